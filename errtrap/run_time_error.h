@@ -1,0 +1,64 @@
+// Run-time errors: every failure of the system travels as a RunTimeError exception that
+// carries its error number and where it arose. This header includes nothing of the project,
+// so that the platform layer can raise errors without depending on the rest of errtrap.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+namespace errtrap {
+
+// The error numbers the system raises. Their message texts are in messages.h.
+enum ErrorNumber : std::int16_t {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kSubscriptOutOfRange = 9,
+  kOutOfStringSpace = 14,
+  kDeviceFault = 25,
+  kFileNotFound = 53,
+  kDeviceIOError = 57,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The program part an error arose in. Errors start as the tool's; the guard around every
+// public library procedure (trap.h) marks those that pass through library code.
+enum class ProgramPart : std::uint8_t { kTool, kLibrary };
+
+struct RunTimeError {
+  std::int16_t number = 0;
+  ProgramPart part = ProgramPart::kTool;
+  std::uint16_t fileNumber = 0;  // a 16-bit hash of the raising source file's base name
+  std::uint16_t line = 0;        // source line of the raise
+};
+
+// FNV-1a over the base name of a source path, folded to 16 bits.
+constexpr std::uint16_t SourceFileNumber(std::string_view path) {
+  std::size_t slash = path.find_last_of("/\\");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  std::uint32_t hash = 2166136261u;
+  for (char c : path) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
+}
+
+// Throws a RunTimeError with the given number, located at the caller.
+[[noreturn]] inline void RaiseError(std::int16_t number,
+                                    std::source_location where = std::source_location::current()) {
+  throw RunTimeError{number, ProgramPart::kTool, SourceFileNumber(where.file_name()),
+                     static_cast<std::uint16_t>(where.line())};
+}
+
+}  // namespace errtrap

@@ -1,0 +1,41 @@
+// ElementTable: a drawing in memory, one row per element. Each row is nine signed 16-bit
+// integers (columns 0 to 8) and one text. The integer matrix and the text column are
+// separate values, always handed over as two arguments, the matrix first. A table's row
+// capacity (rows 0 to its last row) is fixed by its owner when it is made; no procedure
+// resizes it, and every row access outside it raises run-time error 9.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace piclib {
+
+inline constexpr int kTableColumns = 9;
+
+// Columns 0 and 1: first point; 2: kind word (low byte = kind); 3 and 4: second point of
+// the two-point kinds 1, 2, 5 and 9. Column 8 is never read or written by the library.
+using ElementRow = std::array<std::int16_t, kTableColumns>;
+using IntegerMatrix = std::vector<ElementRow>;
+using TextColumn = std::vector<std::string>;
+
+// Makes a new table of rows 0 to LASTROW: every cell 0, every text empty.
+void NewElementTable(const std::int16_t& lastRow, IntegerMatrix& table, TextColumn& texts);
+
+// Raises 9 (Subscript out of range) unless rows FIRST to LAST all lie within a table of
+// ROWS rows. An empty range (LAST below FIRST) is always inside.
+void CheckRows(std::size_t rows, std::int32_t first, std::int32_t last);
+
+// The element kind of a kind word: its low byte.
+inline std::int16_t ElementKind(std::int16_t kindWord) {
+  return static_cast<std::int16_t>(kindWord & 0xFF);
+}
+
+// Moves ROW by the sheet origin offset: kind 0 gets first point (0, 0); other kinds get
+// XOFFSET and YOFFSET subtracted from columns 0 and 1, the two-point kinds from columns 3
+// and 4 too. Arithmetic wraps at 16 bits.
+void ShiftToOrigin(IntegerMatrix& table, const std::int16_t& kind, const std::int16_t& row,
+                   const std::int16_t& xOffset, const std::int16_t& yOffset);
+
+}  // namespace piclib

@@ -1,0 +1,31 @@
+// The library-entry loader: one entry of a symbol library laid into an ElementTable as a
+// chain of blocks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "piclib/element_table.h"
+
+namespace piclib {
+
+inline constexpr int kEntryColumns = 8;
+inline constexpr std::int16_t kLibraryRowLimit = 2500;
+
+// One row of bookkeeping per entry: 0 ElementCount, 1 first block header row, 2 next-block
+// markers found, 7 the no-kind-100 flag; other columns are not touched.
+using EntryRow = std::array<std::int16_t, kEntryColumns>;
+using EntryTable = std::vector<EntryRow>;
+using EntryNames = std::vector<std::string>;
+
+// Appends entry ENTRYNUMBER (file NAMEPREFIX + ENTRYNAMES[ENTRYNUMBER] + ".pic") after row
+// ROWCOUNT of TABLE and TEXTS in load mode LOADMODE; on return ROWCOUNT is the spare row
+// after the entry. Prints "Library Array Full" and changes nothing when ROWCOUNT plus the
+// file's ElementCount would pass 2500.
+void LoadLibraryEntry(const std::int16_t& entryNumber, std::int16_t& rowCount, IntegerMatrix& table,
+                      TextColumn& texts, const std::string& namePrefix, EntryTable& entryTable,
+                      const EntryNames& entryNames, const std::int16_t& loadMode);
+
+}  // namespace piclib

@@ -1,0 +1,48 @@
+// The console: output at a tracked cursor column, line input with a small editor on a
+// terminal (plain line reads otherwise), a key wait, and the terminal's settings restored
+// on every way out. File descriptors are passed in so that tests can drive it through a
+// pseudo-terminal or files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+
+// Takes the console's input and output descriptors. The line width is the terminal's column
+// count now when OUTFD is a terminal, otherwise 80; the cursor is taken to be in column 1.
+void StartConsole(int inFd, int outFd);
+
+// Writes TEXT at the cursor, at once. "\n" puts the cursor in column 1; other bytes move it
+// one column, wrapping at the line width. A failed write raises a run-time error.
+void ConsoleWrite(std::string_view text);
+// Writes ITEM with the item-fits rule: when the cursor is not in column 1 and ITEM does not
+// fit into the rest of the line, a line break is written first.
+void ConsolePrintItem(std::string_view item);
+// Writes a line break.
+void ConsoleNewLine();
+
+int ConsoleColumn();  // 1-based cursor column
+int ConsoleWidth();
+bool ConsoleInputIsTerminal();
+bool ConsoleOutputIsTerminal();
+
+enum class LineEnd { kEnter, kBreak, kEndOfInput };
+
+// Reads one line of at most 255 characters into LINE (without its line end) and sets END.
+// On a terminal: raw mode, echo and editing (see line_editor.cc); a 256th character rings
+// the bell and is not taken; Ctrl-C gives kBreak. Otherwise: a line up to "\n", a "\r"
+// before it dropped, characters past 255 dropped; kEndOfInput when the input ends before
+// any character; Ctrl-C (SIGINT) during the read gives kBreak. Writes no line break.
+void ReadConsoleLine(std::string& line, LineEnd& end);
+
+// Discards keys typed ahead and waits for one key, without echo. Only for a terminal.
+void WaitForKey();
+
+// Puts the terminal's settings back as they were before raw mode; harmless when unchanged.
+void RestoreTerminal();
+
+}  // namespace platform

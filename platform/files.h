@@ -1,0 +1,52 @@
+// File services: picture files read by record, and the report file appended to in one write.
+// Names go through the DOS name rules of dos_names.h. Every failure raises a run-time error
+// (errtrap/run_time_error.h) whose number comes from the errno table (errno_map.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int kRecordBytes = 16;
+using RecordBytes = std::array<unsigned char, kRecordBytes>;
+
+// A picture file opened by OpenPictureFile. A plain handle: the platform owns the
+// descriptor and the read buffer, and EndProgram closes whatever is still open.
+struct PictureFile {
+  int slot = -1;
+};
+
+// Opens NAME for reading and writing, falling back to reading only when writing is
+// refused; a missing file is created empty. A name that is not a regular file (a directory,
+// a device, a FIFO: opened without blocking) raises 75. An existing file is opened at once;
+// the name rules and case-insensitive lookup cost nothing when the exact name exists.
+void OpenPictureFile(const std::string& name, PictureFile& file);
+
+// Reads record NUMBER (1-based; bytes 16(n-1) to 16n-1) into BYTES. Bytes past the end of
+// the file read as 0. Sets WHOLE to whether the file held the whole record. Reads are
+// buffered: a file is read with a few system calls, not one per record.
+void ReadPictureRecord(PictureFile& file, std::int32_t number, RecordBytes& bytes, bool& whole);
+
+// Closes FILE and resets its handle.
+void ClosePictureFile(PictureFile& file);
+
+// Tells whether NAME (DOS name rules) names an existing file, without creating anything.
+void PictureFileExists(const std::string& name, bool& exists);
+
+// The report file. OpenReportFile finds where new lines begin (the end of the file, or the
+// first 0x1A among its last 128 bytes) and creates a missing file. AppendReport collects
+// text in memory. CloseReportFile writes it in one write over the mark and what followed
+// it; when that write or the close fails, the file is put back exactly as it was (length
+// and bytes from the mark on) before the run-time error is raised. A report still open when
+// the program ends is discarded: the file keeps its earlier content.
+void OpenReportFile(const std::string& name);
+void AppendReport(std::string_view text);
+void CloseReportFile();
+
+// Closes every open picture file and discards an unclosed report. Used by EndProgram.
+void CloseAllFiles();
+
+}  // namespace platform

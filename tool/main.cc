@@ -1,0 +1,11 @@
+// drawcmp OLD NEW: compares OLD.pic with NEW.pic and appends the differences to ERROR.DOC.
+#include "errtrap/program.h"
+#include "platform/command_tail.h"
+#include "platform/console.h"
+#include "tool/compare.h"
+
+int main(int argc, char** argv) {
+  platform::SetCommandTail(argc, argv);
+  platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
+  return errtrap::RunProgram(tool::CompareDrawings);
+}
