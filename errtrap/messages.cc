@@ -1,1 +1,51 @@
+// The message texts of the run-time error numbers.
+#include "errtrap/messages.h"
 
+#include "errtrap/run_time_error.h"
+
+namespace errtrap {
+
+std::string_view ErrorMessage(std::int16_t number) {
+  switch (number) {
+    case kIllegalFunctionCall:
+      return "Illegal function call";
+    case kOverflow:
+      return "Overflow";
+    case kOutOfMemory:
+      return "Out of memory";
+    case kSubscriptOutOfRange:
+      return "Subscript out of range";
+    case kOutOfStringSpace:
+      return "Out of string space";
+    case kDeviceFault:
+      return "Device fault";
+    case kFileNotFound:
+      return "File not found";
+    case kDeviceIOError:
+      return "Device I/O error";
+    case kDiskFull:
+      return "Disk full";
+    case kInputPastEndOfFile:
+      return "Input past end of file";
+    case kBadFileName:
+      return "Bad file name";
+    case kTooManyFiles:
+      return "Too many files";
+    case kDeviceUnavailable:
+      return "Device unavailable";
+    case kPermissionDenied:
+      return "Permission denied";
+    case kDiskNotReady:
+      return "Disk not ready";
+    case kDiskMediaError:
+      return "Disk-media error";
+    case kPathFileAccessError:
+      return "Path/File access error";
+    case kPathNotFound:
+      return "Path not found";
+    default:
+      return "Unprintable error";
+  }
+}
+
+}  // namespace errtrap
