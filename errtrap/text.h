@@ -13,6 +13,8 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 
 // Removes the trailing blanks (the byte 0x20 only; NUL bytes and tabs stay).
 void TrimTrailingBlanks(std::string& text);
+// The same for a view: shortens TEXT, which keeps pointing into the bytes it viewed.
+void TrimTrailingBlanks(std::string_view& text);
 
 // Appends MORE to TEXT; raises 14 when the result would pass kMaxTextLength.
 void AppendText(std::string& text, std::string_view more);
@@ -22,7 +24,8 @@ void AppendText(std::string& text, std::string_view more);
 int CompareTexts(const std::string& a, const std::string& b);
 
 // Appends the integer text of VALUE: one blank for zero and positive values or "-" for
-// negative ones, then the decimal digits without leading zeros.
+// negative ones, then the decimal digits without leading zeros. Both raise 14 like
+// AppendText.
 void AppendIntegerText(std::string& out, const std::int16_t& value);
 // Appends the number item of VALUE: its integer text followed by one blank.
 void AppendNumberItem(std::string& out, const std::int16_t& value);
@@ -31,7 +34,8 @@ void AppendNumberItem(std::string& out, const std::int16_t& value);
 // (E or D, either case); blanks, tabs, line feeds and carriage returns anywhere are
 // ignored; reading stops at the first character that cannot continue the number; no digits
 // give 0. "&H" followed by hexadecimal digits, or "&" (optionally "&O") followed by octal
-// digits, give a 16-bit value (&HFFFF is -1) or, past four hex digits, the 32-bit value.
+// digits, give a 16-bit value (&HFFFF is -1) or, for a value past &HFFFF, the 32-bit value
+// (&HFFFFFFFF is -1); a value past 32 bits raises 6 (Overflow).
 void NumericValue(const std::string& text, double& value);
 
 }  // namespace errtrap

@@ -1,1 +1,43 @@
+// Element tables: making them, guarding their rows, and the sheet-origin shift of a row.
+#include "piclib/element_table.h"
 
+#include "errtrap/run_time_error.h"
+#include "errtrap/trap.h"
+#include "errtrap/word.h"
+
+namespace piclib {
+
+void NewElementTable(const std::int16_t& lastRow, IntegerMatrix& table, TextColumn& texts) {
+  if (lastRow < 0) errtrap::RaiseError(errtrap::kSubscriptOutOfRange);
+  const auto rows = static_cast<std::size_t>(lastRow) + 1;
+  table.assign(rows, ElementRow{});
+  texts.assign(rows, std::string());
+}
+
+void CheckRows(std::size_t rows, std::int32_t first, std::int32_t last) {
+  if (last < first) return;
+  if (first < 0 || static_cast<std::size_t>(last) >= rows) {
+    errtrap::RaiseError(errtrap::kSubscriptOutOfRange);
+  }
+}
+
+void ShiftToOrigin(IntegerMatrix& table, const std::int16_t& kind, const std::int16_t& row,
+                   const std::int16_t& xOffset, const std::int16_t& yOffset) {
+  errtrap::RunLibraryProcedure([&] {
+    CheckRows(table.size(), row, row);
+    ElementRow& cells = table[static_cast<std::size_t>(row)];
+    if (kind == 0) {
+      cells[0] = 0;
+      cells[1] = 0;
+      return;
+    }
+    cells[0] = errtrap::Wrap16(cells[0] - xOffset);
+    cells[1] = errtrap::Wrap16(cells[1] - yOffset);
+    if (kind == 1 || kind == 2 || kind == 5 || kind == 9) {
+      cells[3] = errtrap::Wrap16(cells[3] - xOffset);
+      cells[4] = errtrap::Wrap16(cells[4] - yOffset);
+    }
+  });
+}
+
+}  // namespace piclib

@@ -1,1 +1,66 @@
+// The library-wide state and the picture-file operations the loaders share. Each operation
+// runs inside the trap's retry helper and forms its arguments inside the repeated step, so
+// that a repeat sees the current file name as the trap left it and the read position as it
+// was before the failed read.
+#include "piclib/library_state.h"
 
+#include <limits>
+#include <string>
+
+#include "errtrap/run_time_error.h"
+#include "errtrap/trap.h"
+
+namespace piclib {
+namespace {
+
+// Reads record NUMBER into the library's record view and moves the read position after it;
+// nothing changes unless the read succeeds.
+void ReadRecord(std::int32_t number) {
+  // The read position must stay representable after the read.
+  if (number == std::numeric_limits<std::int32_t>::max()) {
+    errtrap::RaiseError(errtrap::kOverflow);
+  }
+  platform::RecordBytes bytes{};
+  bool whole = false;
+  platform::ReadPictureRecord(Library().file, number, bytes, whole);
+  Library().record.bytes = bytes;
+  Library().lastReadWhole = whole;
+  Library().nextRecord = number + 1;
+}
+
+}  // namespace
+
+LibraryState& Library() {
+  static LibraryState state;
+  return state;
+}
+
+void OpenCurrentPictureFile() {
+  // At most one picture file is open at a time.
+  if (Library().file.slot >= 0) CloseCurrentPictureFile();
+  errtrap::RunFileOperation([] {
+    const std::string name = errtrap::Trap().currentFileName + ".pic";
+    if (Library().openExistingOnly) {
+      bool exists = false;
+      platform::PictureFileExists(name, exists);
+      if (!exists) errtrap::RaiseError(errtrap::kFileNotFound);
+    }
+    platform::OpenPictureFile(name, Library().file);
+  });
+  Library().nextRecord = 1;
+  Library().lastReadWhole = false;
+}
+
+void ReadPictureRecordNumber(std::int32_t number) {
+  errtrap::RunFileOperation([number] { ReadRecord(number); });
+}
+
+void ReadNextPictureRecord() {
+  errtrap::RunFileOperation([] { ReadRecord(Library().nextRecord); });
+}
+
+void CloseCurrentPictureFile() {
+  errtrap::RunFileOperation([] { platform::ClosePictureFile(Library().file); });
+}
+
+}  // namespace piclib
