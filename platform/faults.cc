@@ -1,1 +1,59 @@
+// The fault seam of the file layer: a list of armed faults that the file services consult at
+// the start of each operation. Empty unless a test arms it.
+#include "platform/faults.h"
 
+#include <vector>
+
+#include "errtrap/run_time_error.h"
+#include "platform/errno_map.h"
+
+namespace platform {
+namespace {
+
+std::vector<Fault>& Faults() {
+  static std::vector<Fault> faults;
+  return faults;
+}
+
+FileActivity ActivityOf(FaultOperation operation) {
+  switch (operation) {
+    case FaultOperation::kOpen:
+      return FileActivity::kOpen;
+    case FaultOperation::kRead:
+      return FileActivity::kRead;
+    case FaultOperation::kWrite:
+      return FileActivity::kWrite;
+    case FaultOperation::kClose:
+      return FileActivity::kClose;
+  }
+  return FileActivity::kOpen;
+}
+
+bool Matches(const Fault& fault, FaultOperation operation, std::int32_t record) {
+  if (fault.times <= 0 || fault.operation != operation) return false;
+  return operation != FaultOperation::kRead || fault.record == 0 || fault.record == record;
+}
+
+}  // namespace
+
+void InjectFault(const Fault& fault) {
+  Faults().push_back(fault);
+}
+
+void ClearFaults() {
+  Faults().clear();
+}
+
+void CheckFault(FaultOperation operation, std::int32_t record) {
+  std::vector<Fault>& faults = Faults();
+  for (Fault& fault : faults) {
+    if (!Matches(fault, operation, record)) continue;
+    --fault.times;
+    std::int16_t number = fault.errnoValue != 0
+                              ? ErrorNumberForErrno(fault.errnoValue, ActivityOf(operation))
+                              : fault.errorNumber;
+    errtrap::RaiseError(number);
+  }
+}
+
+}  // namespace platform

@@ -23,17 +23,24 @@ struct PictureFile {
 // refused; a missing file is created empty. A name that is not a regular file (a directory,
 // a device, a FIFO: opened without blocking) raises 75. An existing file is opened at once;
 // the name rules and case-insensitive lookup cost nothing when the exact name exists.
+// Raises 64 for a refused name, 76 for a missing directory, 53 when a missing file can be
+// neither created nor found, else the errno table's number. A handle that still holds an
+// open file has that file closed first. At most 8 picture files are open at once (75 past
+// that).
 void OpenPictureFile(const std::string& name, PictureFile& file);
 
 // Reads record NUMBER (1-based; bytes 16(n-1) to 16n-1) into BYTES. Bytes past the end of
 // the file read as 0. Sets WHOLE to whether the file held the whole record. Reads are
-// buffered: a file is read with a few system calls, not one per record.
+// buffered: a file is read with a few system calls, not one per record. Raises 5 (Illegal
+// function call) for a handle without an open file or a NUMBER below 1.
 void ReadPictureRecord(PictureFile& file, std::int32_t number, RecordBytes& bytes, bool& whole);
 
-// Closes FILE and resets its handle.
+// Closes FILE and resets its handle, also when the close reports an error. Closing a handle
+// without an open file does nothing.
 void ClosePictureFile(PictureFile& file);
 
 // Tells whether NAME (DOS name rules) names an existing file, without creating anything.
+// Raises like the open for a refused name (64) or a missing directory (76).
 void PictureFileExists(const std::string& name, bool& exists);
 
 // The report file. OpenReportFile finds where new lines begin (the end of the file, or the
@@ -41,7 +48,11 @@ void PictureFileExists(const std::string& name, bool& exists);
 // text in memory. CloseReportFile writes it in one write over the mark and what followed
 // it; when that write or the close fails, the file is put back exactly as it was (length
 // and bytes from the mark on) before the run-time error is raised. A report still open when
-// the program ends is discarded: the file keeps its earlier content.
+// the program ends is discarded: the file keeps its earlier content. The report may be a
+// character device or FIFO (the lines are written as a stream; nothing to put back); a
+// directory or another kind of file raises 75. Only one report is open at a time: opening
+// another, or appending with none open, raises 5 (Illegal function call). CloseReportFile
+// with no report open does nothing; after it raises, the report is closed all the same.
 void OpenReportFile(const std::string& name);
 void AppendReport(std::string_view text);
 void CloseReportFile();
