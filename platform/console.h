@@ -34,7 +34,8 @@ enum class LineEnd { kEnter, kBreak, kEndOfInput };
 
 // Reads one line of at most 255 characters into LINE (without its line end) and sets END.
 // On a terminal: raw mode, echo and editing (see line_editor.cc); a 256th character rings
-// the bell and is not taken; Ctrl-C gives kBreak. Otherwise: a line up to "\n", a "\r"
+// the bell and is not taken; Ctrl-C gives kBreak; a terminal that goes away (end of input
+// or a read error) gives kEndOfInput and an empty LINE. Otherwise: a line up to "\n", a "\r"
 // before it dropped, characters past 255 dropped; kEndOfInput when the input ends before
 // any character; Ctrl-C (SIGINT) during the read gives kBreak. Writes no line break.
 void ReadConsoleLine(std::string& line, LineEnd& end);
