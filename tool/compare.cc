@@ -1,1 +1,129 @@
+// The comparison run: takes two drawing names from the command tail, loads both drawings,
+// compares them row by row and appends the rows that differ to ERROR.DOC. At most 11
+// differing rows are reported; the "Found" line closes a report of 0 to 10 of them. The
+// report file is not covered by the error trap: a failure there ends the program with the
+// default error report.
+#include "tool/compare.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "errtrap/text.h"
+#include "piclib/drawing_loader.h"
+#include "platform/command_tail.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "tool/next_token.h"
+
+namespace tool {
+namespace {
+
+constexpr std::int16_t kLastTableRow = 500;
+constexpr std::int16_t kMostReportedRows = 10;  // the run ends at the one after these
+constexpr char kLineEnd[] = "\r\n";
+
+// The command tail up to a carriage return or a zero byte, leading blanks removed, a to z
+// made upper case.
+void CommandText(std::string& text) {
+  const std::string& tail = platform::CommandTail();
+  std::size_t end = tail.find_first_of(std::string_view("\r\0", 2));
+  if (end == std::string::npos) end = tail.size();
+  std::size_t begin = 0;
+  while (begin < end && tail[begin] == ' ') ++begin;
+  text.assign(tail, begin, end - begin);
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+// Whether ROW differs between the two tables in columns 0 to 7 or in its text.
+bool RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
+                const piclib::IntegerMatrix& second, const piclib::TextColumn& secondTexts,
+                std::int16_t row) {
+  bool differ = false;
+  for (int column = 0; column <= 7; ++column) {
+    if (first[row][column] != second[row][column]) differ = true;
+  }
+  if (firstTexts[row] != secondTexts[row]) differ = true;
+  return differ;
+}
+
+void AppendLine(std::string& line) {
+  line += kLineEnd;
+  platform::AppendReport(line);
+}
+
+}  // namespace
+
+void WriteRowReport(const piclib::TextColumn& texts, const piclib::IntegerMatrix& table,
+                    const std::int16_t& row) {
+  piclib::CheckRows(std::min(texts.size(), table.size()), row, row);
+  std::string line;
+  line.reserve(8 * 7 + texts[row].size() + 2);
+  for (int column = 0; column <= 7; ++column) errtrap::AppendNumberItem(line, table[row][column]);
+  line += texts[row];
+  AppendLine(line);
+}
+
+void CompareDrawings() {
+  std::string commandText;
+  CommandText(commandText);
+  std::int16_t position = 1;
+  const std::int16_t baseRow = 0;
+  std::string firstName;
+  std::string secondName;
+  NextToken(position, commandText, firstName);
+  NextToken(position, commandText, secondName);
+
+  piclib::IntegerMatrix firstTable;
+  piclib::TextColumn firstTexts;
+  piclib::IntegerMatrix secondTable;
+  piclib::TextColumn secondTexts;
+  piclib::NewElementTable(kLastTableRow, firstTable, firstTexts);
+  piclib::NewElementTable(kLastTableRow, secondTable, secondTexts);
+
+  std::int16_t firstCount = 0;
+  std::int16_t secondCount = 0;
+  std::int16_t yScaleCode = 0;
+  std::int16_t headerWord2 = 0;
+  std::int16_t headerWord3 = 0;
+  std::string sheetLetter;
+  piclib::LoadDrawing(baseRow, firstCount, yScaleCode, firstTable, firstTexts, headerWord2,
+                      headerWord3, firstName, sheetLetter);
+  piclib::LoadDrawing(baseRow, secondCount, yScaleCode, secondTable, secondTexts, headerWord2,
+                      headerWord3, secondName, sheetLetter);
+
+  platform::OpenReportFile("ERROR.DOC");
+  std::string line = "***************************************";
+  AppendLine(line);
+  line = "Comparing " + firstName + " and " + secondName;
+  AppendLine(line);
+
+  // The load refuses a drawing that passes the table, so the rows compared lie inside both
+  // tables; the check keeps that true whatever a load hands back.
+  const std::int16_t lastRow = firstCount;
+  piclib::CheckRows(firstTable.size(), 1, lastRow);
+  std::int16_t differenceCount = 0;
+  for (std::int16_t row = 1; row <= lastRow; ++row) {
+    if (!RowsDiffer(firstTable, firstTexts, secondTable, secondTexts, row)) continue;
+    line = "Index=";
+    errtrap::AppendIntegerText(line, row);
+    AppendLine(line);
+    WriteRowReport(firstTexts, firstTable, row);
+    WriteRowReport(secondTexts, secondTable, row);
+    ++differenceCount;
+    if (differenceCount > kMostReportedRows) {
+      platform::CloseReportFile();
+      platform::EndProgram();
+    }
+  }
+  line = "Found";
+  errtrap::AppendIntegerText(line, differenceCount);
+  line += " errors";
+  AppendLine(line);
+  platform::CloseReportFile();
+  platform::EndProgram();
+}
+
+}  // namespace tool
