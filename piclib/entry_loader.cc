@@ -244,6 +244,16 @@ void RepeatBlock(Load& load, IntegerMatrix& table, TextColumn& texts, const std:
   }
 }
 
+// Steps over the continuation records of the record just read when it is a text element or
+// a kind-100 element; sets NOKIND100 to 0 for the latter.
+void StepOverText(std::int16_t& noKind100) {
+  const std::int16_t kind = ElementKind(RecordWord(Library().record, 2));
+  if (kind != kKind100 && kind != kTextKind) return;
+  std::string unused;
+  ReadTextElement(unused);
+  if (kind == kKind100) noKind100 = 0;
+}
+
 // Scans at most ten records after a block for the next-block marker; sets NOKIND100 to 0
 // when a kind-100 element is met.
 ScanEnd ScanForMarker(Load& load, IntegerMatrix& table, EntryRow& entry, std::int16_t& rowCount,
@@ -256,14 +266,7 @@ ScanEnd ScanForMarker(Load& load, IntegerMatrix& table, EntryRow& entry, std::in
       return ScanEnd::kRecordsRanOut;
     }
     ReadNext(load);
-    const std::int16_t kind = ElementKind(RecordWord(Library().record, 2));
-    std::string unused;
-    if (kind == kKind100) {
-      ReadTextElement(unused);
-      noKind100 = 0;
-    } else if (kind == kTextKind) {
-      ReadTextElement(unused);
-    }
+    StepOverText(noKind100);
     // The record read last: the final continuation record when ReadTextElement read any.
     if (TrimmedTail() == kNextBlockMarker) {
       ElementRow& header = MatrixRow(table, h);
@@ -281,14 +284,7 @@ ScanEnd ScanForMarker(Load& load, IntegerMatrix& table, EntryRow& entry, std::in
 void TrailingScan(Load& load, std::int16_t& noKind100) {
   while (Library().lastReadWhole && RecordsRemain(load)) {
     ReadNext(load);
-    const std::int16_t kind = ElementKind(RecordWord(Library().record, 2));
-    std::string unused;
-    if (kind == kKind100) {
-      ReadTextElement(unused);
-      noKind100 = 0;
-    } else if (kind == kTextKind) {
-      ReadTextElement(unused);
-    }
+    StepOverText(noKind100);
   }
 }
 

@@ -1,4 +1,5 @@
-// Test-only writer of picture files: builds the bytes record by record.
+// A writer of picture files for test fixtures, the example drawings and the benchmarks:
+// builds the bytes record by record (16-byte records, words least significant byte first).
 #pragma once
 
 #include <cstdint>
