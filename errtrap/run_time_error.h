@@ -54,9 +54,30 @@ constexpr std::uint16_t SourceFileNumber(std::string_view path) {
   return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
 }
 
+// Where an error is raised. clang before 15 with libstdc++ has no std::source_location; the
+// compiler's builtins give the same there.
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+struct SourceLocation {
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          std::uint_least32_t line = __builtin_LINE()) noexcept {
+    SourceLocation where;
+    where.file_ = file;
+    where.line_ = line;
+    return where;
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr std::uint_least32_t line() const noexcept { return line_; }
+
+  const char* file_ = "";
+  std::uint_least32_t line_ = 0;
+};
+#endif
+
 // Throws a RunTimeError with the given number, located at the caller.
 [[noreturn]] inline void RaiseError(std::int16_t number,
-                                    std::source_location where = std::source_location::current()) {
+                                    SourceLocation where = SourceLocation::current()) {
   throw RunTimeError{number, ProgramPart::kTool, SourceFileNumber(where.file_name()),
                      static_cast<std::uint16_t>(where.line())};
 }

@@ -19,9 +19,12 @@ std::string DrawcmpPath() {
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& dir, const std::string& input, int timeoutSeconds) {
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+                         const std::string& dir, const std::string& input, int timeoutSeconds,
+                         ErrorStream errorStream) {
+  const bool apart = errorStream == ErrorStream::kApart;
+  int in[2], out[2], err[2] = {-1, -1};
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 ||
+      (apart && pipe2(err, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -33,24 +36,27 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
-    dup2(out[1], 2);
+    dup2(apart ? err[1] : out[1], 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(in[0]);
   close(out[1]);
+  if (apart) close(err[1]);
   signal(SIGPIPE, SIG_IGN);
 
   ProgramResult result;
   std::size_t written = 0;
+  int inFd = in[1];
   if (input.empty()) {
-    close(in[1]);
-    in[1] = -1;
+    close(inFd);
+    inFd = -1;
   }
+  int outFd = out[0];
+  int errFd = apart ? err[0] : -1;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  bool open = true;
-  while (open) {
+  while (outFd >= 0 || errFd >= 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     deadline - std::chrono::steady_clock::now())
                     .count();
@@ -58,28 +64,32 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
       kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-    int n = poll(fds, in[1] >= 0 ? 2 : 1, static_cast<int>(left));
-    if (n < 0) continue;
-    if (fds[0].revents != 0) {
+    // A negative descriptor is skipped by poll.
+    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+    if (poll(fds, 3, static_cast<int>(left)) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
-      ssize_t got = read(out[0], buffer, sizeof buffer);
-      if (got <= 0)
-        open = false;
-      else
-        result.output.append(buffer, static_cast<std::size_t>(got));
+      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        close(fds[i].fd);
+        (i == 0 ? outFd : errFd) = -1;
+      } else {
+        (i == 0 ? result.output : result.errorOutput).append(buffer, static_cast<std::size_t>(got));
+      }
     }
-    if (in[1] >= 0 && fds[1].revents != 0) {
-      ssize_t put = write(in[1], input.data() + written, input.size() - written);
+    if (inFd >= 0 && fds[2].revents != 0) {
+      ssize_t put = write(inFd, input.data() + written, input.size() - written);
       if (put > 0) written += static_cast<std::size_t>(put);
       if (put < 0 || written == input.size()) {
-        close(in[1]);
-        in[1] = -1;
+        close(inFd);
+        inFd = -1;
       }
     }
   }
-  if (in[1] >= 0) close(in[1]);
-  close(out[0]);
+  for (int fd : {inFd, outFd, errFd}) {
+    if (fd >= 0) close(fd);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,0 +1,158 @@
+#include "picdump/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace picdump {
+namespace {
+
+bool Parse(const std::vector<std::string_view>& args, Options& options, std::string& error) {
+  return ParseArguments(args, options, error);
+}
+
+struct AcceptedCase {
+  std::vector<std::string_view> args;
+  DumpMode mode;
+  bool json;
+  std::int16_t loadMode;
+  std::int16_t rowCount;
+  bool findBlock;
+  std::int16_t blockNumber;
+  std::vector<std::string> files;
+};
+
+TEST(ParseArgumentsTest, AcceptsEveryModeWithOptionsAnywhere) {
+  const AcceptedCase cases[] = {
+      {{"OLD"}, DumpMode::kDrawing, false, 0, 0, false, 0, {"OLD"}},
+      {{"--json", "old.pic"}, DumpMode::kDrawing, true, 0, 0, false, 0, {"old.pic"}},
+      {{"OLD", "--records"}, DumpMode::kRecords, false, 0, 0, false, 0, {"OLD"}},
+      {{"--records", "--json", "A\\B"}, DumpMode::kRecords, true, 0, 0, false, 0, {"A\\B"}},
+      {{"--entry", "A", "B"}, DumpMode::kEntry, false, 0, 0, false, 0, {"A", "B"}},
+      {{"--entry", "--mode", "1", "--row-count=2400", "X"},
+       DumpMode::kEntry,
+       false,
+       1,
+       2400,
+       false,
+       0,
+       {"X"}},
+      {{"--mode=-3", "X", "--entry", "--find-block", "4"},
+       DumpMode::kEntry,
+       false,
+       -3,
+       0,
+       true,
+       4,
+       {"X"}},
+      {{"--entry", "--mode", "+2", "--find-block=-1", "--json", "X"},
+       DumpMode::kEntry,
+       true,
+       2,
+       0,
+       true,
+       -1,
+       {"X"}},
+      {{"--entry", "--mode", "32767", "--mode", "-32768", "X"},
+       DumpMode::kEntry,
+       false,
+       -32768,
+       0,
+       false,
+       0,
+       {"X"}},
+      // "--" ends the options, so a file may begin with a dash; "-" alone is a name.
+      {{"--", "--json"}, DumpMode::kDrawing, false, 0, 0, false, 0, {"--json"}},
+      {{"-"}, DumpMode::kDrawing, false, 0, 0, false, 0, {"-"}},
+      {{"--entry", "A", "--", "-B"}, DumpMode::kEntry, false, 0, 0, false, 0, {"A", "-B"}},
+  };
+  for (const AcceptedCase& c : cases) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, options, error)) << c.args.front() << ": " << error;
+    EXPECT_EQ(options.mode, c.mode) << c.args.front();
+    EXPECT_EQ(options.json, c.json) << c.args.front();
+    EXPECT_EQ(options.loadMode, c.loadMode) << c.args.front();
+    EXPECT_EQ(options.rowCount, c.rowCount) << c.args.front();
+    EXPECT_EQ(options.findBlock, c.findBlock) << c.args.front();
+    EXPECT_EQ(options.blockNumber, c.blockNumber) << c.args.front();
+    EXPECT_EQ(options.files, c.files) << c.args.front();
+    EXPECT_FALSE(options.help);
+    EXPECT_FALSE(options.version);
+  }
+}
+
+TEST(ParseArgumentsTest, RefusesBadUsageWithAMessage) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string error;
+  } cases[] = {
+      {{}, "missing FILE"},
+      {{"--json"}, "missing FILE"},
+      {{"--entry"}, "missing FILE (one or more entries)"},
+      {{"A", "B"}, "only one FILE may be given (--entry takes several)"},
+      {{"--records", "A", "B"}, "only one FILE may be given (--entry takes several)"},
+      {{"--records", "--entry", "A"}, "--records and --entry cannot be combined"},
+      {{"--mode", "1", "A"}, "option '--mode' needs --entry"},
+      {{"--records", "--find-block=0", "A"}, "option '--find-block' needs --entry"},
+      {{"--row-count", "5", "A"}, "option '--row-count' needs --entry"},
+      {{"--frobnicate", "A"}, "unknown option '--frobnicate'"},
+      {{"-x", "A"}, "unknown option '-x'"},
+      {{"--json=1", "A"}, "unknown option '--json=1'"},
+      {{"--entry", "A", "--mode"}, "option '--mode' needs a value"},
+      {{"--entry", "--mode", "one", "A"},
+       "option '--mode' needs a whole number from -32768 to 32767, not 'one'"},
+      {{"--entry", "--mode=32768", "A"},
+       "option '--mode' needs a whole number from -32768 to 32767, not '32768'"},
+      {{"--entry", "--mode=", "A"},
+       "option '--mode' needs a whole number from -32768 to 32767, not ''"},
+      {{"--entry", "--mode", "1.5", "A"},
+       "option '--mode' needs a whole number from -32768 to 32767, not '1.5'"},
+      {{"--entry", "--mode", "+-1", "A"},
+       "option '--mode' needs a whole number from -32768 to 32767, not '+-1'"},
+      {{"--entry", "--mode", " 1", "A"},
+       "option '--mode' needs a whole number from -32768 to 32767, not ' 1'"},
+      {{"--entry", "--row-count", "-1", "A"},
+       "option '--row-count' needs a whole number from 0 to 32767, not '-1'"},
+      {{"--entry", "--find-block", "99999999999", "A"},
+       "option '--find-block' needs a whole number from -32768 to 32767, not '99999999999'"},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, options, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(ParseArgumentsTest, HelpAndVersionNeedNothingElse) {
+  const struct {
+    std::vector<std::string_view> args;
+    bool help;
+    bool version;
+  } cases[] = {
+      {{"--help"}, true, false},
+      {{"-h"}, true, false},
+      {{"--version"}, false, true},
+      {{"-V"}, false, true},
+      // Help wins over what would be usage errors without it.
+      {{"A", "B", "--help"}, true, false},
+      {{"--records", "--entry", "-h"}, true, false},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, options, error)) << error;
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.version, c.version);
+  }
+  // An unknown option before --help is still refused.
+  Options options;
+  std::string error;
+  EXPECT_FALSE(Parse({"--bogus", "--help"}, options, error));
+}
+
+}  // namespace
+}  // namespace picdump

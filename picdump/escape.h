@@ -1,0 +1,27 @@
+// How picdump writes texts and bytes: quoted texts with escapes for the bytes a report
+// cannot show, JSON strings, and bytes in hexadecimal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace picdump {
+
+// Appends TEXT between double quotes. Printable ASCII stands as it is, except "\" and the
+// quotation mark, which get a backslash. Every byte below 0x20 (NUL included), 0x7F, every
+// byte above it, and each blank of the run of blanks at the end of TEXT is \xHH: always two
+// upper-case hex digits, so that \x00 followed by a digit reads unambiguously.
+void AppendQuotedText(std::string& out, std::string_view text);
+
+// Appends TEXT as a JSON string: each byte becomes the code point of the same value (0x80
+// to 0xFF are U+0080 to U+00FF, written in UTF-8). The quotation mark and "\" get a
+// backslash, the other bytes below 0x20 are \u00XX.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Appends BYTES as pairs of upper-case hex digits separated by one blank.
+void AppendHexBytes(std::string& out, std::string_view bytes);
+
+// Appends VALUE in decimal, right-aligned in WIDTH characters (no padding for WIDTH 0).
+void AppendNumber(std::string& out, long long value, int width = 0);
+
+}  // namespace picdump

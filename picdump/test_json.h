@@ -1,0 +1,42 @@
+// Test-only: a small strict JSON reader, to read picdump's documents back. Strings come back
+// as bytes, one per code point, so a code point above U+00FF is an error: picdump writes
+// each byte of a text as the code point of the same value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace picdump_test {
+
+struct Json {
+  enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
+  Type type = Type::kNull;
+  bool boolean = false;
+  double number = 0;
+  std::string text;
+  std::vector<Json> items;
+  std::vector<std::pair<std::string, Json>> members;
+
+  bool IsNull() const { return type == Type::kNull; }
+  // Member KEY of an object; throws when this is no object or has no such member.
+  const Json& operator[](std::string_view key) const;
+  bool Has(std::string_view key) const;
+  // Item I of an array; throws when this is no array or I is past its end.
+  const Json& operator[](std::size_t i) const;
+  std::size_t Size() const;  // items of an array
+  // The value as an integer, a text or a flag; throws for another type.
+  std::int64_t Int() const;
+  const std::string& Text() const;
+  bool Bool() const;
+  // The integers of an array of numbers.
+  std::vector<std::int64_t> Ints() const;
+};
+
+// Reads DOCUMENT, which must hold exactly one JSON value (white space around it allowed).
+// Throws std::runtime_error on anything that is not strict JSON.
+Json ParseJson(std::string_view document);
+
+}  // namespace picdump_test
