@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     return kStatusUsage;
   }
   if (!gOptions.help && !gOptions.version && !FilesExist(gOptions.files)) return kStatusFailed;
-  // With --json, standard output holds the document alone: the console of the loads (the
+  // With --json, standard output holds the JSON alone: the console of the loads (the
   // trap's prompts, "Library Array Full") is standard error.
   platform::StartConsole(platform::kStandardInput,
                          gOptions.json ? platform::kStandardError : platform::kStandardOutput);

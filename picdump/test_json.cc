@@ -14,7 +14,7 @@ class Reader {
   Json Document() {
     Json value = Value();
     SkipSpace();
-    if (pos_ != text_.size()) Fail("text after the document");
+    if (pos_ != text_.size()) Fail("text after the JSON value");
     return value;
   }
 

@@ -29,19 +29,6 @@ constexpr std::int16_t kEndOfChainMark = 1234;
 constexpr int kMarkerScanRecords = 10;
 constexpr std::string_view kNextBlockMarker = "%cont";
 
-// Columns of an entry row.
-constexpr int kEntryCountColumn = 0;
-constexpr int kEntryFirstHeaderColumn = 1;
-constexpr int kEntryMarkersColumn = 2;
-constexpr int kEntryNoKind100Column = 7;
-
-// Columns of a block header row.
-constexpr int kBlockSizeColumn = 0;
-constexpr int kLinkColumn = 1;
-constexpr int kRepeatCountColumn = 2;
-constexpr int kEndOfChainColumn = 3;
-constexpr int kBlockNumberColumn = 4;
-
 // The working values of one load.
 struct Load {
   std::int16_t elementCount = 0;

@@ -12,16 +12,6 @@ namespace piclib {
 
 namespace {
 
-// Columns of a block header row.
-constexpr int kBlockSizeColumn = 0;
-constexpr int kLinkColumn = 1;
-constexpr int kRepeatCountColumn = 2;
-constexpr int kBlockNumberColumn = 4;
-
-// Columns of an entry row.
-constexpr int kFirstHeaderColumn = 1;
-constexpr int kMarkersFoundColumn = 2;
-
 // The entry's first header row and four more reached by links.
 constexpr int kMaxLinksFollowed = 4;
 
@@ -54,9 +44,9 @@ void FindChain(const std::int16_t& entryNumber, std::int16_t& repeatCount, std::
     // variable for two of them sees each assignment as it happens.
     int steps = 0;
     CheckRows(entryTable.size(), entryNumber, entryNumber);
-    lastBlockNumber = entryTable[static_cast<std::size_t>(entryNumber)][kMarkersFoundColumn];
+    lastBlockNumber = entryTable[static_cast<std::size_t>(entryNumber)][kEntryMarkersColumn];
     CheckRows(entryTable.size(), entryNumber, entryNumber);
-    row = entryTable[static_cast<std::size_t>(entryNumber)][kFirstHeaderColumn];
+    row = entryTable[static_cast<std::size_t>(entryNumber)][kEntryFirstHeaderColumn];
     for (;;) {
       CheckRows(table.size(), row, row);
       const ElementRow& header = table[static_cast<std::size_t>(row)];
