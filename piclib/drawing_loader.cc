@@ -71,12 +71,12 @@ void LoadDrawing(const std::int16_t& baseRow, std::int16_t& elementCount, std::i
     const std::int32_t lastRow = std::int32_t{baseRow} + elementCount;
     CheckRows(UsableRows(table, texts), firstRow, lastRow);
 
+    // Each read puts the next record here.
+    const PicRecord& record = Library().record;
     for (std::int32_t r = firstRow; r <= lastRow; ++r) {
       ReadNextPictureRecord();
       ElementRow& cells = table[r];
-      for (int column = 0; column < 4; ++column) {
-        cells[column] = RecordWord(Library().record, column);
-      }
+      for (int column = 0; column < 4; ++column) cells[column] = RecordWord(record, column);
       const std::int16_t kind = ElementKind(cells[2]);
       if (kind == kTextElement) {
         ReadTextElement(texts[r]);
@@ -84,16 +84,14 @@ void LoadDrawing(const std::int16_t& baseRow, std::int16_t& elementCount, std::i
         if (!oldKind100Layout) {
           ReadTextElement(texts[r]);
         } else {
-          texts[r].assign(TailText(Library().record));
+          texts[r].assign(TailText(record));
           errtrap::TrimTrailingBlanks(texts[r]);
           cells[3] = ReencodeOldPackedWord(cells[3]);
         }
         cells[5] = cells[3];
         if (decrementColumn5 && cells[5] != -1) cells[5] = errtrap::Wrap16(cells[5] - 1);
       } else {
-        for (int column = 4; column < 8; ++column) {
-          cells[column] = RecordWord(Library().record, column);
-        }
+        for (int column = 4; column < 8; ++column) cells[column] = RecordWord(record, column);
       }
       if (formatVersion < 2) {
         const auto row = static_cast<std::int16_t>(r);

@@ -10,8 +10,9 @@ namespace piclib {
 void NewElementTable(const std::int16_t& lastRow, IntegerMatrix& table, TextColumn& texts) {
   if (lastRow < 0) errtrap::RaiseError(errtrap::kSubscriptOutOfRange);
   const auto rows = static_cast<std::size_t>(lastRow) + 1;
-  table.assign(rows, ElementRow{});
-  texts.assign(rows, std::string());
+  // Value-initialised: the matrix is cleared as one block, the texts made empty in place.
+  table = IntegerMatrix(rows);
+  texts = TextColumn(rows);
 }
 
 void CheckRows(std::size_t rows, std::int32_t first, std::int32_t last) {

@@ -20,19 +20,20 @@ void ReadRecord(std::int32_t number) {
   if (number == std::numeric_limits<std::int32_t>::max()) {
     errtrap::RaiseError(errtrap::kOverflow);
   }
-  platform::RecordBytes bytes{};
-  bool whole = false;
-  platform::ReadPictureRecord(Library().file, number, bytes, whole);
-  Library().record.bytes = bytes;
-  Library().lastReadWhole = whole;
-  Library().nextRecord = number + 1;
+  // The file layer changes the record and the flag only when the read succeeds.
+  LibraryState& library = Library();
+  platform::ReadPictureRecord(library.file, number, library.record.bytes, library.lastReadWhole);
+  library.nextRecord = number + 1;
 }
+
+// At namespace scope rather than inside Library(): every record read reaches it, and a
+// function's static would cost a check of its first use each time.
+LibraryState gLibrary;
 
 }  // namespace
 
 LibraryState& Library() {
-  static LibraryState state;
-  return state;
+  return gLibrary;
 }
 
 void OpenCurrentPictureFile() {

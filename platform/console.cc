@@ -313,6 +313,9 @@ void TrackColumn(ConsoleState& s, std::string_view text) {
 }  // namespace
 
 void StartConsole(int inFd, int outFd) {
+  // A pipe that nobody reads any more must fail the write (EPIPE, a run-time error that ends
+  // the program in order) instead of ending the program by SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   ConsoleState& s = State();
   s = ConsoleState{};
   s.inFd = inFd;

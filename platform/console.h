@@ -14,6 +14,8 @@ inline constexpr int kStandardOutput = 1;
 
 // Takes the console's input and output descriptors. The line width is the terminal's column
 // count now when OUTFD is a terminal, otherwise 80; the cursor is taken to be in column 1.
+// Ignores SIGPIPE from here on, so that a write to a pipe without reader (the console's or
+// the report's) fails with a run-time error instead of killing the program.
 void StartConsole(int inFd, int outFd);
 
 // Writes TEXT at the cursor, at once. "\n" puts the cursor in column 1; other bytes move it

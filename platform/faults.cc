@@ -10,9 +10,12 @@
 namespace platform {
 namespace {
 
+// At namespace scope rather than inside Faults(): the file layer consults it on every
+// operation, and a function's static would cost a check of its first use each time.
+std::vector<Fault> gFaults;
+
 std::vector<Fault>& Faults() {
-  static std::vector<Fault> faults;
-  return faults;
+  return gFaults;
 }
 
 FileActivity ActivityOf(FaultOperation operation) {

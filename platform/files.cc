@@ -1,6 +1,6 @@
 // File services over POSIX descriptors: picture files in a small table of slots, each read
-// through its own 64 KiB window, and the one report file, whose new lines are kept in memory
-// until it is closed and then written at once.
+// through its own 64 KiB window in static storage, and the one report file, whose new lines are
+// kept in memory until it is closed and then written at once.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "errtrap/run_time_error.h"
 #include "platform/dos_names.h"
@@ -28,8 +27,10 @@ constexpr mode_t kCreateMode = 0666;  // narrowed by the umask
 // Opening without blocking keeps a FIFO from waiting for a writer before it is refused.
 constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-[[noreturn]] void RaiseErrno(int err, FileActivity activity) {
-  errtrap::RaiseError(ErrorNumberForErrno(err, activity));
+// Located at the caller, so that the default error report tells the failed calls apart.
+[[noreturn]] void RaiseErrno(int err, FileActivity activity,
+                             errtrap::SourceLocation where = errtrap::SourceLocation::current()) {
+  errtrap::RaiseError(ErrorNumberForErrno(err, activity), where);
 }
 
 // Owns a descriptor until Release; closes it on every other way out.
@@ -73,11 +74,11 @@ int OpenForReadingAndWriting(const std::string& path, bool create) {
   return fd;
 }
 
-// Puts FD back into blocking mode once it is known to be a file that does not block.
+// Puts FD back into blocking mode once it is known to be a file that does not block. Of the
+// status flags that F_SETFL sets, the open asked for O_NONBLOCK alone: clearing them all
+// clears just that one, without a system call to ask for the flags first.
 void ClearNonBlocking(int fd) {
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
-    RaiseErrno(errno, FileActivity::kOpen);
+  if (fcntl(fd, F_SETFL, 0) < 0) RaiseErrno(errno, FileActivity::kOpen);
 }
 
 void StatDescriptor(int fd, struct stat& status) {
@@ -124,8 +125,7 @@ int TruncateTo(int fd, off_t length) {
 
 struct PictureSlot {
   int fd = -1;
-  std::vector<char> window;  // the bytes from windowStart on; allocated once, kept
-  off_t windowStart = 0;
+  off_t windowStart = 0;  // the slot's window (WindowOf) holds the bytes from here on
   std::size_t windowLength = 0;
   bool windowValid = false;
   bool endKnown = false;  // a short read has shown where the file ends
@@ -135,6 +135,14 @@ struct PictureSlot {
 std::array<PictureSlot, kPictureSlots>& Slots() {
   static std::array<PictureSlot, kPictureSlots> slots;
   return slots;
+}
+
+// The read windows, one per slot. Static storage that starts zeroed costs a run nothing to
+// set up or free, and only the pages that a read fills are ever touched.
+char gWindows[kPictureSlots][kWindowBytes];
+
+char* WindowOf(const PictureSlot& slot) {
+  return gWindows[&slot - Slots().data()];
 }
 
 // The slot FILE refers to while it is open, else nullptr.
@@ -169,22 +177,42 @@ int OpenByDosName(const std::string& name) {
 
 void FillWindow(PictureSlot& slot, off_t start) {
   slot.windowValid = false;
-  if (slot.window.size() < static_cast<std::size_t>(kWindowBytes))
-    slot.window.resize(static_cast<std::size_t>(kWindowBytes));
   // One pread per window: a regular file reads short only at its end, so a short read is
   // taken as the end and records past it cost no more system calls.
   ssize_t got;
   do {
-    got = pread(slot.fd, slot.window.data(), slot.window.size(), start);
+    got = pread(slot.fd, WindowOf(slot), kWindowBytes, start);
   } while (got < 0 && errno == EINTR);
   if (got < 0) RaiseErrno(errno, FileActivity::kRead);
   slot.windowStart = start;
   slot.windowLength = static_cast<std::size_t>(got);
   slot.windowValid = true;
-  if (slot.windowLength < slot.window.size()) {
+  if (slot.windowLength < static_cast<std::size_t>(kWindowBytes)) {
     slot.endKnown = true;
     slot.end = start + got;
   }
+}
+
+// The read of a record that the window does not hold whole: another window, a record that
+// the end of the file cuts short, or one past the end. Kept out of ReadPictureRecord so
+// that the common read stays small.
+[[gnu::noinline]] void ReadOutsideWindow(PictureSlot& slot, off_t offset, RecordBytes& bytes,
+                                         bool& whole) {
+  RecordBytes got{};
+  std::size_t count = 0;
+  if (!slot.endKnown || offset < slot.end) {
+    // Windows start at multiples of 64 KiB, and records at multiples of 16: a record never
+    // straddles two windows.
+    const off_t start = offset - offset % kWindowBytes;
+    if (!slot.windowValid || slot.windowStart != start) FillWindow(slot, start);
+    const std::size_t at = static_cast<std::size_t>(offset - start);
+    if (at < slot.windowLength) {
+      count = std::min<std::size_t>(kRecordBytes, slot.windowLength - at);
+      std::memcpy(got.data(), WindowOf(slot) + at, count);
+    }
+  }
+  bytes = got;
+  whole = count == kRecordBytes;
 }
 
 // ---- The report file ----------------------------------------------------------------------
@@ -264,21 +292,15 @@ void ReadPictureRecord(PictureFile& file, std::int32_t number, RecordBytes& byte
   if (slot == nullptr || number < 1) errtrap::RaiseError(errtrap::kIllegalFunctionCall);
 
   const off_t offset = static_cast<off_t>(number - 1) * kRecordBytes;
-  RecordBytes got{};
-  std::size_t count = 0;
-  if (!slot->endKnown || offset < slot->end) {
-    // Windows start at multiples of 64 KiB, and records at multiples of 16: a record never
-    // straddles two windows.
-    const off_t start = offset - offset % kWindowBytes;
-    if (!slot->windowValid || slot->windowStart != start) FillWindow(*slot, start);
-    const std::size_t at = static_cast<std::size_t>(offset - start);
-    if (at < slot->windowLength) {
-      count = std::min<std::size_t>(kRecordBytes, slot->windowLength - at);
-      std::memcpy(got.data(), slot->window.data() + at, count);
-    }
+  // Nearly every read takes a whole record from the window read already.
+  if (slot->windowValid && offset >= slot->windowStart &&
+      offset - slot->windowStart + kRecordBytes <= static_cast<off_t>(slot->windowLength)) {
+    std::memcpy(bytes.data(), WindowOf(*slot) + (offset - slot->windowStart), kRecordBytes);
+    whole = true;
+    return;
   }
-  bytes = got;
-  whole = count == kRecordBytes;
+
+  ReadOutsideWindow(*slot, offset, bytes, whole);
 }
 
 void ClosePictureFile(PictureFile& file) {
@@ -302,7 +324,12 @@ void OpenReportFile(const std::string& name) {
   std::string path;
   bool exists = false;
   ResolveDosName(name, path, exists);
-  int fd = OpenRetrying(path, O_RDWR | O_CREAT | kOpenFlags);
+  // Opened for reading too, a FIFO would have the program as its own reader: the lines would
+  // vanish unread, and a report larger than the pipe would wait for ever. Opened for writing
+  // only, without blocking, a FIFO that nobody reads is refused (ENXIO).
+  struct stat named;
+  const bool fifo = exists && stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+  int fd = OpenRetrying(path, (fifo ? O_WRONLY : O_RDWR | O_CREAT) | kOpenFlags);
   if (fd < 0) RaiseErrno(errno, exists ? FileActivity::kOpen : FileActivity::kCreate);
   Descriptor opened(fd);
 
@@ -325,7 +352,11 @@ void OpenReportFile(const std::string& name) {
     // A file cut shorter since fstat ends where the read ended.
     tail.resize(static_cast<std::size_t>(got));
     report.originalLength = length - tailLength + got;
-    std::size_t markAt = tail.find(kEndOfFileMark);
+    // The mark is where the text ends: a 0x1A that a line end follows is a byte of a line (a
+    // drawing's text may hold it), and the lines after it must not be written over.
+    const std::size_t lastLineEnd = tail.rfind('\n');
+    const std::size_t searchFrom = lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
+    std::size_t markAt = tail.find(kEndOfFileMark, searchFrom);
     if (markAt == std::string::npos) markAt = tail.size();
     report.mark = length - tailLength + static_cast<off_t>(markAt);
     report.replaced = tail.substr(markAt);

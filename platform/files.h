@@ -32,7 +32,8 @@ void OpenPictureFile(const std::string& name, PictureFile& file);
 // Reads record NUMBER (1-based; bytes 16(n-1) to 16n-1) into BYTES. Bytes past the end of
 // the file read as 0. Sets WHOLE to whether the file held the whole record. Reads are
 // buffered: a file is read with a few system calls, not one per record. Raises 5 (Illegal
-// function call) for a handle without an open file or a NUMBER below 1.
+// function call) for a handle without an open file or a NUMBER below 1. BYTES and WHOLE
+// change only when the read succeeds.
 void ReadPictureRecord(PictureFile& file, std::int32_t number, RecordBytes& bytes, bool& whole);
 
 // Closes FILE and resets its handle, also when the close reports an error. Closing a handle
@@ -44,15 +45,17 @@ void ClosePictureFile(PictureFile& file);
 void PictureFileExists(const std::string& name, bool& exists);
 
 // The report file. OpenReportFile finds where new lines begin (the end of the file, or the
-// first 0x1A among its last 128 bytes) and creates a missing file. AppendReport collects
-// text in memory. CloseReportFile writes it in one write over the mark and what followed
-// it; when that write or the close fails, the file is put back exactly as it was (length
-// and bytes from the mark on) before the run-time error is raised. A report still open when
-// the program ends is discarded: the file keeps its earlier content. The report may be a
-// character device or FIFO (the lines are written as a stream; nothing to put back); a
-// directory or another kind of file raises 75. Only one report is open at a time: opening
-// another, or appending with none open, raises 5 (Illegal function call). CloseReportFile
-// with no report open does nothing; after it raises, the report is closed all the same.
+// first 0x1A among its last 128 bytes that no line end follows) and creates a missing file.
+// AppendReport collects text in memory. CloseReportFile writes it in one write over the mark
+// and what followed it; when that write or the close fails, the file is put back exactly as
+// it was (length and bytes from the mark on) before the run-time error is raised. A report
+// still open when the program ends is discarded: the file keeps its earlier content. The
+// report may be a character device or FIFO (the lines are written as a stream; nothing to put
+// back; a FIFO that nobody reads raises 68); a directory or another kind of file raises 75.
+// Only one report is open at a time: opening another, or appending with none open, raises 5
+// (Illegal function call).
+// CloseReportFile with no report open does nothing; after it raises, the report is closed all the
+// same.
 void OpenReportFile(const std::string& name);
 void AppendReport(std::string_view text);
 void CloseReportFile();

@@ -522,6 +522,21 @@ TEST_F(ReportTest, NewLinesBeginAtTheEndOrAtTheMark) {
        {"Z"},
        "oldZ"},
       {"no lines at all", false, "old\x1a", {}, "old"},
+      // A 0x1A that a line end follows belongs to a line (a drawing's text), not the end.
+      {"a 0x1A inside an earlier line",
+       false,
+       "A\x1a"
+       "B\r\nFound\r\n",
+       {"X\r\n"},
+       "A\x1a"
+       "B\r\nFound\r\nX\r\n"},
+      {"a mark after the last line end",
+       false,
+       "A\x1a"
+       "B\r\nC\x1a",
+       {"X"},
+       "A\x1a"
+       "B\r\nCX"},
       {"a mark first of the last 128 bytes", false, "h\x1a" + kTail128, {"A"}, "hA"},
       {"a mark just before the last 128 bytes",
        false,

@@ -37,16 +37,19 @@ void CommandText(std::string& text) {
   }
 }
 
-// Whether ROW differs between the two tables in columns 0 to 7 or in its text.
-bool RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
-                const piclib::IntegerMatrix& second, const piclib::TextColumn& secondTexts,
-                std::int16_t row) {
-  bool differ = false;
-  for (int column = 0; column <= 7; ++column) {
-    if (first[row][column] != second[row][column]) differ = true;
-  }
-  if (firstTexts[row] != secondTexts[row]) differ = true;
-  return differ;
+// The two drawings' tables, made new by each run. They are never destroyed: a run ends by
+// unwinding to main, and freeing every row and text on the way out of the program would cost
+// more than the whole comparison.
+struct RunTables {
+  piclib::IntegerMatrix firstTable;
+  piclib::TextColumn firstTexts;
+  piclib::IntegerMatrix secondTable;
+  piclib::TextColumn secondTexts;
+};
+
+RunTables& Tables() {
+  static RunTables* const tables = new RunTables;
+  return *tables;
 }
 
 void AppendLine(std::string& line) {
@@ -55,6 +58,17 @@ void AppendLine(std::string& line) {
 }
 
 }  // namespace
+
+bool RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
+                const piclib::IntegerMatrix& second, const piclib::TextColumn& secondTexts,
+                std::int16_t row) {
+  // All eight words are looked at, without a branch per column.
+  const piclib::ElementRow& a = first[row];
+  const piclib::ElementRow& b = second[row];
+  int differing = 0;
+  for (int column = 0; column <= 7; ++column) differing |= a[column] ^ b[column];
+  return differing != 0 || firstTexts[row] != secondTexts[row];
+}
 
 void WriteRowReport(const piclib::TextColumn& texts, const piclib::IntegerMatrix& table,
                     const std::int16_t& row) {
@@ -76,10 +90,11 @@ void CompareDrawings() {
   NextToken(position, commandText, firstName);
   NextToken(position, commandText, secondName);
 
-  piclib::IntegerMatrix firstTable;
-  piclib::TextColumn firstTexts;
-  piclib::IntegerMatrix secondTable;
-  piclib::TextColumn secondTexts;
+  RunTables& tables = Tables();
+  piclib::IntegerMatrix& firstTable = tables.firstTable;
+  piclib::TextColumn& firstTexts = tables.firstTexts;
+  piclib::IntegerMatrix& secondTable = tables.secondTable;
+  piclib::TextColumn& secondTexts = tables.secondTexts;
   piclib::NewElementTable(kLastTableRow, firstTable, firstTexts);
   piclib::NewElementTable(kLastTableRow, secondTable, secondTexts);
 

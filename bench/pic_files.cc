@@ -1,0 +1,157 @@
+// Picture files for the benchmarks and bench/run.
+#include "bench/pic_files.h"
+
+#include <cstdio>
+#include <string>
+
+namespace bench {
+namespace {
+
+constexpr std::int16_t kLine = 1;
+constexpr std::int16_t kBox = 2;
+constexpr std::int16_t kCircle = 3;
+constexpr std::int16_t kTextElement = 4;
+constexpr std::int16_t kTwoPoint5 = 5;
+constexpr std::int16_t kTwoPoint9 = 9;
+constexpr std::int16_t kKind100 = 100;
+
+// The kind-100 packed word: the quantity from bit 6 on, a 3-bit code in bits 0 to 2.
+constexpr std::int16_t Packed(int quantity, int code) {
+  return static_cast<std::int16_t>(quantity * 64 + code);
+}
+
+// Element I of a drawing, 1-based; MOVED shifts it up by 5 and rewords its text.
+void AddElement(PicBytes& d, int i, bool moved) {
+  const auto x = static_cast<std::int16_t>(100 + (i * 37) % 900);
+  const auto y = static_cast<std::int16_t>(100 + (i * 53) % 700 + (moved ? 5 : 0));
+  const std::string n = std::to_string(i % 1000);
+  switch (i % 10) {
+    case 0:
+    case 8:
+      d.Element(x, y, kLine, static_cast<std::int16_t>(x + 40), y, 1);
+      break;
+    case 1:
+      d.Element(x, y, kBox, static_cast<std::int16_t>(x + 30), static_cast<std::int16_t>(y + 20),
+                2);
+      break;
+    case 2:
+      d.Element(x, y, kCircle, 25, 0, 3);
+      break;
+    case 3:
+      d.Text(x, y, kTextElement, 12, (moved ? "U" : "T") + n);
+      break;
+    case 4:
+      d.Element(x, y, kTwoPoint5, static_cast<std::int16_t>(x + 10), y, 4, 1, 2);
+      break;
+    case 5:
+      // "PUMP HOUSE n PLAN": the continuation record goes in front of the tail text.
+      d.Text(x, y, kTextElement, 12, "PLAN~");
+      d.Continuation((moved ? "PUMP|ROOM|" : "PUMP|HOUSE|") + n + "|");
+      break;
+    case 6:
+      d.Text(x, y, kKind100, Packed(i % 500, 2), (moved ? "W" : "V") + n);
+      break;
+    case 7:
+      d.Element(x, y, kTwoPoint9, x, static_cast<std::int16_t>(y + 15), 9);
+      break;
+    case 9:
+      // Two continuation records: "VALVE n NORTH SIDE OF PLANT ROOM".
+      d.Text(x, y, kTextElement, 8, "ROOM~");
+      d.Continuation("SIDE|OF|PLANT|~");
+      d.Continuation((moved ? "GATE|" : "VALVE|") + n + "|NORTH|");
+      break;
+  }
+}
+
+}  // namespace
+
+PicBytes& PicBytes::Header(std::int16_t elementCount, char versionChar) {
+  Word(elementCount);
+  Word(0);  // YScaleCode
+  Word(0);
+  Word(0);
+  bytes_ += 'A';
+  bytes_ += '\0';
+  bytes_ += versionChar;
+  bytes_.append(5, '\0');
+  return *this;
+}
+
+PicBytes& PicBytes::Element(std::int16_t w0, std::int16_t w1, std::int16_t w2, std::int16_t w3,
+                            std::int16_t w4, std::int16_t w5, std::int16_t w6, std::int16_t w7) {
+  for (std::int16_t w : {w0, w1, w2, w3, w4, w5, w6, w7}) Word(w);
+  return *this;
+}
+
+PicBytes& PicBytes::Text(std::int16_t w0, std::int16_t w1, std::int16_t w2, std::int16_t w3,
+                         std::string_view tail) {
+  for (std::int16_t w : {w0, w1, w2, w3}) Word(w);
+  Padded(tail, 8);
+  return *this;
+}
+
+PicBytes& PicBytes::Continuation(std::string_view text) {
+  Padded(text, 16);
+  return *this;
+}
+
+void PicBytes::Word(std::int16_t w) {
+  const auto u = static_cast<std::uint16_t>(w);
+  bytes_ += static_cast<char>(u & 0xFF);
+  bytes_ += static_cast<char>(u >> 8);
+}
+
+void PicBytes::Padded(std::string_view text, std::size_t width) {
+  text = text.substr(0, width);
+  bytes_.append(text);
+  bytes_.append(width - text.size(), ' ');
+}
+
+std::string DrawingBytes(int elements, bool changed) {
+  // The three changed elements lie in the last quarter, the last element among them.
+  const int firstMoved = elements - elements / 4;
+  const int secondMoved = elements - elements / 8;
+  PicBytes d;
+  d.Header(static_cast<std::int16_t>(elements), '3');
+  for (int i = 1; i <= elements; ++i) {
+    const bool moved = changed && (i == firstMoved || i == secondMoved || i == elements);
+    AddElement(d, i, moved);
+  }
+  return d.Bytes();
+}
+
+std::string EntryBytes(int variant) {
+  const auto x = static_cast<std::int16_t>(10 + 10 * (variant % 100));
+  const auto right = static_cast<std::int16_t>(x + 50);
+  PicBytes e;
+  e.Header(18, '3');
+  // Block 1: five element records, the last the block-end text.
+  e.Element(x, 20, kLine, right, 20, 1);
+  e.Text(x, 30, kTextElement, 0, "R|1a");
+  e.Element(x, 40, kBox, right, 80, 2);
+  e.Text(x, 50, kTextElement, 0, "A,B;C");
+  e.Text(x, 60, kTextElement, 0, "p?END");
+  // Three copies; the six lines give two replaced texts per copy and the reserved rows.
+  e.Text(0, 0, kTextElement, 0, "p=3");
+  for (const char* line : {"S1", "S2", "S3", "S4", "S5", "g"}) {
+    e.Text(0, 0, kTextElement, 0, line);
+  }
+  e.Text(0, 0, kTextElement, 0, "%cont");
+  // Block 2: four element records; the record after the block end is passed over, and the
+  // records run out during the marker scan, which ends the chain.
+  e.Element(x, 90, kCircle, 15, 0, 3);
+  e.Text(x, 100, kTextElement, 0, "B2");
+  e.Text(x, 110, kKind100, Packed(3, 1), "V1");
+  e.Text(x, 120, kTextElement, 0, "p?");
+  e.Text(0, 0, kTextElement, 0, "x");
+  return e.Bytes();
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace bench

@@ -1,0 +1,449 @@
+// The report under faults, end to end: ERROR.DOC on a full device, on a disk that fills up
+// during the write, read-only for an unprivileged user, on a read-only file system, and a
+// drawcmp killed with SIGKILL during its run. Every failure must end with the default error
+// report and exit status 0, and ERROR.DOC must keep its earlier content byte for byte and
+// hold either the whole of a run's lines or none of them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/pic_writer.h"
+#include "testing/pty.h"
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
+#include "tool/test_unprivileged.h"
+
+namespace {
+
+using fixture::PicWriter;
+
+const std::string kEarlierReport = "EARLIER RUN\r\nFound 0 errors\r\n\x1a";
+// What the earlier report keeps when a run's lines are added: all before its mark.
+const std::string kKeptOfEarlier = "EARLIER RUN\r\nFound 0 errors\r\n";
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// Twelve text rows of LENGTH bytes that differ in their last byte between the two drawings,
+// so that a run reports eleven blocks of about twice LENGTH bytes each.
+std::string Drawing(char last, int length) {
+  PicWriter d;
+  d.Header(12, '3');
+  for (int row = 1; row <= 12; ++row) {
+    // The text is assembled back to front: the tail text comes last.
+    d.Text(static_cast<std::int16_t>(row), 1, 4, 0, std::string(1, last) + "~");
+    int rest = length - 1;
+    while (rest > 0) {
+      const int piece = std::min(rest, 15);
+      rest -= piece;
+      d.Continuation(std::string(static_cast<std::size_t>(piece), 'a') + (rest > 0 ? "~" : ""));
+    }
+  }
+  return d.Bytes();
+}
+
+void WritePair(const std::string& dir, int length) {
+  WriteFile(dir + "/OLD.pic", Drawing('O', length));
+  WriteFile(dir + "/NEW.pic", Drawing('N', length));
+}
+
+std::regex DefaultReport(const std::string& message) {
+  return std::regex("\n" + message + " in module DRAWCOMP at address [0-9A-F]{4}:[0-9A-F]{4}\n");
+}
+
+enum class Setting {
+  kAsIs,                // the program runs as the test's user
+  kUnprivileged,        // as user nobody
+  kFullDisk,            // in a tmpfs of its own, filled up before the run
+  kReadOnlyFileSystem,  // in a tmpfs of its own, remounted read-only before the run
+};
+
+// Runs drawcmp OLD NEW in DIR/mnt, a tmpfs in a private mount namespace set up from the files
+// in DIR/src; ERROR.DOC as the run left it is copied to DIR/after.doc. Exit status 77: no
+// such mount can be made here.
+constexpr char kPrivateMountScript[] =
+    "mnt=\"$2/mnt\"\n"
+    "mount -t tmpfs -o size=256k tmpfs \"$mnt\" 2>/dev/null || exit 77\n"
+    "cp \"$2\"/src/* \"$mnt\"/ || exit 78\n"
+    "cd \"$mnt\" || exit 78\n"
+    "if [ \"$3\" = full ]; then cat /dev/zero > fill 2>/dev/null; fi\n"
+    "if [ \"$3\" = readonly ]; then mount -o remount,ro \"$mnt\" 2>/dev/null || exit 77; fi\n"
+    "\"$1\" OLD NEW < /dev/null\n"
+    "rc=$?\n"
+    "cp ERROR.DOC \"$2/after.doc\" || exit 78\n"
+    "exit $rc\n";
+
+constexpr char kUnshare[] = "/usr/bin/unshare";
+
+// Whether a private mount namespace with a tmpfs can be made here; WHYNOT says why not.
+bool PrivateMountsWork(std::string& whyNot) {
+  if (access(kUnshare, X_OK) != 0) {
+    whyNot = std::string(kUnshare) + " is not there";
+    return false;
+  }
+  fixture::TempDir probe;
+  fixture::ProgramResult result = fixture::RunProgram(
+      kUnshare,
+      {"-m", "--propagation", "private", "/bin/sh", "-c",
+       "mount -t tmpfs tmpfs \"$1\" && mount -o remount,ro \"$1\"", "sh", probe.Path()},
+      probe.Path());
+  if (result.exitStatus != 0) {
+    whyNot = "no tmpfs in a private mount namespace: " + result.output;
+    return false;
+  }
+  return true;
+}
+
+struct ReportFault {
+  const char* name;
+  Setting setting;
+  // Makes ERROR.DOC in the run's directory; a regular one gets kEarlierReport.
+  std::function<void(const std::string& dir)> makeReport;
+  const char* message;
+  // Checks ERROR.DOC after the run when it is no regular file with the earlier report.
+  std::function<void(const std::string& dir)> checkOther = nullptr;
+};
+
+void EarlierReport(const std::string& dir) {
+  WriteFile(dir + "/ERROR.DOC", kEarlierReport);
+}
+
+TEST(ReportFaultsTest, AFailedReportEndsInOrderAndKeepsTheEarlierContent) {
+  const std::vector<ReportFault> cases = {
+      {"ERROR.DOC a link to /dev/full", Setting::kAsIs,
+       [](const std::string& dir) {
+         ASSERT_EQ(symlink("/dev/full", (dir + "/ERROR.DOC").c_str()), 0);
+       },
+       "Disk full",
+       [](const std::string& dir) {
+         EXPECT_EQ(std::filesystem::read_symlink(dir + "/ERROR.DOC"), "/dev/full");
+       }},
+      {"ERROR.DOC a directory", Setting::kAsIs,
+       [](const std::string& dir) { std::filesystem::create_directory(dir + "/ERROR.DOC"); },
+       "Path/File access error",
+       [](const std::string& dir) { EXPECT_TRUE(std::filesystem::is_empty(dir + "/ERROR.DOC")); }},
+      {"ERROR.DOC a link into a missing directory", Setting::kAsIs,
+       [](const std::string& dir) {
+         ASSERT_EQ(symlink("NODIR/REPORT", (dir + "/ERROR.DOC").c_str()), 0);
+       },
+       "Path not found",
+       [](const std::string& dir) { EXPECT_FALSE(std::filesystem::exists(dir + "/NODIR")); }},
+      // Nothing would ever take the lines: refused, rather than lost or waited on for ever.
+      {"ERROR.DOC a FIFO that nobody reads", Setting::kAsIs,
+       [](const std::string& dir) { ASSERT_EQ(mkfifo((dir + "/ERROR.DOC").c_str(), 0600), 0); },
+       "Device unavailable",
+       [](const std::string& dir) { EXPECT_TRUE(std::filesystem::is_fifo(dir + "/ERROR.DOC")); }},
+      {"a disk that fills up while the report is written", Setting::kFullDisk, EarlierReport,
+       "Disk full"},
+      {"a read-only ERROR.DOC", Setting::kUnprivileged,
+       [](const std::string& dir) {
+         EarlierReport(dir);
+         ASSERT_EQ(chmod((dir + "/ERROR.DOC").c_str(), 0444), 0);
+       },
+       "Path/File access error"},
+      {"no ERROR.DOC in a directory that may not be written", Setting::kUnprivileged,
+       [](const std::string& dir) { ASSERT_EQ(chmod(dir.c_str(), 0555), 0); },
+       "Path/File access error",
+       [](const std::string& dir) { EXPECT_FALSE(std::filesystem::exists(dir + "/ERROR.DOC")); }},
+      {"a report on a read-only file system", Setting::kReadOnlyFileSystem, EarlierReport,
+       "Permission denied"},
+  };
+  std::string noMounts;
+  const bool mounts = PrivateMountsWork(noMounts);
+  std::vector<std::string> skipped;
+
+  for (const ReportFault& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempDir dir;
+    const bool ownMount =
+        c.setting == Setting::kFullDisk || c.setting == Setting::kReadOnlyFileSystem;
+    const std::string runDir = ownMount ? dir.File("src") : dir.Path();
+    if (ownMount) {
+      std::filesystem::create_directory(dir.File("src"));
+      std::filesystem::create_directory(dir.File("mnt"));
+    }
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    WritePair(runDir, 1000);
+    c.makeReport(runDir);
+
+    fixture::ProgramResult result;
+    std::string afterPath = runDir + "/ERROR.DOC";
+    switch (c.setting) {
+      case Setting::kAsIs:
+        result = fixture::RunProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, runDir, "", 20);
+        break;
+      case Setting::kUnprivileged: {
+        std::string whyNot;
+        if (!fixture::RunUnprivileged(fixture::DrawcmpPath(), {"OLD", "NEW"}, runDir, "", result,
+                                      whyNot)) {
+          skipped.push_back(std::string(c.name) +
+                            ": cannot run as an unprivileged user: " + whyNot);
+          continue;
+        }
+        break;
+      }
+      case Setting::kFullDisk:
+      case Setting::kReadOnlyFileSystem:
+        if (!mounts) {
+          skipped.push_back(std::string(c.name) + ": " + noMounts);
+          continue;
+        }
+        result = fixture::RunProgram(kUnshare,
+                                     {"-m", "--propagation", "private", "/bin/sh", "-c",
+                                      kPrivateMountScript, "sh", fixture::DrawcmpPath(), dir.Path(),
+                                      c.setting == Setting::kFullDisk ? "full" : "readonly"},
+                                     dir.Path());
+        afterPath = dir.File("after.doc");
+        break;
+    }
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(std::regex_match(result.output, DefaultReport(c.message))) << result.output;
+    if (c.checkOther) {
+      c.checkOther(runDir);
+    } else {
+      EXPECT_EQ(ReadFile(afterPath), kEarlierReport);
+    }
+  }
+  if (!skipped.empty()) {
+    std::string reasons;
+    for (const std::string& s : skipped) reasons += "\n  " + s;
+    GTEST_SKIP() << "not run here:" << reasons;
+  }
+}
+
+// Starts PROGRAM with ARGS in DIR, its standard input on /dev/null and its standard output
+// and error on OUTFD (-1: /dev/null too).
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::string& dir, int outFd = -1) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    if (outFd < 0) outFd = null;
+    // As a shell starts it: the test process may ignore SIGPIPE, and that would be inherited.
+    signal(SIGPIPE, SIG_DFL);
+    dup2(null, 0);
+    dup2(outFd, 1);
+    dup2(outFd, 2);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits up to TIMEOUTSECONDS for PID; kills it after that. The exit status, or 128 + the
+// signal that ended it.
+int WaitFor(pid_t pid, int timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A report that is a FIFO takes the run's lines as a stream: whole, when someone reads them
+// all; a reader that goes away early makes the write fail, which ends the run in order.
+TEST(ReportFaultsTest, AReportFifoWithAReader) {
+  struct Case {
+    const char* name;
+    std::size_t readLimit;  // the reader stops after this many bytes
+    const char* message;    // of the default error report, or none
+  };
+  const std::vector<Case> cases = {
+      {"a reader of everything", std::string::npos, nullptr},
+      {"a reader that goes after ten bytes", 10, "Device I/O error"},
+  };
+  // Eleven blocks of about 64 KiB each: far more than a pipe holds.
+  constexpr int kTextLength = 32000;
+  fixture::TempDir reference;
+  WritePair(reference.Path(), kTextLength);
+  ASSERT_EQ(
+      fixture::RunProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, reference.Path()).exitStatus, 0);
+  const std::string lines = reference.Read("ERROR.DOC");
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempDir dir;
+    WritePair(dir.Path(), kTextLength);
+    ASSERT_EQ(mkfifo(dir.File("ERROR.DOC").c_str(), 0600), 0);
+    const std::string fifo = dir.File("ERROR.DOC");
+    const std::string copy = dir.File("copy");
+    pid_t reader = fork();
+    if (reader == 0) {
+      int in = open(fifo.c_str(), O_RDONLY);
+      int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      std::size_t left = c.readLimit;
+      char buffer[4096];
+      ssize_t got;
+      while (in >= 0 && out >= 0 && left > 0 &&
+             (got = read(in, buffer, std::min(sizeof buffer, left))) > 0) {
+        if (write(out, buffer, static_cast<std::size_t>(got)) != got) _exit(1);
+        left -= static_cast<std::size_t>(got);
+      }
+      _exit(0);
+    }
+    ASSERT_GT(reader, 0);
+    int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    pid_t pid = Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out);
+    close(out);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid, 20), 0);
+    EXPECT_EQ(WaitFor(reader, 20), 0);
+    const std::string console = dir.Read("console");
+    if (c.message == nullptr) {
+      EXPECT_EQ(console, "");
+      EXPECT_EQ(dir.Read("copy"), lines);
+    } else {
+      EXPECT_TRUE(std::regex_match(console, DefaultReport(c.message))) << console;
+      EXPECT_EQ(dir.Read("copy"), lines.substr(0, c.readLimit));
+    }
+  }
+}
+
+// A console that cannot be written (a pipe nobody reads, a full device) while the trap
+// talks to the operator: the run still ends with exit status 0 and the report untouched.
+TEST(ReportFaultsTest, AConsoleThatCannotBeWrittenEndsTheRunInOrder) {
+  struct Case {
+    const char* name;
+    bool closedPipe;  // else /dev/full
+  };
+  const std::vector<Case> cases = {
+      {"standard output a pipe without reader", true},
+      {"standard output /dev/full", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempDir dir;
+    WritePair(dir.Path(), 20);
+    EarlierReport(dir.Path());
+    int out = -1;
+    if (c.closedPipe) {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      close(ends[0]);
+      out = ends[1];
+    } else {
+      out = open("/dev/full", O_WRONLY);
+    }
+    ASSERT_GE(out, 0);
+    pid_t pid = Spawn(fixture::DrawcmpPath(), {"NODIR/OLD", "NEW"}, dir.Path(), out);
+    close(out);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid, 20), 0);
+    EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+  }
+}
+
+// A run killed while the trap waits for the operator has not opened the report yet.
+TEST(ReportFaultsTest, KilledWhileTheTrapWaitsForTheOperator) {
+  fixture::TempDir dir;
+  WritePair(dir.Path(), 20);
+  EarlierReport(dir.Path());
+  fixture::Pty pty;
+  pty.Start(fixture::DrawcmpPath(), {"NODIR/OLD", "NEW"}, dir.Path());
+  const std::string shown = pty.ReadUntil("continue:");
+  ASSERT_NE(shown.find("File: NODIR/OLD not found"), std::string::npos) << shown;
+  ASSERT_TRUE(pty.Running());
+  pty.Kill(SIGKILL);
+  EXPECT_EQ(pty.WaitExit(), 128 + SIGKILL);
+  EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+  EXPECT_FALSE(dir.Exists("NODIR"));
+}
+
+// Many runs of a normal pair, each killed after a random delay that reaches from the start
+// to past the time a whole run takes: ERROR.DOC is each time either as it was or holds the
+// whole run's lines after the earlier content.
+TEST(ReportFaultsTest, KilledAtRandomMoments) {
+  fixture::TempDir dir;
+  // A report that fits in one page of the file, which the kernel writes as a whole.
+  WritePair(dir.Path(), 60);
+  EarlierReport(dir.Path());
+  const std::string program = fixture::DrawcmpPath();
+
+  // An undisturbed run: what the report becomes, and how long a run takes.
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::duration> durations;
+  for (int run = 0; run < 5; ++run) {
+    EarlierReport(dir.Path());
+    const Clock::time_point start = Clock::now();
+    pid_t pid = Spawn(program, {"OLD", "NEW"}, dir.Path());
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    durations.push_back(Clock::now() - start);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string complete = dir.Read("ERROR.DOC");
+  ASSERT_EQ(complete.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
+  ASSERT_GT(complete.size(), kKeptOfEarlier.size() + 11 * 120);
+  std::sort(durations.begin(), durations.end());
+  const auto runMicroseconds =
+      std::chrono::duration_cast<std::chrono::microseconds>(durations[durations.size() / 2])
+          .count();
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", a run takes about " +
+               std::to_string(runMicroseconds) + " us");
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, runMicroseconds * 5 / 4);
+  int untouched = 0;
+  int whole = 0;
+  for (int run = 0; run < 200; ++run) {
+    EarlierReport(dir.Path());
+    pid_t pid = Spawn(program, {"OLD", "NEW"}, dir.Path());
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string report = dir.Read("ERROR.DOC");
+    if (report == kEarlierReport) {
+      ++untouched;
+    } else if (report == complete) {
+      ++whole;
+    } else {
+      ADD_FAILURE() << "run " << run << " left a report of " << report.size() << " bytes";
+    }
+  }
+  ::testing::Test::RecordProperty("untouched", untouched);
+  ::testing::Test::RecordProperty("whole", whole);
+}
+
+}  // namespace
