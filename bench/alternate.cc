@@ -53,6 +53,8 @@ enum class Start { kSpawn, kFork };
   const int in = open("/dev/null", O_RDONLY);
   const int out = open("/dev/null", O_WRONLY);
   if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+  if (in > 2) close(in);
+  if (out > 2) close(out);
   execv(command.argv[0], command.argv.data());
   _exit(127);
 }

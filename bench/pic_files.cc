@@ -65,48 +65,6 @@ void AddElement(PicBytes& d, int i, bool moved) {
 
 }  // namespace
 
-PicBytes& PicBytes::Header(std::int16_t elementCount, char versionChar) {
-  Word(elementCount);
-  Word(0);  // YScaleCode
-  Word(0);
-  Word(0);
-  bytes_ += 'A';
-  bytes_ += '\0';
-  bytes_ += versionChar;
-  bytes_.append(5, '\0');
-  return *this;
-}
-
-PicBytes& PicBytes::Element(std::int16_t w0, std::int16_t w1, std::int16_t w2, std::int16_t w3,
-                            std::int16_t w4, std::int16_t w5, std::int16_t w6, std::int16_t w7) {
-  for (std::int16_t w : {w0, w1, w2, w3, w4, w5, w6, w7}) Word(w);
-  return *this;
-}
-
-PicBytes& PicBytes::Text(std::int16_t w0, std::int16_t w1, std::int16_t w2, std::int16_t w3,
-                         std::string_view tail) {
-  for (std::int16_t w : {w0, w1, w2, w3}) Word(w);
-  Padded(tail, 8);
-  return *this;
-}
-
-PicBytes& PicBytes::Continuation(std::string_view text) {
-  Padded(text, 16);
-  return *this;
-}
-
-void PicBytes::Word(std::int16_t w) {
-  const auto u = static_cast<std::uint16_t>(w);
-  bytes_ += static_cast<char>(u & 0xFF);
-  bytes_ += static_cast<char>(u >> 8);
-}
-
-void PicBytes::Padded(std::string_view text, std::size_t width) {
-  text = text.substr(0, width);
-  bytes_.append(text);
-  bytes_.append(width - text.size(), ' ');
-}
-
 std::string DrawingBytes(int elements, bool changed) {
   // The three changed elements lie in the last quarter, the last element among them.
   const int firstMoved = elements - elements / 4;

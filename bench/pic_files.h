@@ -1,36 +1,17 @@
 // Picture files for the benchmarks and for bench/run: drawings of mixed kinds with continued
 // texts, pairs of drawings that differ in a few elements, and symbol-library entries with a
-// repeated block and substitution lines. Bytes are built record by record.
+// repeated block and substitution lines, built with the project's picture-file writer.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "testing/pic_writer.h"
+
 namespace bench {
 
-// Picture-file bytes: 16-byte records, words least significant byte first.
-class PicBytes {
- public:
-  // Record 1: ElementCount, YScaleCode 0, sheet letter A, VersionChar VERSIONCHAR.
-  PicBytes& Header(std::int16_t elementCount, char versionChar);
-  // An element record of eight words.
-  PicBytes& Element(std::int16_t w0, std::int16_t w1, std::int16_t w2, std::int16_t w3,
-                    std::int16_t w4 = 0, std::int16_t w5 = 0, std::int16_t w6 = 0,
-                    std::int16_t w7 = 0);
-  // An element record of four words and a tail text of at most 8 bytes, blank-padded.
-  PicBytes& Text(std::int16_t w0, std::int16_t w1, std::int16_t w2, std::int16_t w3,
-                 std::string_view tail);
-  // A continuation record: at most 16 bytes of text, blank-padded.
-  PicBytes& Continuation(std::string_view text);
-
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  void Word(std::int16_t w);
-  void Padded(std::string_view text, std::size_t width);
-  std::string bytes_;
-};
+using PicBytes = fixture::PicWriter;
 
 // A drawing of ELEMENTS elements (format version 3): lines, boxes, circles, kind-5 and
 // kind-9 elements, texts (every other one continued over one or two continuation records)
