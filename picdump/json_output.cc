@@ -59,18 +59,6 @@ void VersionFields(std::string& out, unsigned char versionChar, std::int16_t for
   NumberField(out, "formatVersion", formatVersion);
 }
 
-std::string_view RecordRoleName(RecordRole role) {
-  switch (role) {
-    case RecordRole::kHeader:
-      return "header";
-    case RecordRole::kElement:
-      return "element";
-    case RecordRole::kContinuation:
-      return "continuation";
-  }
-  return "";
-}
-
 std::string_view RowRoleName(piclib::RowRoleKind kind) {
   switch (kind) {
     case piclib::RowRoleKind::kBlockHeader:

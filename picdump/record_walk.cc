@@ -93,4 +93,16 @@ void WalkRecords(const std::string& drawingName, RecordWalk& walk) {
   piclib::CloseCurrentPictureFile();
 }
 
+std::string_view RecordRoleName(RecordRole role) {
+  switch (role) {
+    case RecordRole::kHeader:
+      return "header";
+    case RecordRole::kElement:
+      return "element";
+    case RecordRole::kContinuation:
+      return "continuation";
+  }
+  return "";
+}
+
 }  // namespace picdump

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "piclib/pic_record.h"
@@ -12,6 +13,9 @@
 namespace picdump {
 
 enum class RecordRole { kHeader, kElement, kContinuation };
+
+// "header", "element" or "continuation", as both outputs name the roles.
+std::string_view RecordRoleName(RecordRole role);
 
 struct WalkedRecord {
   std::int32_t number = 0;  // 1 for the header

@@ -54,18 +54,6 @@ void AppendRow(std::string& out, std::int16_t row, const piclib::ElementRow& col
   AppendQuotedText(out, text);
 }
 
-std::string_view RecordRoleName(const WalkedRecord& record) {
-  switch (record.role) {
-    case RecordRole::kHeader:
-      return "header";
-    case RecordRole::kElement:
-      return "element";
-    case RecordRole::kContinuation:
-      return "continuation";
-  }
-  return "";
-}
-
 void AppendRole(std::string& out, const EntryRowRole& entryRole) {
   const piclib::RowRole& role = entryRole.role;
   out += "entry ";
@@ -163,7 +151,7 @@ void RenderRecordsText(const RecordWalk& walk, std::string& out) {
     out += "\nrecord ";
     AppendNumber(out, record.number);
     out += ": ";
-    out += RecordRoleName(record);
+    out += RecordRoleName(record.role);
     if (record.role == RecordRole::kElement) {
       out += ' ';
       AppendNumber(out, record.element);
