@@ -6,9 +6,9 @@
 //
 // Beyond the sanitizers it checks the report file against the two drawings as LoadDrawing
 // loads each of them on its own: the earlier content up to where new lines begin (its end,
-// or the first 0x1A among its last 128 bytes) is kept, and after it stand exactly the report
-// of the rows that differ (at most 11) when both loads succeed, or nothing changes when one
-// of them ends the program.
+// or the first 0x1A among its last 128 bytes that no line end follows) is kept, and after it
+// stand exactly the report of the rows that differ (at most 11) when both loads succeed, or
+// nothing changes when one of them ends the program.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -84,9 +84,13 @@ std::string ExpectedReport(const Drawing& oldDrawing, const Drawing& newDrawing)
   return report + "Found" + IntegerText(static_cast<std::int16_t>(found)) + " errors\r\n";
 }
 
-// Where the new lines of a report begin in a file that held EARLIER.
+// Where the new lines of a report begin in a file that held EARLIER: at the first 0x1A among
+// its last 128 bytes that no line end follows (a 0x1A before a line end is a byte of that
+// line), else at its end.
 std::size_t NewLinesBegin(const std::string& earlier) {
-  const std::size_t from = earlier.size() - std::min(earlier.size(), kMarkSearchBytes);
+  std::size_t from = earlier.size() - std::min(earlier.size(), kMarkSearchBytes);
+  const std::size_t lastLineEnd = earlier.rfind('\n');
+  if (lastLineEnd != std::string::npos && lastLineEnd >= from) from = lastLineEnd + 1;
   const std::size_t mark = earlier.find(kEndOfFileMark, from);
   return mark == std::string::npos ? earlier.size() : mark;
 }
