@@ -248,9 +248,9 @@ void RowsDifferCase(benchmark::State& state) {
   for (auto _ : state) {
     differing = 0;
     for (std::int16_t row = 1; row <= first.count; ++row) {
-      if (tool::RowsDiffer(first.table, first.texts, second.table, second.texts, row)) {
-        ++differing;
-      }
+      bool differ = false;
+      tool::RowsDiffer(first.table, first.texts, second.table, second.texts, row, differ);
+      if (differ) ++differing;
     }
     benchmark::DoNotOptimize(differing);
   }

@@ -59,15 +59,15 @@ void AppendLine(std::string& line) {
 
 }  // namespace
 
-bool RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
+void RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
                 const piclib::IntegerMatrix& second, const piclib::TextColumn& secondTexts,
-                std::int16_t row) {
+                const std::int16_t& row, bool& differ) {
   // All eight words are looked at, without a branch per column.
   const piclib::ElementRow& a = first[row];
   const piclib::ElementRow& b = second[row];
   int differing = 0;
   for (int column = 0; column <= 7; ++column) differing |= a[column] ^ b[column];
-  return differing != 0 || firstTexts[row] != secondTexts[row];
+  differ = differing != 0 || firstTexts[row] != secondTexts[row];
 }
 
 void WriteRowReport(const piclib::TextColumn& texts, const piclib::IntegerMatrix& table,
@@ -121,7 +121,9 @@ void CompareDrawings() {
   piclib::CheckRows(firstTable.size(), 1, lastRow);
   std::int16_t differenceCount = 0;
   for (std::int16_t row = 1; row <= lastRow; ++row) {
-    if (!RowsDiffer(firstTable, firstTexts, secondTable, secondTexts, row)) continue;
+    bool differ = false;
+    RowsDiffer(firstTable, firstTexts, secondTable, secondTexts, row, differ);
+    if (!differ) continue;
     line = "Index=";
     errtrap::AppendIntegerText(line, row);
     AppendLine(line);

@@ -11,11 +11,12 @@ namespace tool {
 // The program's main procedure; ends the program itself.
 void CompareDrawings();
 
-// Whether ROW differs between the two tables: in a word of columns 0 to 7 or in its text
-// (texts are equal only with the same length and bytes). ROW must lie inside all four.
-bool RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
+// Sets DIFFER to whether ROW differs between the two tables: in a word of columns 0 to 7 or
+// in its text (texts are equal only with the same length and bytes). ROW must lie inside all
+// four.
+void RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
                 const piclib::IntegerMatrix& second, const piclib::TextColumn& secondTexts,
-                std::int16_t row);
+                const std::int16_t& row, bool& differ);
 
 // Appends the row line of ROW to the report: columns 0 to 7 as number items, then the text,
 // then CR LF.
