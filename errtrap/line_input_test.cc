@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "errtrap/console_capture.h"
 #include "errtrap/run_time_error.h"
 #include "platform/console.h"
 #include "platform/faults.h"
+#include "testing/console_capture.h"
 
 namespace errtrap {
 namespace {

@@ -12,7 +12,6 @@
 #include <regex>
 #include <string>
 
-#include "errtrap/console_capture.h"
 #include "errtrap/program.h"
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
@@ -20,6 +19,7 @@
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pty.h"
 #include "testing/temp_dir.h"
 

@@ -10,11 +10,11 @@
 #include <new>
 #include <string>
 
-#include "errtrap/console_capture.h"
 #include "errtrap/run_time_error.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 

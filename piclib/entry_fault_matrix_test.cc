@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "errtrap/console_capture.h"
 #include "errtrap/trap.h"
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
@@ -20,6 +19,7 @@
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "errtrap/console_capture.h"
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
 #include "platform/faults.h"
 #include "platform/files.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 

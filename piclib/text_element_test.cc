@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "errtrap/console_capture.h"
 #include "errtrap/run_time_error.h"
 #include "errtrap/text.h"
 #include "errtrap/trap.h"
@@ -15,6 +14,7 @@
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 

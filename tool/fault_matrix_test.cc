@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "errtrap/console_capture.h"
 #include "errtrap/program.h"
 #include "errtrap/trap.h"
 #include "piclib/library_state.h"
 #include "platform/command_tail.h"
 #include "platform/faults.h"
 #include "platform/files.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 #include "tool/compare.h"
