@@ -53,6 +53,15 @@ void ItemSeparator(std::string& out, std::size_t i) {
   out += i == 0 ? "\n" : ",\n";
 }
 
+// The fields every table row has: its number, the nine columns, the kind and the text.
+void RowFields(std::string& out, std::int16_t row, const piclib::ElementRow& columns,
+               std::string_view text) {
+  NumberField(out, "row", row, true);
+  NumberArray(out, "columns", columns);
+  NumberField(out, "kind", piclib::ElementKind(columns[2]));
+  TextField(out, "text", text);
+}
+
 void VersionFields(std::string& out, unsigned char versionChar, std::int16_t formatVersion) {
   const char byte = static_cast<char>(versionChar);
   TextField(out, "versionChar", std::string_view(&byte, 1));
@@ -135,10 +144,7 @@ void RenderDrawingJson(const DrawingDump& dump, std::string& out) {
     const DrawingRow& row = dump.rows[i];
     ItemSeparator(out, i);
     out += '{';
-    NumberField(out, "row", row.row, true);
-    NumberArray(out, "columns", row.columns);
-    NumberField(out, "kind", piclib::ElementKind(row.columns[2]));
-    TextField(out, "text", row.text);
+    RowFields(out, row.row, row.columns, row.text);
     out += '}';
   }
   out += "]}\n";
@@ -238,10 +244,7 @@ void RenderEntriesJson(const EntryLayout& layout, std::string& out) {
     const LayoutRow& row = layout.rows[i];
     ItemSeparator(out, i);
     out += '{';
-    NumberField(out, "row", row.row, true);
-    NumberArray(out, "columns", row.columns);
-    NumberField(out, "kind", piclib::ElementKind(row.columns[2]));
-    TextField(out, "text", row.text);
+    RowFields(out, row.row, row.columns, row.text);
     Key(out, "roles");
     out += '[';
     for (std::size_t r = 0; r < row.roles.size(); ++r) {
