@@ -4,7 +4,6 @@
 // file-not-found dialogue or its fatal-error report; after the operator's answer a load
 // that goes on must leave the tables exactly as an undisturbed load does, and a load that
 // the trap ends must leave no file open.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,43 +19,15 @@
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "testing/console_capture.h"
+#include "testing/descriptors.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 
 namespace piclib {
 namespace {
 
 using platform::FaultOperation;
-
-enum class Reaction { kPausePrompt, kDialogue, kFatalReport };
-
-struct TrapCase {
-  std::int16_t number;
-  Reaction reaction;
-  const char* prompt;  // for kPausePrompt
-};
-
-// Every number of the trap's table, and one it does not list.
-const std::vector<TrapCase> kTrapCases = {
-    {5, Reaction::kFatalReport, nullptr},
-    {6, Reaction::kFatalReport, nullptr},
-    {7, Reaction::kFatalReport, nullptr},
-    {14, Reaction::kFatalReport, nullptr},
-    {25, Reaction::kFatalReport, nullptr},
-    {53, Reaction::kDialogue, nullptr},
-    {57, Reaction::kPausePrompt, "Device I/O error [push ENTER]"},
-    {61, Reaction::kPausePrompt, "Disk full [push ENTER]"},
-    {62, Reaction::kFatalReport, nullptr},
-    {64, Reaction::kDialogue, nullptr},
-    {67, Reaction::kFatalReport, nullptr},
-    {68, Reaction::kFatalReport, nullptr},
-    {70, Reaction::kPausePrompt, "Disk is write protected [push ENTER]"},
-    {71, Reaction::kPausePrompt, "Disk not ready [push ENTER]"},
-    {72, Reaction::kPausePrompt, "Disk media error [push ENTER]"},
-    {75, Reaction::kDialogue, nullptr},
-    {76, Reaction::kDialogue, nullptr},
-    {9, Reaction::kFatalReport, nullptr},
-};
 
 struct FaultPoint {
   const char* name;
@@ -76,45 +47,25 @@ const std::vector<FaultPoint> kFaultPoints = {
 
 constexpr char kEntryName[] = "LIB/ZERO";
 
-std::string FatalReport(int number) {
-  return "****** Sorry, a fatal error has occurred ******\n"
-         "\n"
-         "Please record the following error number, and call the technical\n"
-         "support number listed in the manual: " +
-         std::to_string(number) +
-         " \n"
-         "\n"
-         "Push ENTER to return to DOS\n";
-}
-
 struct Dialogue {
   std::string input;
   std::string output;
 };
 
-Dialogue ExpectedDialogue(const TrapCase& trapCase) {
+Dialogue ExpectedDialogue(const fixture::TrapCase& trapCase) {
   switch (trapCase.reaction) {
-    case Reaction::kPausePrompt:
+    case fixture::TrapReaction::kPausePrompt:
       return {"\n", std::string(trapCase.prompt) + "\n"};
-    case Reaction::kDialogue:
+    case fixture::TrapReaction::kDialogue:
       return {std::string("C\n") + kEntryName + "\n",
               std::string("File: ") + kEntryName +
                   " not found\n"
                   "Enter \"A\" to abort or \"C\" to continue:\n"
                   "Enter new filename with extension:\n"};
-    case Reaction::kFatalReport:
+    case fixture::TrapReaction::kFatalReport:
       break;
   }
-  return {"\n", FatalReport(trapCase.number)};
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return -1;
-  while (readdir(dir) != nullptr) ++count;
-  closedir(dir);
-  return count;
+  return {"\n", fixture::FatalReportText(trapCase.number)};
 }
 
 // What a load leaves behind.
@@ -200,17 +151,17 @@ TEST_F(EntryFaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
   ASSERT_EQ(undisturbed.entries[1], (EntryRow{8, 6, 1, -3, -3, -3, -3, 1}));
   ASSERT_EQ(undisturbed.texts[8], "R1");
   ASSERT_EQ(undisturbed.table[14][0], 11);
-  const int descriptors = OpenDescriptors();
+  const int descriptors = fixture::OpenDescriptorCount();
 
   for (const FaultPoint& point : kFaultPoints) {
-    for (const TrapCase& trapCase : kTrapCases) {
+    for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
       const Dialogue dialogue = ExpectedDialogue(trapCase);
       Outcome outcome;
       Load(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}, outcome, ended,
            console);
       EXPECT_EQ(console, dialogue.output);
-      EXPECT_EQ(ended, trapCase.reaction == Reaction::kFatalReport);
+      EXPECT_EQ(ended, trapCase.reaction == fixture::TrapReaction::kFatalReport);
       if (!ended) {
         EXPECT_TRUE(outcome == undisturbed);
         EXPECT_EQ(errtrap::Trap().currentFileName, kEntryName);
@@ -218,7 +169,7 @@ TEST_F(EntryFaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
       }
       EXPECT_EQ(outcome.table.size(), undisturbed.table.size());
       EXPECT_EQ(outcome.texts.size(), undisturbed.texts.size());
-      EXPECT_EQ(OpenDescriptors(), descriptors);
+      EXPECT_EQ(fixture::OpenDescriptorCount(), descriptors);
     }
   }
 }

@@ -4,7 +4,6 @@
 // FIFOs, devices or unreadable. Each load must either return with the expected row count
 // and console text or end the program through the trap with the expected number, never
 // touch a row outside its table, create no file for a refused name, and leave no file open.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,28 +25,15 @@
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "testing/console_capture.h"
+#include "testing/descriptors.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 
 namespace piclib {
 namespace {
 
 using fixture::PicWriter;
-
-std::string FatalReport(int number) {
-  return "****** Sorry, a fatal error has occurred ******\n"
-         "\n"
-         "Please record the following error number, and call the technical\n"
-         "support number listed in the manual: " +
-         std::to_string(number) +
-         " \n"
-         "\n"
-         "Push ENTER to return to DOS\n";
-}
-
-std::string Dialogue(const std::string& name) {
-  return "File: " + name + " not found\nEnter \"A\" to abort or \"C\" to continue:\n";
-}
 
 // An entry file of text lines at (0, 0) after a header of COUNT.
 std::string Lines(std::int16_t count, const std::vector<std::string>& lines) {
@@ -118,42 +104,42 @@ std::vector<Case> HostileCases() {
       // One empty block: header row 1 and its spare row; the row count comes back as h + 3.
       {"a negative count", File(Lines(-5, {"p?", "p=3"})), "E", 0, "", End::kReturns, "", 0, 4},
       {"p=99999", File(Lines({"p?", "p=99999", "g"})), "E", 0, "\n", End::kEndsInTrap,
-       FatalReport(6), 6},
+       fixture::FatalReportText(6), 6},
       // Span 3 times -5 after header row 1, then the spare row: the row count falls below
       // the table and nothing is written there.
       {"p=-5", File(Lines({"p?", "p=-5"})), "E", 0, "", End::kReturns, "", 0, -13},
       {"p=-5 followed by another block", File(Lines({"p?", "p=-5", "%cont", "p?"})), "E", 0, "\n",
-       End::kEndsInTrap, FatalReport(9), 9},
+       End::kEndsInTrap, fixture::FatalReportText(9), 9},
       {"more than 31 substitution lines", File(Lines(longList)), "E", 0, "\n", End::kEndsInTrap,
-       FatalReport(9), 9},
+       fixture::FatalReportText(9), 9},
       {"copies that would pass the table", File(Lines({"A", "p?", "p=30000", "g"})), "E", 0, "\n",
-       End::kEndsInTrap, FatalReport(9), 9},
+       End::kEndsInTrap, fixture::FatalReportText(9), 9},
       {"a continuation chain past 32767 bytes", File(ChainInMarkerScan(32768)), "E", 0, "\n",
-       End::kEndsInTrap, FatalReport(14), 14},
+       End::kEndsInTrap, fixture::FatalReportText(14), 14},
       {"a continuation chain of 32767 bytes", File(ChainInMarkerScan(32767)), "E", 0, "",
        End::kReturns, "", 0, 5},
       {"an all-blank continuation record", File(ChainInMarkerScan(2) + std::string(16, ' ')), "E",
-       0, "\n", End::kEndsInTrap, FatalReport(5), 5},
+       0, "\n", End::kEndsInTrap, fixture::FatalReportText(5), 5},
       {"a name longer than the file system allows", nullptr, std::string(300, 'N'), 0, "A\n",
-       End::kEndsInTrap, Dialogue(std::string(300, 'N')), 64},
+       End::kEndsInTrap, fixture::NotFoundDialogueText(std::string(300, 'N')), 64},
       {"a path longer than the file system allows", nullptr, longPath, 0, "A\n", End::kEndsInTrap,
-       Dialogue(longPath), 64},
+       fixture::NotFoundDialogueText(longPath), 64},
       {"a directory in place of the entry file",
        [](const std::string& path) { std::filesystem::create_directory(path); }, "E", 0, "A\n",
-       End::kEndsInTrap, Dialogue("E"), 75},
+       End::kEndsInTrap, fixture::NotFoundDialogueText("E"), 75},
       {"a FIFO in place of the entry file",
        [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0444), 0); }, "E", 0, "A\n",
-       End::kEndsInTrap, Dialogue("E"), 75},
+       End::kEndsInTrap, fixture::NotFoundDialogueText("E"), 75},
       {"a link to /dev/zero in place of the entry file",
        [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, "E", 0,
-       "A\n", End::kEndsInTrap, Dialogue("E"), 75},
+       "A\n", End::kEndsInTrap, fixture::NotFoundDialogueText("E"), 75},
       {"a FIFO given, then the right name",
        [](const std::string& path) {
          ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
          Write(Lines({"p?"}), "GOOD.pic");
        },
        "E", 0, "C\ngood.pic\n", End::kReturns,
-       Dialogue("E") + "Enter new filename with extension:\n", 0, 5},
+       fixture::NotFoundDialogueText("E") + "Enter new filename with extension:\n", 0, 5},
   };
 
   // Entry names are not tokenized, so every refused character can reach the open.
@@ -180,7 +166,7 @@ std::vector<Case> HostileCases() {
       "A.B.C/E"};
   for (const std::string& name : refused) {
     cases.push_back({"the refused name \"" + name + "\"", nullptr, name, 0, "A\n", End::kEndsInTrap,
-                     Dialogue(name), 64});
+                     fixture::NotFoundDialogueText(name), 64});
   }
   return cases;
 }
@@ -207,15 +193,6 @@ class Watchdog {
     _exit(1);
   }
 };
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return -1;
-  while (readdir(dir) != nullptr) ++count;
-  closedir(dir);
-  return count;
-}
 
 std::set<std::string> Entries(const std::string& dir) {
   std::set<std::string> names;
@@ -253,7 +230,7 @@ TEST_F(EntryHostileTest, EveryLoadEndsInOrder) {
     std::int16_t rowCount = c.rowCount;
     const std::int16_t entryNumber = 0;
     const std::int16_t loadMode = 1;
-    const int descriptors = OpenDescriptors();
+    const int descriptors = fixture::OpenDescriptorCount();
     bool ended = false;
     std::string console;
     {
@@ -277,7 +254,7 @@ TEST_F(EntryHostileTest, EveryLoadEndsInOrder) {
     }
     EXPECT_EQ(table.size(), static_cast<std::size_t>(kLastRow) + 1);
     EXPECT_EQ(texts.size(), static_cast<std::size_t>(kLastRow) + 1);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(fixture::OpenDescriptorCount(), descriptors);
     if (c.make == nullptr) {
       EXPECT_EQ(Entries("."), before);
     }
@@ -306,7 +283,7 @@ TEST_F(EntryHostileTest, AnEntryFileThatCannotBeRead) {
       {"EACCES on the open",
        {platform::FaultOperation::kOpen, 0, EACCES, 0, 1},
        "C\nE\n",
-       Dialogue("E") + "Enter new filename with extension:\n"},
+       fixture::NotFoundDialogueText("E") + "Enter new filename with extension:\n"},
   };
   fixture::TempDir dir;
   fixture::ScopedChdir chdir(dir.Path());

@@ -22,6 +22,7 @@
 #include "platform/program_end.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 
 namespace piclib {
 namespace {
@@ -53,13 +54,6 @@ EntryRow UntouchedEntry() {
   EntryRow row;
   row.fill(kEntrySentinel);
   return row;
-}
-
-std::string FatalReport(int number) {
-  return "****** Sorry, a fatal error has occurred ******\n\n"
-         "Please record the following error number, and call the technical\n"
-         "support number listed in the manual: " +
-         std::to_string(number) + " \n\nPush ENTER to return to DOS\n";
 }
 
 // An entry file: the records after the header, and the ElementCount they add up to.
@@ -168,7 +162,7 @@ class EntryLoaderTest : public ::testing::Test {
                    int number) {
     Write("ZERO", file);
     EXPECT_THROW(Load(0, rowCount, loadMode), platform::ProgramEnd);
-    EXPECT_EQ(Console(), FatalReport(number));
+    EXPECT_EQ(Console(), fixture::FatalReportText(number));
   }
 
   std::string Console() const { return dir_.Read("console.out"); }
@@ -920,7 +914,7 @@ TEST_F(EntryLoaderTest, EntryNumberOutsideTablesEndsWithFatalReportBeforeOpen) {
     EXPECT_THROW(
         LoadLibraryEntry(c.entryNumber, rowCount, table_, texts_, prefix_, entryTable_, names_, 1),
         platform::ProgramEnd);
-    EXPECT_EQ(Console(), FatalReport(9));
+    EXPECT_EQ(Console(), fixture::FatalReportText(9));
     EXPECT_EQ(rowCount, 0);
     EXPECT_FALSE(dir_.Exists("NOFILE.pic"));
   }

@@ -15,6 +15,7 @@
 #include "testing/pic_writer.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 
 namespace {
 
@@ -79,18 +80,6 @@ std::string RowLine(int i, bool shifted = false) {
 }
 std::string ShiftedBlock(int i) {
   return Block(i, RowLine(i), RowLine(i, true));
-}
-
-// The trap's fatal-error report for NUMBER, as the console shows it with redirected input.
-std::string FatalReport(int number) {
-  return "****** Sorry, a fatal error has occurred ******\n"
-         "\n"
-         "Please record the following error number, and call the technical\n"
-         "support number listed in the manual: " +
-         std::to_string(number) +
-         " \n"
-         "\n"
-         "Push ENTER to return to DOS\n";
 }
 
 constexpr char kNotFoundDialogue[] =
@@ -304,19 +293,19 @@ std::vector<Case> Cases() {
        {"OLD", "NEW"},
        "\n",
        std::nullopt,
-       FatalReport(9)},
+       fixture::FatalReportText(9)},
       {"continuation record of sixteen blanks",
        {{"OLD.pic", plan}, {"NEW.pic", blankContinuation.Bytes()}},
        {"OLD", "NEW"},
        "\n",
        std::nullopt,
-       FatalReport(5)},
+       fixture::FatalReportText(5)},
       {"second drawing of 501 elements, earlier report kept",
        {{"OLD.pic", plan}, {"NEW.pic", big.Bytes()}, {"ERROR.DOC", "EARLIER\r\n"}},
        {"OLD", "NEW"},
        "\n",
        "EARLIER\r\n",
-       FatalReport(9)},
+       fixture::FatalReportText(9)},
   };
 }
 

@@ -4,7 +4,6 @@
 // file-not-found dialogue or its fatal-error report; after the operator's answer the run's
 // ERROR.DOC must be byte for byte that of an undisturbed run (or, where the trap ends the
 // program, the earlier content untouched), and no file may be left open.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -19,45 +18,16 @@
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "testing/console_capture.h"
+#include "testing/descriptors.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 #include "tool/compare.h"
 
 namespace tool {
 namespace {
 
 using platform::FaultOperation;
-
-// What the trap does with an error number.
-enum class Reaction { kPausePrompt, kDialogue, kFatalReport };
-
-struct TrapCase {
-  std::int16_t number;
-  Reaction reaction;
-  const char* prompt;  // for kPausePrompt
-};
-
-// Every number of the trap's table, and one it does not list.
-const std::vector<TrapCase> kTrapCases = {
-    {5, Reaction::kFatalReport, nullptr},
-    {6, Reaction::kFatalReport, nullptr},
-    {7, Reaction::kFatalReport, nullptr},
-    {14, Reaction::kFatalReport, nullptr},
-    {25, Reaction::kFatalReport, nullptr},
-    {53, Reaction::kDialogue, nullptr},
-    {57, Reaction::kPausePrompt, "Device I/O error [push ENTER]"},
-    {61, Reaction::kPausePrompt, "Disk full [push ENTER]"},
-    {62, Reaction::kFatalReport, nullptr},
-    {64, Reaction::kDialogue, nullptr},
-    {67, Reaction::kFatalReport, nullptr},
-    {68, Reaction::kFatalReport, nullptr},
-    {70, Reaction::kPausePrompt, "Disk is write protected [push ENTER]"},
-    {71, Reaction::kPausePrompt, "Disk not ready [push ENTER]"},
-    {72, Reaction::kPausePrompt, "Disk media error [push ENTER]"},
-    {75, Reaction::kDialogue, nullptr},
-    {76, Reaction::kDialogue, nullptr},
-    {9, Reaction::kFatalReport, nullptr},
-};
 
 struct FaultPoint {
   const char* name;
@@ -78,46 +48,25 @@ const std::vector<FaultPoint> kFaultPoints = {
 
 const std::string kEarlierReport = "EARLIER RUN\r\n\x1a";
 
-std::string FatalReport(int number) {
-  return "****** Sorry, a fatal error has occurred ******\n"
-         "\n"
-         "Please record the following error number, and call the technical\n"
-         "support number listed in the manual: " +
-         std::to_string(number) +
-         " \n"
-         "\n"
-         "Push ENTER to return to DOS\n";
-}
-
 // The operator's answers and what the console then shows.
 struct Dialogue {
   std::string input;
   std::string output;
 };
 
-Dialogue ExpectedDialogue(const TrapCase& trapCase) {
+Dialogue ExpectedDialogue(const fixture::TrapCase& trapCase) {
   switch (trapCase.reaction) {
-    case Reaction::kPausePrompt:
+    case fixture::TrapReaction::kPausePrompt:
       return {"\n", std::string(trapCase.prompt) + "\n"};
-    case Reaction::kDialogue:
+    case fixture::TrapReaction::kDialogue:
       return {"C\nOLD\n",
               "File: OLD not found\n"
               "Enter \"A\" to abort or \"C\" to continue:\n"
               "Enter new filename with extension:\n"};
-    case Reaction::kFatalReport:
+    case fixture::TrapReaction::kFatalReport:
       break;
   }
-  return {"\n", FatalReport(trapCase.number)};
-}
-
-// The descriptors the process holds open.
-int OpenDescriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return -1;
-  while (readdir(dir) != nullptr) ++count;
-  closedir(dir);
-  return count;
+  return {"\n", fixture::FatalReportText(trapCase.number)};
 }
 
 class FaultMatrixTest : public ::testing::Test {
@@ -185,22 +134,22 @@ TEST_F(FaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
             " 70  80  3  1  2  3  4  5 \r\n"
             " 70  80  3  1  2  3  4  6 \r\n"
             "Found 3 errors\r\n");
-  const int descriptors = OpenDescriptors();
+  const int descriptors = fixture::OpenDescriptorCount();
 
   for (const FaultPoint& point : kFaultPoints) {
-    for (const TrapCase& trapCase : kTrapCases) {
+    for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
       const Dialogue dialogue = ExpectedDialogue(trapCase);
       EXPECT_EQ(Run(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}),
                 dialogue.output);
-      if (trapCase.reaction == Reaction::kFatalReport) {
+      if (trapCase.reaction == fixture::TrapReaction::kFatalReport) {
         // The trap ended the program during a load: the report was never opened.
         EXPECT_EQ(dir_.Read("ERROR.DOC"), kEarlierReport);
       } else {
         EXPECT_EQ(dir_.Read("ERROR.DOC"), undisturbed);
         EXPECT_EQ(errtrap::Trap().currentFileName, "NEW");
       }
-      EXPECT_EQ(OpenDescriptors(), descriptors);
+      EXPECT_EQ(fixture::OpenDescriptorCount(), descriptors);
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "testing/pic_writer.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 #include "tool/test_unprivileged.h"
 
 namespace {
@@ -42,22 +43,6 @@ std::string Block(int row, const std::string& first, const std::string& second) 
 }
 
 constexpr char kZeroRow[] = " 0  0  0  0  0  0  0  0 ";
-
-std::string FatalReport(int number) {
-  return "****** Sorry, a fatal error has occurred ******\n"
-         "\n"
-         "Please record the following error number, and call the technical\n"
-         "support number listed in the manual: " +
-         std::to_string(number) +
-         " \n"
-         "\n"
-         "Push ENTER to return to DOS\n";
-}
-
-// The file-not-found dialogue up to the operator's first answer.
-std::string Dialogue(const std::string& name) {
-  return "File: " + name + " not found\nEnter \"A\" to abort or \"C\" to continue:\n";
-}
 
 constexpr char kNewNamePrompt[] = "Enter new filename with extension:\n";
 
@@ -147,13 +132,13 @@ std::vector<Case> HostileCases() {
        pair(Count(501, 501)),
        {"OLD", "NEW"},
        "\n",
-       FatalReport(9),
+       fixture::FatalReportText(9),
        std::nullopt},
       {"a count of 32767 in a short file",
        pair(Count(32767, 2)),
        {"OLD", "NEW"},
        "\n",
-       FatalReport(9),
+       fixture::FatalReportText(9),
        std::nullopt},
       {"a count of 32767 in the second drawing",
        [plan](const fixture::TempDir& dir) {
@@ -162,7 +147,7 @@ std::vector<Case> HostileCases() {
        },
        {"OLD", "NEW"},
        "\n",
-       FatalReport(9),
+       fixture::FatalReportText(9),
        std::nullopt},
       {"a negative count in the first drawing",
        pair(Count(-5, 3)),
@@ -199,13 +184,13 @@ std::vector<Case> HostileCases() {
        pair(LongText(32768)),
        {"OLD", "NEW"},
        "\n",
-       FatalReport(14),
+       fixture::FatalReportText(14),
        std::nullopt},
       {"an all-blank continuation record",
        pair(blankContinuation.Bytes()),
        {"OLD", "NEW"},
        "\n",
-       FatalReport(5),
+       fixture::FatalReportText(5),
        std::nullopt},
       {"texts with NUL, 0x1A and bytes above 0x7F",
        pair(oddBytes.Bytes()),
@@ -220,13 +205,14 @@ std::vector<Case> HostileCases() {
        nullptr,
        {"NODIR/OLD", "NEW"},
        "C\n" + std::string(300, 'X') + "\nA\n",
-       Dialogue("NODIR/OLD") + kNewNamePrompt + Dialogue(std::string(255, 'X')),
+       fixture::NotFoundDialogueText("NODIR/OLD") + kNewNamePrompt +
+           fixture::NotFoundDialogueText(std::string(255, 'X')),
        std::nullopt},
       {"a directory named OLD.pic",
        [](const fixture::TempDir& dir) { std::filesystem::create_directory(dir.File("OLD.pic")); },
        {"OLD", "NEW"},
        "A\n",
-       Dialogue("OLD"),
+       fixture::NotFoundDialogueText("OLD"),
        std::nullopt},
       {"a directory named OLD.pic, another name given",
        [plan](const fixture::TempDir& dir) {
@@ -235,13 +221,13 @@ std::vector<Case> HostileCases() {
        },
        {"OLD", "NEW"},
        "C\nnew.PIC\n",
-       Dialogue("OLD") + kNewNamePrompt,
+       fixture::NotFoundDialogueText("OLD") + kNewNamePrompt,
        Heading("OLD", "NEW") + Found(0)},
       {"a FIFO named OLD.pic",
        [](const fixture::TempDir& dir) { ASSERT_EQ(mkfifo(dir.File("OLD.pic").c_str(), 0600), 0); },
        {"OLD", "NEW"},
        "A\n",
-       Dialogue("OLD"),
+       fixture::NotFoundDialogueText("OLD"),
        std::nullopt},
       {"a symbolic link OLD.pic to /dev/zero",
        [](const fixture::TempDir& dir) {
@@ -249,7 +235,7 @@ std::vector<Case> HostileCases() {
        },
        {"OLD", "NEW"},
        "A\n",
-       Dialogue("OLD"),
+       fixture::NotFoundDialogueText("OLD"),
        std::nullopt},
       {"a symbolic link OLD.pic to itself",
        [](const fixture::TempDir& dir) {
@@ -257,7 +243,7 @@ std::vector<Case> HostileCases() {
        },
        {"OLD", "NEW"},
        "A\n",
-       Dialogue("OLD"),
+       fixture::NotFoundDialogueText("OLD"),
        std::nullopt},
       {"a FIFO as the second drawing after a good first one",
        [plan](const fixture::TempDir& dir) {
@@ -266,7 +252,7 @@ std::vector<Case> HostileCases() {
        },
        {"OLD", "NEW"},
        "A\n",
-       Dialogue("NEW"),
+       fixture::NotFoundDialogueText("NEW"),
        std::nullopt},
   };
 
@@ -302,7 +288,7 @@ std::vector<Case> HostileCases() {
                      pair(plan),
                      {r.name, "NEW"},
                      "A\n",
-                     Dialogue(r.name),
+                     fixture::NotFoundDialogueText(r.name),
                      std::nullopt});
   }
   return cases;
@@ -331,7 +317,7 @@ TEST(HostileInputTest, PictureFilesThatMayNotBeReadOrWritten) {
        },
        {"OLD", "NEW"},
        "A\n",
-       Dialogue("OLD"),
+       fixture::NotFoundDialogueText("OLD"),
        std::nullopt},
       {"a picture file that may be read but not written",
        [plan](const fixture::TempDir& dir) {
@@ -350,7 +336,7 @@ TEST(HostileInputTest, PictureFilesThatMayNotBeReadOrWritten) {
        },
        {"OLD", "NEW"},
        "A\n",
-       Dialogue("OLD"),
+       fixture::NotFoundDialogueText("OLD"),
        std::nullopt},
       {"a missing drawing in a directory that may not be written",
        [](const fixture::TempDir& dir) {
@@ -359,7 +345,7 @@ TEST(HostileInputTest, PictureFilesThatMayNotBeReadOrWritten) {
        },
        {"RO/OLD", "NEW"},
        "A\n",
-       Dialogue("RO/OLD"),
+       fixture::NotFoundDialogueText("RO/OLD"),
        std::nullopt},
   };
   for (const Unprivileged& c : cases) {

@@ -1,0 +1,59 @@
+// Test-only: what the error trap shows on the console with redirected input (nothing is
+// echoed; each line read ends with a line break), and what it does with each error number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+// The fatal-error report for NUMBER, through the read of its last prompt.
+inline std::string FatalReportText(int number) {
+  return "****** Sorry, a fatal error has occurred ******\n"
+         "\n"
+         "Please record the following error number, and call the technical\n"
+         "support number listed in the manual: " +
+         std::to_string(number) +
+         " \n"
+         "\n"
+         "Push ENTER to return to DOS\n";
+}
+
+// The file-not-found dialogue for FILENAME, up to and including the read of the answer.
+inline std::string NotFoundDialogueText(const std::string& fileName) {
+  return "File: " + fileName + " not found\nEnter \"A\" to abort or \"C\" to continue:\n";
+}
+
+// What the trap does with an error number.
+enum class TrapReaction { kPausePrompt, kDialogue, kFatalReport };
+
+struct TrapCase {
+  std::int16_t number;
+  TrapReaction reaction;
+  const char* prompt;  // for kPausePrompt
+};
+
+// Every number of the trap's table, and one it does not list (9).
+inline const std::vector<TrapCase> kTrapCases = {
+    {5, TrapReaction::kFatalReport, nullptr},
+    {6, TrapReaction::kFatalReport, nullptr},
+    {7, TrapReaction::kFatalReport, nullptr},
+    {14, TrapReaction::kFatalReport, nullptr},
+    {25, TrapReaction::kFatalReport, nullptr},
+    {53, TrapReaction::kDialogue, nullptr},
+    {57, TrapReaction::kPausePrompt, "Device I/O error [push ENTER]"},
+    {61, TrapReaction::kPausePrompt, "Disk full [push ENTER]"},
+    {62, TrapReaction::kFatalReport, nullptr},
+    {64, TrapReaction::kDialogue, nullptr},
+    {67, TrapReaction::kFatalReport, nullptr},
+    {68, TrapReaction::kFatalReport, nullptr},
+    {70, TrapReaction::kPausePrompt, "Disk is write protected [push ENTER]"},
+    {71, TrapReaction::kPausePrompt, "Disk not ready [push ENTER]"},
+    {72, TrapReaction::kPausePrompt, "Disk media error [push ENTER]"},
+    {75, TrapReaction::kDialogue, nullptr},
+    {76, TrapReaction::kDialogue, nullptr},
+    {9, TrapReaction::kFatalReport, nullptr},
+};
+
+}  // namespace fixture
