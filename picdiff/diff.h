@@ -1,0 +1,59 @@
+// The comparison of two drawings read by the reader: which elements are the same, which
+// changed, which were removed from OLD or added in NEW, under a pairing mode, a coordinate
+// tolerance and an optional translation of OLD found by alignment.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "piclib/reader.h"
+
+namespace picdiff {
+
+enum class MatchMode : std::uint8_t {
+  kElements,  // pairs found without regard to row order (the default)
+  kRows,      // row i of OLD with row i of NEW
+};
+
+struct DiffOptions {
+  MatchMode match = MatchMode::kElements;
+  std::int32_t tolerance = 0;  // largest coordinate difference of the same element
+  bool align = false;          // find the translation of OLD that makes the most pairs same
+};
+
+// Added to OLD's coordinates before comparing (wide arithmetic, no 16-bit wrap).
+struct Offset {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+enum class Change : std::uint8_t { kSame, kRemoved, kAdded, kChanged };
+
+struct Difference {
+  Change change = Change::kSame;
+  std::int32_t oldRow = 0;  // 1-based row of OLD; 0 for an added element
+  std::int32_t newRow = 0;  // 1-based row of NEW; 0 for a removed element
+  std::vector<int> changedColumns;  // kChanged: columns 0 to 7 that differ, ascending
+  bool textChanged = false;         // kChanged
+};
+
+struct Counts {
+  std::int64_t same = 0;
+  std::int64_t changed = 0;
+  std::int64_t removed = 0;
+  std::int64_t added = 0;
+};
+
+struct DiffResult {
+  Offset offset;
+  std::vector<Difference> same;         // the same pairs (change kSame), in OLD row order
+  std::vector<Difference> differences;  // removed, added and changed, in the documented order
+  Counts counts;
+  bool identical() const { return differences.empty(); }
+};
+
+// Compares OLD with NEW under OPTIONS.
+DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                        const DiffOptions& options);
+
+}  // namespace picdiff
