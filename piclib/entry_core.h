@@ -370,7 +370,8 @@ bool LayOutEntryRecords(Context& context, const PicHeader& header, std::int16_t&
     const bool reservedWritten = repeatCount > 1 && loadMode > 0;
     NoteRow(context, load, RowRoleKind::kReserved, r, reservedWritten);
     NoteRow(context, load, RowRoleKind::kReserved, Next(r), reservedWritten);
-    if (repeatCount > 1) RepeatBlock(context, load, table, texts, h, r, span, repeatCount, loadMode);
+    if (repeatCount > 1)
+      RepeatBlock(context, load, table, texts, h, r, span, repeatCount, loadMode);
 
     const std::int16_t blockSize = errtrap::Wrap16(std::int32_t{span} * repeatCount);
     MatrixRow(table, h)[kBlockSizeColumn] = blockSize;

@@ -11,7 +11,6 @@
 
 namespace piclib {
 
-
 // Appends entry ENTRYNUMBER (file NAMEPREFIX + ENTRYNAMES[ENTRYNUMBER] + ".pic") after row
 // ROWCOUNT of TABLE and TEXTS in load mode LOADMODE; on return ROWCOUNT is the spare row
 // after the entry. Prints "Library Array Full" and changes nothing when ROWCOUNT plus the

@@ -90,11 +90,10 @@ void ApplySeparators(IntegerMatrix& table, TextColumn& texts, const std::int16_t
                      const std::int16_t& shiftFlag) {
   errtrap::RunLibraryProcedure([&] {
     CheckRows(texts.size(), row, row);
-    ApplySeparatorsTo(texts[static_cast<std::size_t>(row)], shiftFlag,
-                      [&]() -> std::int16_t& {
-                        CheckRows(table.size(), row, row);
-                        return table[static_cast<std::size_t>(row)][0];
-                      });
+    ApplySeparatorsTo(texts[static_cast<std::size_t>(row)], shiftFlag, [&]() -> std::int16_t& {
+      CheckRows(table.size(), row, row);
+      return table[static_cast<std::size_t>(row)][0];
+    });
   });
 }
 
