@@ -71,4 +71,24 @@ int TruncateTo(int fd, off_t length) {
   }
 }
 
+int LockWholeFile(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from the start, l_len 0: to any end the file will have
+#ifdef F_OFD_SETLKW
+  // A lock of the open file, not of the process: closing another descriptor of the same file
+  // (a picture file that is a link to the report, a duplicate) does not drop it.
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLKW, &whole) == 0) return 0;
+    if (errno != EINTR) break;
+  }
+  // A kernel without such locks refuses the command; the process's own lock is next best.
+  if (errno != EINVAL) return errno;
+#endif
+  for (;;) {
+    if (fcntl(fd, F_SETLKW, &whole) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
 }  // namespace platform::posix

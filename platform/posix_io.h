@@ -64,4 +64,10 @@ int WriteAll(int fd, std::string_view text, off_t offset);
 // Cuts or extends FD to LENGTH bytes. 0 or the errno of the failure.
 int TruncateTo(int fd, off_t length);
 
+// Takes an exclusive record lock on the whole of the regular file FD (open for writing),
+// waiting while another process holds one. The lock belongs to the open file: it goes with
+// the last descriptor that refers to it, so a duplicate keeps it. 0 or the errno of the
+// failure (ENOLCK: the file system keeps no locks).
+int LockWholeFile(int fd);
+
 }  // namespace platform::posix
