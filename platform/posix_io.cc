@@ -18,10 +18,18 @@ Descriptor::~Descriptor() {
 }
 
 int OpenRetrying(const std::string& path, int flags) {
-  for (;;) {
-    int fd = open(path.c_str(), flags, kCreateMode);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+  int fd;
+  do {
+    fd = open(path.c_str(), flags, kCreateMode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || fd >= kFirstFileDescriptor) return fd;
+  // The standard descriptor stays closed: a console write to it fails instead of landing in
+  // the file.
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kFirstFileDescriptor);
+  const int err = errno;
+  close(fd);
+  errno = err;
+  return moved;
 }
 
 bool WritingRefused(int err) {

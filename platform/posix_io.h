@@ -41,7 +41,12 @@ class Descriptor {
   int fd_;
 };
 
-// open(2) of PATH with FLAGS (kCreateMode where it creates). -1 and errno set on failure.
+// The lowest descriptor a file of the file layer gets: 0, 1 and 2 are the console's.
+inline constexpr int kFirstFileDescriptor = 3;
+
+// open(2) of PATH with FLAGS (kCreateMode where it creates). The descriptor is never one of
+// the standard ones: when the program was started with one of those closed, a file opened on
+// it would take the console's output. -1 and errno set on failure.
 int OpenRetrying(const std::string& path, int flags);
 
 // Whether ERR is a refusal to open for writing that an open for reading only may avoid.

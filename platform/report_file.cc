@@ -147,7 +147,7 @@ void CloseReportFile() {
   // the file reachable so that it can be put back then.
   int keeper = -1;
   if (report.regular) {
-    keeper = fcntl(report.fd, F_DUPFD_CLOEXEC, 0);
+    keeper = fcntl(report.fd, F_DUPFD_CLOEXEC, posix::kFirstFileDescriptor);
     if (keeper < 0) {
       int err = errno;
       PutBack(report.fd, report);
