@@ -1,7 +1,9 @@
-// The start of a tool's process: the standard descriptors made sure of.
+// The start of a tool's process: the standard descriptors made sure of, and the file size
+// limit turned from a signal into a failing write (EFBIG).
 #include "platform/program_start.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 namespace platform {
 
 void StartProgram() {
+  signal(SIGXFSZ, SIG_IGN);
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lower descriptors are open by now, so the open takes FD itself. Where /dev/null

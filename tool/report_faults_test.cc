@@ -431,6 +431,31 @@ TEST(ReportFaultsTest, RunsStartedTogetherKeepEveryReportWholeAndInOnePiece) {
   }
 }
 
+// Sets the soft and hard limit of RESOURCE to LIMIT, in a child about to start the program.
+void LimitInChild(int resource, rlim_t limit) {
+  rlimit small{limit, limit};
+  if (setrlimit(resource, &small) != 0) _exit(125);
+}
+
+// A file size limit (`ulimit -f`) that the report would pass: the write fails as on a full
+// disk instead of the limit's signal ending the run half way through the report.
+TEST(ReportFaultsTest, AFileSizeLimitEndsTheRunInOrder) {
+  fixture::TempDir dir;
+  WritePair(dir.Path(), 1000);
+  EarlierReport(dir.Path());
+  int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  const rlim_t limit = kEarlierReport.size() + 50;
+  pid_t pid = Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
+                    [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
+  close(out);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitFor(pid, 20), 0);
+  const std::string console = dir.Read("console");
+  EXPECT_TRUE(std::regex_match(console, DefaultReport("Disk full"))) << console;
+  EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+}
+
 // A run killed while the trap waits for the operator has not opened the report yet.
 TEST(ReportFaultsTest, KilledWhileTheTrapWaitsForTheOperator) {
   fixture::TempDir dir;
