@@ -10,7 +10,7 @@
 
 namespace errtrap {
 
-int RunProgram(void (&body)()) {
+int RunProgram(const std::function<void()>& body) {
   // The default error report ends the program by throwing ProgramEnd, hence two levels.
   try {
     try {

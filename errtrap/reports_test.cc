@@ -165,6 +165,26 @@ TEST_F(ProgramTest, ToolErrorNamesTheRaisingFileAndLine) {
                                   Address(SourceFileNumber(__FILE__), gRaiseLine) + "\n");
 }
 
+// A tool hands its options to the body and takes its outcome back through the callable.
+TEST_F(ProgramTest, ABodyCarriesItsOwnStateInAndOut) {
+  struct Options {
+    bool fail;
+  };
+  for (const bool fail : {false, true}) {
+    const Options options{fail};
+    int status = 1;
+    fixture::ConsoleCapture console("");
+    EXPECT_EQ(RunProgram([&options, &status] {
+                if (options.fail) RaiseError(kDiskFull);
+                status = 0;
+              }),
+              0);
+    EXPECT_EQ(status, fail ? 1 : 0);
+    EXPECT_EQ(MaskAddresses(console.Output()),
+              fail ? "\nDisk full in module DRAWCOMP at address ????:????\n" : "");
+  }
+}
+
 TEST_F(ProgramTest, FailingConsoleStillEndsTheProgram) {
   const ProgramCase cases[] = {
       {"default report", ToolRaises70, "", ""},

@@ -74,12 +74,6 @@ void EmptyCurrentDirectory() {
   }
 }
 
-const std::function<void()>* gBody = nullptr;
-
-void CallBody() {
-  (*gBody)();
-}
-
 }  // namespace
 
 Run::Run() {
@@ -136,9 +130,7 @@ std::size_t Run::ConsoleOutputSize() const {
 }
 
 void Run::Execute(const std::function<void()>& body) {
-  gBody = &body;
-  errtrap::RunProgram(CallBody);
-  gBody = nullptr;
+  errtrap::RunProgram(body);
 }
 
 std::string RepeatLastRecord(std::string_view bytes, std::uint16_t repeats) {
