@@ -67,7 +67,7 @@ void ErrorTrap(const std::int16_t& errorNumber) {
   trap.errorNumber = number;
   // The trap is the library's code: errors raised while it talks to the operator (a console
   // write that fails, input that has ended) are reported as the library's.
-  try {
+  RunAsLibraryCode([&] {
     if (number == kDiskFull) {
       PausePrompt("Disk full [push ENTER]");
     } else if (number == kDiskMediaError) {
@@ -84,16 +84,13 @@ void ErrorTrap(const std::int16_t& errorNumber) {
     } else {
       FatalError();
     }
-  } catch (RunTimeError& error) {
-    error.part = ProgramPart::kLibrary;
-    throw;
-  }
+  });
   trap.inTrap = false;
   trap.errorNumber = 0;
 }
 
 void FatalError() {
-  try {
+  RunAsLibraryCode([] {
     PrintLine("****** Sorry, a fatal error has occurred ******");
     platform::ConsoleNewLine();
     PrintLine("Please record the following error number, and call the technical");
@@ -104,10 +101,7 @@ void FatalError() {
     platform::ConsoleNewLine();
     std::string discarded;
     ConsoleLineInput("Push ENTER to return to DOS", discarded);
-  } catch (RunTimeError& error) {
-    error.part = ProgramPart::kLibrary;
-    throw;
-  }
+  });
   platform::EndProgram();
 }
 
