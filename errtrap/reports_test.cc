@@ -22,6 +22,7 @@
 #include "testing/console_capture.h"
 #include "testing/pty.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_reset.h"
 
 namespace errtrap {
 namespace {
@@ -106,15 +107,10 @@ struct ProgramCase {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Trap() = {};
-    platform::ClearFaults();
+    fixture::ResetTrapState();
     gPictureName = dir_.File("part7.pic");
   }
-  void TearDown() override {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    Trap() = {};
-  }
+  void TearDown() override { fixture::ResetTrapState(); }
   fixture::TempDir dir_;
   fixture::ScopedChdir inDir_{dir_.Path()};
 };
@@ -150,8 +146,7 @@ TEST_F(ProgramTest, ErrorsThatReachTheEntryGetTheDefaultReport) {
       {"a body that returns", ReturnsNormally, "", ""},
   };
   for (const ProgramCase& c : cases) {
-    Trap() = {};
-    platform::ClearFaults();
+    fixture::ResetTrapState();
     fixture::ConsoleCapture console(c.input);
     EXPECT_EQ(RunProgram(*c.body), 0) << c.name;
     EXPECT_EQ(MaskAddresses(console.Output()), c.output) << c.name;
@@ -192,8 +187,7 @@ TEST_F(ProgramTest, FailingConsoleStillEndsTheProgram) {
       {"pause prompt", LibraryOpenNotReady, "\n", ""},
   };
   for (const ProgramCase& c : cases) {
-    Trap() = {};
-    platform::ClearFaults();
+    fixture::ResetTrapState();
     fixture::ConsoleCapture console(c.input, "/dev/full");
     ASSERT_TRUE(console.Started());
     EXPECT_EQ(RunProgram(*c.body), 0) << c.name;

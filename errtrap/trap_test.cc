@@ -17,6 +17,7 @@
 #include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_reset.h"
 
 namespace errtrap {
 namespace {
@@ -52,15 +53,8 @@ std::string AsString(const platform::RecordBytes& bytes) {
 
 class TrapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Trap() = {};
-    platform::ClearFaults();
-  }
-  void TearDown() override {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    Trap() = {};
-  }
+  void SetUp() override { fixture::ResetTrapState(); }
+  void TearDown() override { fixture::ResetTrapState(); }
 
   // Opens the current file name followed by ".pic" as the loaders do: through the retry
   // helper, the name formed anew on every attempt.
@@ -113,7 +107,7 @@ TEST_F(TrapTest, EveryNumberGetsItsPromptDialogueOrFatalReport) {
       {-1, "\n", FatalReport("-1 "), true},
   };
   for (const AnswerCase& c : cases) {
-    Trap() = {};
+    fixture::ResetTrapState();
     Trap().armed = true;
     Trap().currentFileName = "PART7";
     fixture::ConsoleCapture console(c.input);
@@ -176,9 +170,7 @@ TEST_F(TrapTest, PausePromptRepeatsTheFailedOperationUntilItSucceeds) {
        "Disk not ready [push ENTER]\n\nRedo from start\nDisk not ready [push ENTER]\n"},
   };
   for (const PauseCase& c : cases) {
-    Trap() = {};
-    platform::ClearFaults();
-    platform::CloseAllFiles();
+    fixture::ResetTrapState();
     file_ = {};
     dir_.Write("part7.pic", kPart7Bytes);
     fixture::ConsoleCapture console(c.input);
@@ -206,8 +198,7 @@ TEST_F(TrapTest, ErrorsPassWhenTheTrapDoesNotTakeThem) {
       {"already in the trap", true, true},
   };
   for (const PassCase& c : cases) {
-    Trap() = {};
-    platform::ClearFaults();
+    fixture::ResetTrapState();
     Trap().armed = c.armed;
     Trap().inTrap = c.inTrap;
     Trap().currentFileName = dir_.File("part7");
@@ -238,7 +229,7 @@ class DialogueTest : public TrapTest {
 TEST_F(DialogueTest, AnswerAEndsTheProgram) {
   const char* answers[] = {"a", "A", " A ", "\"A\"", "\"a\"", "\tA", "A\r"};
   for (const char* answer : answers) {
-    Trap() = {};
+    fixture::ResetTrapState();
     ArmErrorTrap();
     Trap().currentFileName = "X\\PART7";
     fixture::ConsoleCapture console(std::string(answer) + "\n");
@@ -260,10 +251,9 @@ TEST_F(DialogueTest, EveryOtherAnswerAsksForANewName) {
       {"abort", "ABORT"}, {"\"A \"", "A "}, {"\xE4", "\xE4"},
   };
   for (const ContinueCase& c : cases) {
-    Trap() = {};
+    fixture::ResetTrapState();
     ArmErrorTrap();
     Trap().currentFileName = "X\\PART7";
-    platform::CloseAllFiles();
     file_ = {};
     fixture::ConsoleCapture console(c.answer + "\npart8\n");
     OpenCurrent();
@@ -311,10 +301,9 @@ TEST_F(DialogueTest, NewNameBecomesTheCurrentFileNameAndIsOpened) {
        Dialogue("X\\PART7") + kNewNamePrompt + Dialogue("Y\\part8") + kNewNamePrompt, "part8"},
   };
   for (const NewNameCase& c : cases) {
-    Trap() = {};
+    fixture::ResetTrapState();
     ArmErrorTrap();
     Trap().currentFileName = "X\\PART7";
-    platform::CloseAllFiles();
     file_ = {};
     fixture::ConsoleCapture console(c.input);
     OpenCurrent();
@@ -355,7 +344,7 @@ TEST_F(TrapTest, LibraryProcedureErrorsGetTheFatalReport) {
       {"memory exhausted", [] { throw std::bad_alloc(); }, " 7 "},
   };
   for (const FatalCase& c : cases) {
-    Trap() = {};
+    fixture::ResetTrapState();
     ArmErrorTrap();
     fixture::ConsoleCapture console("\n");
     EXPECT_THROW(RunLibraryProcedure(c.body), platform::ProgramEnd) << c.name;

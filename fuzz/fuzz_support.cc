@@ -16,7 +16,7 @@
 
 #include "errtrap/program.h"
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 
@@ -83,9 +83,7 @@ Run::Run() {
   if (gStartDir.empty()) gStartDir = std::filesystem::current_path().string();
   if (chdir(dir.c_str()) != 0) Fail("cannot enter the working directory");
   EmptyCurrentDirectory();
-  errtrap::Trap() = {};
-  piclib::Library() = {};
-  platform::ClearFaults();
+  fixture::ResetLibraryState();
 }
 
 Run::~Run() {

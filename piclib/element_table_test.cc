@@ -8,6 +8,7 @@
 
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
+#include "piclib/test_reset.h"
 
 namespace piclib {
 namespace {
@@ -77,8 +78,8 @@ TEST(CheckRows, RaisesUnlessTheRangeLiesInside) {
 
 class ShiftToOriginTest : public ::testing::Test {
  protected:
-  void SetUp() override { errtrap::Trap() = {}; }
-  void TearDown() override { errtrap::Trap() = {}; }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 };
 
 TEST_F(ShiftToOriginTest, MovesThePointsOfTheRowByItsKind) {

@@ -15,6 +15,7 @@
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -96,20 +97,14 @@ class EntryFaultMatrixTest : public ::testing::Test {
         .Text(0, 0, 4, 0, "p?");
     entry.WriteTo(dir_.File("LIB/ZERO.pic"));
   }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads the entry after row 5 of a table whose cells all hold sentinels, with FAULTS
   // injected and INPUT as the operator's answers. ENDED tells whether the trap ended the
   // program; CONSOLE gets what it showed.
   static void Load(const std::string& input, const std::vector<platform::Fault>& faults,
                    Outcome& outcome, bool& ended, std::string& console) {
-    Reset();
+    fixture::ResetLibraryState();
     NewElementTable(100, outcome.table, outcome.texts);
     for (std::size_t r = 0; r < outcome.table.size(); ++r) {
       outcome.table[r].fill(static_cast<std::int16_t>(1000 + r));

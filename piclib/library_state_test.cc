@@ -8,6 +8,7 @@
 
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "testing/console_capture.h"
@@ -24,17 +25,10 @@ void SetCurrentFileName(const std::string& name) {
   errtrap::Trap().currentFileName = name;
 }
 
-void ResetLibrary() {
-  platform::CloseAllFiles();
-  platform::ClearFaults();
-  errtrap::Trap() = {};
-  Library() = {};
-}
-
 class LibraryStateTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLibrary(); }
-  void TearDown() override { ResetLibrary(); }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Writes WRITER to NAME.pic and opens it as the current file.
   void Open(const fixture::PicWriter& writer, const std::string& name = "DRAW") {

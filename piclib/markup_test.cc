@@ -12,6 +12,7 @@
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 
 namespace piclib {
 namespace {
@@ -31,14 +32,8 @@ std::int16_t ErrorNumberOf(Call&& call) {
 
 class MarkupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    errtrap::Trap() = {};
-    Library() = {};
-  }
-  void TearDown() override {
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
   void SetFlags(std::int16_t keepMarkup, std::int16_t blankOnZ) {
     Library().KeepMarkup = keepMarkup;
     Library().BlankOnZ = blankOnZ;

@@ -12,6 +12,7 @@
 #include "errtrap/trap.h"
 #include "piclib/entry_loader.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
@@ -29,16 +30,10 @@ std::int16_t ErrorNumberOf(Call&& call) {
   return 0;
 }
 
-void ResetLibrary() {
-  errtrap::Trap() = {};
-  Library() = {};
-  platform::ClearFaults();
-}
-
 class FindTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLibrary(); }
-  void TearDown() override { ResetLibrary(); }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 };
 
 TEST_F(FindTextTest, Cases) {
@@ -122,12 +117,12 @@ struct EntryFile {
 class SearchOnLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLibrary();
+    fixture::ResetLibraryState();
     NewElementTable(2500, table_, texts_);
     entryTable_.assign(2, EntryRow{});
     names_ = {"ZERO", "ONE"};
   }
-  void TearDown() override { ResetLibrary(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads FILE as entry 0 after ROWCOUNT in load mode 1; returns the new row count. The
   // trap that the load armed is disarmed again, so that errors reach the test.

@@ -11,6 +11,7 @@
 #include "errtrap/text.h"
 #include "errtrap/trap.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -26,17 +27,10 @@ using namespace std::string_literals;
 // The element record whose text is read is always record 2, right after the header.
 constexpr std::int32_t kElementRecord = 2;
 
-void ResetLibrary() {
-  platform::CloseAllFiles();
-  platform::ClearFaults();
-  errtrap::Trap() = {};
-  Library() = {};
-}
-
 class TextElementTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLibrary(); }
-  void TearDown() override { ResetLibrary(); }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Writes WRITER to T.pic, opens it through the library and reads the element record.
   void OpenAtElement(const fixture::PicWriter& writer) {

@@ -12,7 +12,7 @@
 
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/command_tail.h"
 #include "platform/faults.h"
 #include "platform/files.h"
@@ -25,17 +25,11 @@ namespace {
 
 class CompareTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
+  void SetUp() override { fixture::ResetLibraryState(); }
   void TearDown() override {
-    platform::CloseAllFiles();
-    Reset();
+    fixture::ResetLibraryState();
     const char* const argv[] = {"drawcmp"};
     platform::SetCommandTail(1, argv);
-  }
-  static void Reset() {
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    piclib::Library() = {};
   }
   // Runs CompareDrawings with ARGS as the program's arguments; it must end the program.
   static void Run(const std::vector<std::string>& args) {
@@ -123,7 +117,7 @@ TEST_F(CompareTest, CommandText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.names);
-    Reset();
+    fixture::ResetLibraryState();
     dir_.Write("ERROR.DOC", "");
     std::error_code ignored;
     std::filesystem::create_directory(dir_.File("SUB"), ignored);

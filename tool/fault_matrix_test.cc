@@ -13,7 +13,7 @@
 
 #include "errtrap/program.h"
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/command_tail.h"
 #include "platform/faults.h"
 #include "platform/files.h"
@@ -88,21 +88,14 @@ class FaultMatrixTest : public ::testing::Test {
     second.WriteTo(dir_.File("NEW.pic"));
   }
   void TearDown() override {
-    Reset();
+    fixture::ResetLibraryState();
     const char* const argv[] = {"drawcmp"};
     platform::SetCommandTail(1, argv);
   }
-  static void Reset() {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    piclib::Library() = {};
-  }
-
   // Runs the comparison with the earlier report in place and FAULTS injected; returns the
   // console output.
   std::string Run(const std::string& input, const std::vector<platform::Fault>& faults = {}) {
-    Reset();
+    fixture::ResetLibraryState();
     for (const platform::Fault& fault : faults) platform::InjectFault(fault);
     dir_.Write("ERROR.DOC", kEarlierReport);
     const char* const argv[] = {"drawcmp", "OLD", "NEW"};
