@@ -12,6 +12,7 @@
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "testing/console_capture.h"
+#include "testing/error_number.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -95,12 +96,8 @@ TEST_F(LibraryStateTest, AFailedReadLeavesRecordAndPositionForTheRepeat) {
   ReadPictureRecordNumber(2);
 
   platform::InjectFault({platform::FaultOperation::kRead, 3, 0, errtrap::kDiskNotReady, 1});
-  try {
-    ReadNextPictureRecord();
-    FAIL() << "the injected read fault did not reach the caller";
-  } catch (const errtrap::RunTimeError& error) {
-    EXPECT_EQ(error.number, errtrap::kDiskNotReady);
-  }
+  EXPECT_TRUE(fixture::Raises(errtrap::kDiskNotReady, [] { ReadNextPictureRecord(); }))
+      << "the injected read fault must reach the caller";
   EXPECT_EQ(Record(), "SECOND          ");
   EXPECT_EQ(Library().nextRecord, 3);
 
@@ -130,24 +127,14 @@ TEST_F(LibraryStateTest, OpensTheCurrentFileNameWithItsExtensionAdded) {
 
 TEST_F(LibraryStateTest, AFailedOpenReachesTheCallerWhenTheTrapIsNotArmed) {
   SetCurrentFileName("NODIR/DRAW");
-  try {
-    OpenCurrentPictureFile();
-    FAIL() << "no error raised";
-  } catch (const errtrap::RunTimeError& error) {
-    EXPECT_EQ(error.number, errtrap::kPathNotFound);
-  }
+  EXPECT_TRUE(fixture::Raises(errtrap::kPathNotFound, [] { OpenCurrentPictureFile(); }));
   EXPECT_FALSE(dir_.Exists("NODIR"));
 }
 
 TEST_F(LibraryStateTest, AnInspectingCallerCanRefuseToCreateAMissingFile) {
   Library().openExistingOnly = true;
   SetCurrentFileName("ABSENT");
-  try {
-    OpenCurrentPictureFile();
-    FAIL() << "no error raised";
-  } catch (const errtrap::RunTimeError& error) {
-    EXPECT_EQ(error.number, errtrap::kFileNotFound);
-  }
+  EXPECT_TRUE(fixture::Raises(errtrap::kFileNotFound, [] { OpenCurrentPictureFile(); }));
   EXPECT_FALSE(dir_.Exists("ABSENT.pic"));
 
   fixture::PicWriter writer;

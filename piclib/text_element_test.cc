@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "testing/console_capture.h"
+#include "testing/error_number.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -186,12 +187,8 @@ TEST_F(TextElementTest, TheAssembledTextStopsAtTheTextLimit) {
       EXPECT_EQ(text.substr(text.size() - 22), std::string(15, 'x') + "ABCDEFG");
       EXPECT_EQ(Library().nextRecord, kElementRecord + chain.links + 2);
     } else {
-      try {
-        ReadTextElement(text);
-        ADD_FAILURE() << chain.links << " links: no error raised";
-      } catch (const errtrap::RunTimeError& error) {
-        EXPECT_EQ(error.number, errtrap::kOutOfStringSpace) << chain.links << " links";
-      }
+      EXPECT_TRUE(fixture::Raises(errtrap::kOutOfStringSpace, [&] { ReadTextElement(text); }))
+          << chain.links << " links";
     }
     CloseCurrentPictureFile();
   }

@@ -17,6 +17,7 @@
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "testing/error_number.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -85,12 +86,9 @@ TEST_F(CompareTest, RowOutsideTheTableIsRefused) {
   piclib::NewElementTable(5, table, texts);
   platform::OpenReportFile("ROWS.DOC");
   for (std::int16_t row : {std::int16_t{-1}, std::int16_t{6}, std::int16_t{32767}}) {
-    try {
-      WriteRowReport(texts, table, row);
-      ADD_FAILURE() << "row " << row << " was written";
-    } catch (const errtrap::RunTimeError& error) {
-      EXPECT_EQ(error.number, errtrap::kSubscriptOutOfRange) << "row " << row;
-    }
+    EXPECT_TRUE(
+        fixture::Raises(errtrap::kSubscriptOutOfRange, [&] { WriteRowReport(texts, table, row); }))
+        << "row " << row;
   }
   platform::CloseReportFile();
   EXPECT_EQ(dir_.Read("ROWS.DOC"), "");
