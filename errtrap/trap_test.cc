@@ -18,6 +18,7 @@
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 #include "testing/trap_reset.h"
+#include "testing/trap_texts.h"
 
 namespace errtrap {
 namespace {
@@ -26,11 +27,9 @@ const std::string kPart7Bytes = fixture::PicWriter().Header(1).Element(10, 20, 1
 const std::string kPart8Bytes =
     fixture::PicWriter().Header(2).Element(-1, -2, 2).Element(100, 200, 5, 300, 400).Bytes();
 
-// The dialogue's two lines as the console shows them after the answer is read.
-std::string Dialogue(const std::string& fileName) {
-  return "File: " + fileName + " not found\nEnter \"A\" to abort or \"C\" to continue:\n";
-}
-const std::string kNewNamePrompt = "Enter new filename with extension:\n";
+// The dialogue's two lines, and the prompt for a new name.
+constexpr auto& Dialogue = fixture::NotFoundDialogueText;
+const std::string& kNewNamePrompt = fixture::kNewNamePromptText;
 
 std::string FatalReport(const std::string& numberItem) {
   return "****** Sorry, a fatal error has occurred ******\n"

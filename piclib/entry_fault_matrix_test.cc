@@ -48,27 +48,6 @@ const std::vector<FaultPoint> kFaultPoints = {
 
 constexpr char kEntryName[] = "LIB/ZERO";
 
-struct Dialogue {
-  std::string input;
-  std::string output;
-};
-
-Dialogue ExpectedDialogue(const fixture::TrapCase& trapCase) {
-  switch (trapCase.reaction) {
-    case fixture::TrapReaction::kPausePrompt:
-      return {"\n", std::string(trapCase.prompt) + "\n"};
-    case fixture::TrapReaction::kDialogue:
-      return {std::string("C\n") + kEntryName + "\n",
-              std::string("File: ") + kEntryName +
-                  " not found\n"
-                  "Enter \"A\" to abort or \"C\" to continue:\n"
-                  "Enter new filename with extension:\n"};
-    case fixture::TrapReaction::kFatalReport:
-      break;
-  }
-  return {"\n", fixture::FatalReportText(trapCase.number)};
-}
-
 // What a load leaves behind.
 struct Outcome {
   std::int16_t rowCount = 0;
@@ -151,7 +130,7 @@ TEST_F(EntryFaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
   for (const FaultPoint& point : kFaultPoints) {
     for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
-      const Dialogue dialogue = ExpectedDialogue(trapCase);
+      const fixture::TrapDialogue dialogue = fixture::TrapDialogueFor(trapCase, kEntryName);
       Outcome outcome;
       Load(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}, outcome, ended,
            console);

@@ -140,7 +140,7 @@ std::vector<Case> HostileCases() {
          Write(Lines({"p?"}), "GOOD.pic");
        },
        "E", 0, "C\ngood.pic\n", End::kReturns,
-       fixture::NotFoundDialogueText("E") + "Enter new filename with extension:\n", 0, 5},
+       fixture::NotFoundDialogueText("E") + fixture::kNewNamePromptText, 0, 5},
   };
 
   // Entry names are not tokenized, so every refused character can reach the open.
@@ -278,7 +278,7 @@ TEST_F(EntryHostileTest, AnEntryFileThatCannotBeRead) {
       {"EACCES on the open",
        {platform::FaultOperation::kOpen, 0, EACCES, 0, 1},
        "C\nE\n",
-       fixture::NotFoundDialogueText("E") + "Enter new filename with extension:\n"},
+       fixture::NotFoundDialogueText("E") + fixture::kNewNamePromptText},
   };
   fixture::TempDir dir;
   fixture::ScopedChdir chdir(dir.Path());
