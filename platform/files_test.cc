@@ -21,13 +21,13 @@
 
 #include "errtrap/run_time_error.h"
 #include "platform/faults.h"
-#include "platform/test_raises.h"
+#include "testing/error_number.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using platform::testing::Raises;
+using fixture::Raises;
 
 // The record as a string of its 16 bytes.
 std::string Bytes(const RecordBytes& bytes) {
