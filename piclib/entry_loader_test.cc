@@ -17,6 +17,7 @@
 #include "errtrap/trap.h"
 #include "piclib/element_table.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/program_end.h"
@@ -106,7 +107,7 @@ struct EntryFile {
 class EntryLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(2500);
     entryTable_.assign(3, EntryRow{});
     for (EntryRow& row : entryTable_) row.fill(kEntrySentinel);
@@ -125,13 +126,7 @@ class EntryLoaderTest : public ::testing::Test {
     platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
     close(in_);
     close(out_);
-    Reset();
-  }
-
-  static void Reset() {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
+    fixture::ResetLibraryState();
   }
 
   // A table of rows 0 to LASTROW, every row filled with its sentinels.
@@ -259,7 +254,7 @@ TEST_F(EntryLoaderTest, LoadModesSetFlagsAndMarkup) {
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     NewTable(2500);
-    Library() = {};
+    fixture::ResetLibraryState();
     EntryFile file;
     file.Text(8, 9, 4, 0, "R|1a").Line("p?z").Line("p?");
     EXPECT_EQ(Load(file, 0, c.mode), c.rowCountOut);
@@ -798,7 +793,7 @@ TEST_F(EntryLoaderTest, LimitTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewTable(2500);
-    Library() = {};
+    fixture::ResetLibraryState();
     RestartConsole();
     EntryFile full;
     full.Line("p?").Fillers(99);
@@ -883,7 +878,7 @@ TEST_F(EntryLoaderTest, RefusedLoadsEndWithFatalReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(c.lastRow);
     RestartConsole();
     ExpectFatal(c.file, c.rowCount, c.mode, c.number);
@@ -907,7 +902,7 @@ TEST_F(EntryLoaderTest, EntryNumberOutsideTablesEndsWithFatalReportBeforeOpen) {
   names_[2] = "NOFILE";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    fixture::ResetLibraryState();
     entryTable_.assign(c.entryRows, Entry(0, 0, 0, 0));
     RestartConsole();
     std::int16_t rowCount = 0;
@@ -930,7 +925,7 @@ TEST_F(EntryLoaderTest, RepeatedReadGoesOnAsIfItHadWorked) {
 
   for (const std::int32_t record : {2, 4, 5, 7}) {
     SCOPED_TRACE(record);
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(2500);
     for (EntryRow& row : entryTable_) row.fill(kEntrySentinel);
     RestartConsole();

@@ -14,19 +14,12 @@
 #include "errtrap/run_time_error.h"
 #include "platform/errno_map.h"
 #include "platform/faults.h"
+#include "platform/posix_io.h"
 
 namespace platform {
 namespace {
 
 constexpr std::int64_t kMaxWindowBytes = 64 * 1024;
-constexpr mode_t kCreateMode = 0666;  // narrowed by the umask
-// Opening without blocking keeps a FIFO from waiting for a writer before it is refused.
-constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-
-[[noreturn]] void RaiseErrno(int err, FileActivity activity,
-                             errtrap::SourceLocation where = errtrap::SourceLocation::current()) {
-  errtrap::RaiseError(ErrorNumberForErrno(err, activity), where);
-}
 
 // Whether the directory that would hold PATH exists; tells a missing file from a missing
 // directory after an open failed with ENOENT.
@@ -38,52 +31,35 @@ bool DirectoryOfPathExists(const std::string& path) {
   return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-int OpenOnce(const std::string& path, OpenDisposition disposition) {
-  const int flags = kOpenFlags | (disposition == OpenDisposition::kOpenAlways ? O_CREAT : 0);
-  for (;;) {
-    const int fd = open(path.c_str(), flags, kCreateMode);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
-}
-
 }  // namespace
 
 RecordFile::RecordFile(const std::string& path, OpenDisposition disposition) {
   CheckFault(FaultOperation::kOpen, 0);
   // An empty path names no file; open would report ENOENT, taken below for a missing file.
   if (path.empty()) errtrap::RaiseError(errtrap::kBadFileName);
-  fd_ = OpenOnce(path, disposition);
-  if (fd_ < 0) {
+  const int flags = O_RDONLY | posix::kOpenFlags |
+                    (disposition == OpenDisposition::kOpenAlways ? O_CREAT : 0);
+  posix::Descriptor opened(posix::OpenRetrying(path, flags));
+  if (opened.Get() < 0) {
     const int err = errno;
     if (err == ENOENT && disposition == OpenDisposition::kOpenExisting &&
         DirectoryOfPathExists(path)) {
       errtrap::RaiseError(errtrap::kFileNotFound);
     }
-    RaiseErrno(err, disposition == OpenDisposition::kOpenAlways ? FileActivity::kCreate
-                                                                : FileActivity::kOpen);
+    posix::RaiseErrno(err, disposition == OpenDisposition::kOpenAlways ? FileActivity::kCreate
+                                                                        : FileActivity::kOpen);
   }
-  // From here on the destructor does not run for a failure: close by hand.
   struct stat status;
-  int err = 0;
-  if (fstat(fd_, &status) != 0) {
-    err = errno;
-  } else if (!S_ISREG(status.st_mode)) {
-    close(fd_);
-    errtrap::RaiseError(errtrap::kPathFileAccessError);
-  } else if (fcntl(fd_, F_SETFL, 0) < 0) {
-    // Back to blocking reads: the open asked for O_NONBLOCK alone of the status flags.
-    err = errno;
-  }
-  if (err != 0) {
-    close(fd_);
-    RaiseErrno(err, FileActivity::kOpen);
-  }
+  posix::StatDescriptor(opened.Get(), status);
+  if (!S_ISREG(status.st_mode)) errtrap::RaiseError(errtrap::kPathFileAccessError);
+  posix::ClearNonBlocking(opened.Get());
   size_ = status.st_size;
   // A file is read in windows no larger than it is (plus one record, so that reading it whole
   // shows where it ends); records start at multiples of 16, so windows do too.
-  windowCapacity_ = std::min(kMaxWindowBytes, (size_ / 16 + 1) * 16);
-  window_ =
-      std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(windowCapacity_));
+  windowCapacity_ = std::min(kMaxWindowBytes, (size_ / kRecordBytes + 1) * kRecordBytes);
+  window_ = std::make_unique_for_overwrite<unsigned char[]>(
+      static_cast<std::size_t>(windowCapacity_));
+  fd_ = opened.Release();
 }
 
 RecordFile::~RecordFile() {
@@ -118,7 +94,7 @@ void RecordFile::FillWindow(std::int64_t start) {
   do {
     got = pread(fd_, window_.get(), static_cast<std::size_t>(windowCapacity_), start);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) RaiseErrno(errno, FileActivity::kRead);
+  if (got < 0) posix::RaiseErrno(errno, FileActivity::kRead);
   windowStart_ = start;
   windowLength_ = got;
   windowValid_ = true;
