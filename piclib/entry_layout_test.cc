@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/files.h"
+#include "piclib/test_reset.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -63,9 +64,7 @@ class Entry {
 class EntryLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
+    fixture::ResetLibraryState();
     out_ = open(dir_.File("console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(out_, 0);
     platform::StartConsole(platform::kStandardInput, out_);
@@ -73,9 +72,7 @@ class EntryLayoutTest : public ::testing::Test {
   void TearDown() override {
     platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
     close(out_);
-    platform::CloseAllFiles();
-    errtrap::Trap() = {};
-    Library() = {};
+    fixture::ResetLibraryState();
   }
 
   std::string Console() const { return dir_.Read("console.out"); }

@@ -15,6 +15,7 @@
 #include "piclib/library_state.h"
 #include "platform/faults.h"
 #include "platform/files.h"
+#include "piclib/test_reset.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -26,15 +27,10 @@ using fixture::PicWriter;
 class ReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
+    fixture::ResetLibraryState();
   }
   void TearDown() override {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    Library() = {};
+    fixture::ResetLibraryState();
   }
 
   // Loads NAME.pic with LoadDrawing into a table large enough for any count, as a Drawing.
