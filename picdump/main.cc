@@ -16,8 +16,10 @@
 #include "picdump/arguments.h"
 #include "picdump/drawing_dump.h"
 #include "picdump/entry_layout.h"
+#include "picdump/escape.h"
 #include "picdump/file_names.h"
 #include "picdump/json_output.h"
+#include "picdump/output.h"
 #include "picdump/record_walk.h"
 #include "picdump/text_output.h"
 #include "piclib/library_state.h"
@@ -35,10 +37,11 @@ constexpr int kStatusUsage = 2;
 // hand it the command line and take back whether it finished.
 picdump::Options gOptions;
 int gStatus = kStatusFailed;
+std::string gOut;
 
 void ReportFileProblem(std::string_view file, std::string_view problem) {
   std::string line = "picdump: ";
-  line += file;
+  line += picdump::ShownName(file);
   line += ": ";
   line += problem;
   line += '\n';
@@ -64,7 +67,7 @@ bool FilesExist(const std::vector<std::string>& files) {
 }
 
 void DumpBody() {
-  std::string out;
+  std::string& out = gOut;
   if (gOptions.help) {
     out = picdump::HelpText();
   } else if (gOptions.version) {
@@ -108,8 +111,6 @@ void DumpBody() {
       }
     }
   }
-  if (gOptions.json) platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
-  platform::ConsoleWrite(out);
   gStatus = kStatusDone;
 }
 
@@ -130,5 +131,15 @@ int main(int argc, char** argv) {
                          gOptions.json ? platform::kStandardError : platform::kStandardOutput);
   // The trap or an error report may end the program inside the body; gStatus then stays 1.
   errtrap::RunProgram(DumpBody);
+  if (gStatus != kStatusDone) return gStatus;
+  try {
+    picdump::Output output(picdump::WriteStandardOutput);
+    output.Text() = std::move(gOut);
+    output.Finish();
+  } catch (const picdump::OutputError& error) {
+    if (!error.brokenPipe())
+      platform::WriteStandardError(std::string("picdump: ") + error.what() + "\n");
+    return kStatusFailed;
+  }
   return gStatus;
 }

@@ -24,6 +24,7 @@ using picdump_test::Json;
 using picdump_test::Outcome;
 using picdump_test::ParseJson;
 using picdump_test::RunPicdump;
+using picdump_test::RunPicdumpUnder;
 
 // Every entry below DIR, with its size, so that a test can tell that nothing was created or
 // changed.
@@ -435,6 +436,104 @@ TEST_F(PicdumpTest, TheTrapsDialogueComesBeforeTheData) {
                              "File: new not found\n"
                              "Enter \"A\" to abort or \"C\" to continue:\n");
   EXPECT_EQ(Listing(dir_.Path()), before);
+}
+
+// A drawing of ELEMENTS texts, each continued over PIECES continuation records: a dump of
+// some 330 bytes of text per record.
+std::string LongTexts(int elements, int pieces) {
+  PicWriter writer;
+  writer.Header(static_cast<std::int16_t>(elements));
+  for (int e = 0; e < elements; ++e) {
+    writer.Text(1, 2, 4, 0, "X~");
+    for (int p = 1; p < pieces; ++p) writer.Continuation("ABCDEFGHIJKLMNO~");
+    writer.Continuation("END");
+  }
+  return writer.Bytes();
+}
+
+TEST_F(PicdumpTest, OutputThatCannotBeWrittenIsAnError) {
+  dir_.Write("x.pic", OldDrawing());
+  WriteEntries(dir_);
+  const std::vector<std::string> runs[] = {
+      {"x"}, {"--json", "x"}, {"--records", "x"}, {"--entry", "a", "b"}, {"--help"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    Outcome run = RunPicdumpUnder("exec \"$0\" \"$@\" >/dev/full", args, dir_.Path());
+    EXPECT_EQ(run.status, 1) << args.front();
+    EXPECT_EQ(run.err, "picdump: write error: Disk full\n") << args.front();
+  }
+}
+
+TEST_F(PicdumpTest, AClosedPipeEndsTheRunWithoutAMessage) {
+  // Far more than a pipe holds, so that the dump meets the closed pipe whatever the timing.
+  dir_.Write("long.pic", LongTexts(20, 1000));
+  for (const std::string& mode : {"--records"s, "--json"s}) {
+    Outcome run =
+        RunPicdumpUnder("(\"$0\" \"$@\"; echo $? >status) | true", {mode, "long"}, dir_.Path());
+    EXPECT_EQ(run.status, 0) << mode;
+    EXPECT_EQ(run.err, "") << mode;
+    EXPECT_EQ(dir_.Read("status"), "1\n") << mode;
+  }
+}
+
+TEST_F(PicdumpTest, WritesTheDumpAsItIsProduced) {
+  if (picdump_test::UnderAddressSpaceHungrySanitizer())
+    GTEST_SKIP() << "an address-space limit says nothing under this sanitizer";
+  // A million records give some 330 MB of text and of JSON; the run must not hold them.
+  dir_.Write("long.pic", LongTexts(500, 2000));
+  for (const std::string& mode : {"--records"s, "--json"s}) {
+    Outcome run = RunPicdumpUnder("ulimit -v 65536 && exec \"$0\" --records \"$@\" >/dev/null",
+                                  {mode, "long"}, dir_.Path());
+    EXPECT_EQ(run.status, 0) << mode;
+    EXPECT_EQ(run.err, "") << mode;
+  }
+}
+
+TEST_F(PicdumpTest, NamesInMessagesCannotActOnTheTerminal) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"\x1B]0;owned\x07"}, "picdump: \"\\x1B]0;owned\\x07\": Bad file name\n", 1},
+      {{"--entry", "ok",
+        "\x9B"
+        "2J"},
+       "picdump: \"\\x9B2J\": no such picture file\n",
+       1},
+      {{"gone "}, "picdump: \"gone\\x20\": no such picture file\n", 1},
+      {{"--\x1B[1m", "x"},
+       "picdump: unknown option \"--\\x1B[1m\"\nTry 'picdump --help' for more information.\n",
+       2},
+  };
+  dir_.Write("ok.pic", PicWriter().Header(0).Bytes());
+  for (const auto& c : cases) {
+    Outcome run = RunPicdump(c.args, dir_.Path());
+    EXPECT_EQ(run.status, c.status) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(PicdumpTest, JsonWritesNoRawC1Control) {
+  dir_.Write("c1.pic", PicWriter()
+                           .Header(1)
+                           .Text(0, 0, 4, 0,
+                                 "\x9B"
+                                 "31m\x85\xA0")
+                           .Bytes());
+  for (const std::string& mode : {"--json"s, "--records"s}) {
+    std::vector<std::string> args{"--json", "c1"};
+    if (mode == "--records") args.insert(args.begin(), mode);
+    Outcome run = RunPicdump(args, dir_.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(R"(\u009B31m\u0085)"
+                           "\xC2\xA0"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("\xC2\x9B"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\xC2\x85"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace
