@@ -23,9 +23,6 @@ namespace piclib {
 
 namespace {
 
-constexpr std::int16_t kTextKind = 4;
-constexpr std::int16_t kKind100 = 100;
-constexpr std::int16_t kEndOfChainMark = 1234;
 constexpr int kMarkerScanRecords = 10;
 constexpr std::string_view kNextBlockMarker = "%cont";
 

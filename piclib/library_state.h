@@ -70,4 +70,17 @@ void ReadNextPictureRecord();
 // Closes the open picture file.
 void CloseCurrentPictureFile();
 
+// The buffer in which ReadTextElement assembles a continued text: errtrap::kMaxTextLength
+// bytes of static storage, which a run pays for only when it reads a continued text.
+char* LibraryChainBuffer();
+
+// The loader core's record source (load_core.h) over the library's open picture file: every
+// read goes through the trap's retry helper.
+struct LibraryRecords {
+  const PicRecord& Record() const { return Library().record; }
+  void ReadElement() { ReadNextPictureRecord(); }
+  void ReadContinuation() { ReadNextPictureRecord(); }
+  char* ChainBuffer() { return LibraryChainBuffer(); }
+};
+
 }  // namespace piclib

@@ -10,12 +10,11 @@
 #include "errtrap/trap.h"
 #include "errtrap/word.h"
 #include "piclib/library_state.h"
+#include "piclib/picture_format.h"
 
 namespace piclib {
 
 namespace {
-
-constexpr int kMarkupClassColumn = 7;
 
 bool IsClassTwoLetter(unsigned char c) {
   return c == 'o' || c == 't' || c == 'u';
