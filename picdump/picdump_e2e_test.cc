@@ -303,6 +303,65 @@ TEST_F(PicdumpTest, EntryLayoutAsText) {
   }
 }
 
+// Block 0 has the repeat count -1, so that its size is -3 and block 1 begins two rows
+// before it: block 1's first element is laid over block 0's header row, and a chain search
+// that starts there follows the element's y (-100) out of the table.
+void WriteBackwardEntries(const fixture::TempDir& dir) {
+  dir.Write("neg.pic",
+            PicWriter().Header(2).Text(0, 0, 4, 0, "p?").Text(0, 0, 4, 0, "p=-1").Bytes());
+  dir.Write("over.pic", PicWriter()
+                            .Header(5)
+                            .Text(0, 0, 4, 0, "p?")
+                            .Text(0, 0, 4, 0, "p=-1")
+                            .Text(0, 0, 4, 0, "%cont")
+                            .Element(7, -100, 5, 0, 7)
+                            .Text(0, 0, 4, 0, "p?b")
+                            .Bytes());
+}
+
+TEST_F(PicdumpTest, TheEntryViewShowsWhatTheLoadAndTheSearchDid) {
+  WriteBackwardEntries(dir_);
+  Outcome run =
+      RunPicdump({"--entry", "--row-count", "10", "--find-block", "0", "over", "neg"}, dir_.Path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (std::string_view line : {
+           // The search leaves the table: reported for the entry, and the dump goes on.
+           "entry 1: over.pic\n  row count 10 -> 15\n"sv,
+           "  FindChain block 0: not found, the search leaves the table at row -99, last block "
+           "number 1\n"sv,
+           // Found, as the search says, although the repeat count is below 1.
+           "entry 2: neg.pic\n  row count 15 -> 14\n"sv,
+           "  FindChain block 0: found, repeat count -1, block size -3, row 17, last block "
+           "number 0\n"sv,
+           // The header row holds block 1's element; its role shows what block 0 wrote there.
+           "    11      7   -100      5      0      7      0      0      0      0  \"\"  entry 1 "
+           "block 0 header: size -3, link 9, repeat count -1, no end mark, block number 0; "
+           "entry 1 block 1 element row\n"sv,
+       }) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
+  }
+
+  Outcome json = RunPicdump(
+      {"--entry", "--row-count=10", "--find-block=0", "--json", "over", "neg"}, dir_.Path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json doc = ParseJson(json.out);
+  const Json& left = doc["entries"][0]["findChain"];
+  EXPECT_FALSE(left["found"].Bool());
+  EXPECT_EQ(left["result"].Text(), "leftTable");
+  EXPECT_EQ(left["row"].Int(), -99);
+  const Json& found = doc["entries"][1]["findChain"];
+  EXPECT_TRUE(found["found"].Bool());
+  EXPECT_EQ(found["repeatCount"].Int(), -1);
+  std::size_t i = 0;
+  while (i < doc["rows"].Size() && doc["rows"][i]["row"].Int() != 11) ++i;
+  ASSERT_LT(i, doc["rows"].Size());
+  const Json& header = doc["rows"][i]["roles"][0];
+  EXPECT_EQ(header["role"].Text(), "blockHeader");
+  EXPECT_EQ(header["repeatCount"].Int(), -1);
+  EXPECT_EQ(header["link"].Int(), 9);
+}
+
 TEST_F(PicdumpTest, ARefusedEntryKeepsTheJsonDocumentWhole) {
   dir_.Write("big.pic", PicWriter().Header(2).Element(1, 1, 1).Element(2, 2, 2).Bytes());
   Outcome run = RunPicdump({"--entry", "--row-count", "2499", "--json", "big"}, dir_.Path());
@@ -408,33 +467,38 @@ TEST_F(PicdumpTest, HelpAndVersion) {
   EXPECT_EQ(version.out.find('\n'), version.out.size() - 1);
 }
 
-TEST_F(PicdumpTest, TheTrapsDialogueComesBeforeTheData) {
-  // A directory named D.pic exists but cannot be opened as a picture file: the trap asks for
-  // another name, and the load goes on with the file the operator names.
+TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
+  // A directory named D.pic is found but cannot be read as a picture file; the others break
+  // off where the loader stops.
   std::filesystem::create_directory(dir_.File("D.pic"));
-  dir_.Write("Good.pic", PicWriter().Header(1).Element(3, 4, 5).Bytes());
-  Outcome run = RunPicdump({"D"}, dir_.Path(), "C\ngood\n");
-  EXPECT_EQ(run.status, 0) << run.err;
-  const std::string dialogue =
-      "File: D not found\n"
-      "Enter \"A\" to abort or \"C\" to continue:\n"
-      "Enter new filename with extension:\n";
-  ASSERT_TRUE(run.out.starts_with(dialogue)) << run.out;
-  EXPECT_TRUE(run.out.substr(dialogue.size()).starts_with("file            Good.pic\n")) << run.out;
-
-  // An abort ends the program before any data: status 1.
+  dir_.Write(
+      "blank.pic",
+      PicWriter().Header(2).Text(0, 0, 4, 0, "AB~").Continuation("").Element(1, 1, 1).Bytes());
+  PicWriter longText;
+  longText.Header(1).Text(0, 0, 4, 0, "X~");
+  for (int i = 0; i < 2200; ++i) longText.Continuation("ABCDEFGHIJKLMNO~");
+  dir_.Write("long.pic", longText.Bytes());
+  dir_.Write("good.pic", PicWriter().Header(1).Element(3, 4, 5).Bytes());
   const std::set<std::string> before = Listing(dir_.Path());
-  Outcome aborted = RunPicdump({"--json", "D"}, dir_.Path(), "A\n");
-  EXPECT_EQ(aborted.status, 1);
-  EXPECT_EQ(aborted.out, "");
-  EXPECT_EQ(aborted.err, "File: D not found\nEnter \"A\" to abort or \"C\" to continue:\n");
-
-  // A name the operator gives that does not exist is not created: the dialogue comes again.
-  Outcome missing = RunPicdump({"D"}, dir_.Path(), "C\nnew\nA\n");
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, dialogue +
-                             "File: new not found\n"
-                             "Enter \"A\" to abort or \"C\" to continue:\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"D"}, "picdump: D.pic: Path/File access error\n"},
+      {{"--records", "--json", "d"}, "picdump: D.pic: Path/File access error\n"},
+      {{"--entry", "good", "D"}, "picdump: D.pic: Path/File access error\n"},
+      {{"blank"}, "picdump: blank.pic: record 3: Illegal function call\n"},
+      {{"--entry", "--mode", "1", "blank"},
+       "picdump: blank.pic: record 3: Illegal function call\n"},
+      {{"--json", "long"}, "picdump: long.pic: record 2187: Out of string space\n"},
+  };
+  for (const auto& c : cases) {
+    // The operator's answers of old would be on standard input: nothing reads them now.
+    Outcome run = RunPicdump(c.args, dir_.Path(), "C\ngood\n");
+    EXPECT_EQ(run.status, 1) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "") << c.err;
+  }
   EXPECT_EQ(Listing(dir_.Path()), before);
 }
 
