@@ -11,6 +11,7 @@ set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 # (platform/faults.h) and test-only headers stay out.
 set(PICLIB_PUBLIC_HEADERS
   piclib/drawing_loader.h piclib/element_table.h piclib/entry_layout.h piclib/entry_loader.h
+  piclib/entry_table.h
   piclib/markup.h piclib/record_walk.h
   piclib/pic_record.h piclib/picture_format.h piclib/reader.h piclib/searches.h
   piclib/text_element.h

@@ -54,7 +54,8 @@ struct BlockHeaderValues {
                                                // scanned without a marker
 };
 
-struct RowRole {
+// The role of one row of an entry's layout.
+struct LayoutRole {
   std::int16_t row = 0;
   RowRoleKind kind = RowRoleKind::kElement;
   std::int16_t block = 0;    // the block's number within its entry, 0 for the first
@@ -74,7 +75,7 @@ struct EntryLoad {
   // The row limit refused the entry (where LoadLibraryEntry prints "Library Array Full"):
   // nothing was written and the row count is unchanged.
   bool refused = false;
-  std::vector<RowRole> roles;  // in the order the layout gave them
+  std::vector<LayoutRole> roles;  // in the order the layout gave them
 };
 
 // Lays out the entry in the picture file at PATH (opened as given) as LoadLibraryEntry does

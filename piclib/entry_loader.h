@@ -2,20 +2,14 @@
 // chain of blocks.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "piclib/element_table.h"
+#include "piclib/entry_table.h"
 #include "piclib/picture_format.h"
 
 namespace piclib {
-
-// One row of bookkeeping per entry; its columns are named in picture_format.h.
-using EntryRow = std::array<std::int16_t, kEntryColumns>;
-using EntryTable = std::vector<EntryRow>;
-using EntryNames = std::vector<std::string>;
 
 // Appends entry ENTRYNUMBER (file NAMEPREFIX + ENTRYNAMES[ENTRYNUMBER] + ".pic") after row
 // ROWCOUNT of TABLE and TEXTS in load mode LOADMODE; on return ROWCOUNT is the spare row

@@ -47,6 +47,9 @@ inline constexpr std::int16_t kEndOfChainMark = 1234;
 // Column 7 of a library text element's row: its markup class.
 inline constexpr int kMarkupClassColumn = 7;
 
+// The slots of the substitution list that a repeated block's lines fill.
+inline constexpr int kSubstitutionSlots = 31;
+
 // The most rows a library's table may use, counted by ElementCount.
 inline constexpr std::int16_t kLibraryRowLimit = 2500;
 

@@ -17,6 +17,7 @@ namespace piclib {
 namespace {
 
 std::string Describe(const std::string& file, std::int32_t record, const std::string& message) {
+  if (file.empty() && record == 0) return message;
   std::string text = file;
   if (record > 0) {
     text += ": record ";
@@ -25,11 +26,6 @@ std::string Describe(const std::string& file, std::int32_t record, const std::st
   text += ": ";
   text += message;
   return text;
-}
-
-[[noreturn]] void Raise(const errtrap::RunTimeError& error, const std::string& file,
-                        std::int32_t record) {
-  throw ReadError(error.number, file, record, std::string(errtrap::ErrorMessage(error.number)));
 }
 
 bool EndsInPicExtension(const std::string& name) {
@@ -41,6 +37,23 @@ bool EndsInPicExtension(const std::string& name) {
     if (c != kPicExtension[i]) return false;
   }
   return true;
+}
+
+}  // namespace
+
+void RaiseReadError(const errtrap::RunTimeError& error, const std::string& file,
+                    std::int32_t record) {
+  throw ReadError(error.number, file, record, std::string(errtrap::ErrorMessage(error.number)));
+}
+
+void OpenForReading(const std::string& path, MissingFile missingFile,
+                    std::optional<platform::RecordFile>& file) {
+  try {
+    file.emplace(path, platform::OpenDisposition::kOpenExisting);
+  } catch (const errtrap::RunTimeError& error) {
+    if (error.number != errtrap::kFileNotFound || missingFile != MissingFile::kEmptyDrawing)
+      RaiseReadError(error, path, 0);
+  }
 }
 
 void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, DrawingFormat& format) {
@@ -57,8 +70,6 @@ void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, Drawing
   DrawingFormatOf(decoded, format);
 }
 
-}  // namespace
-
 ReadError::ReadError(int code, std::string file, std::int32_t record, const std::string& message)
     : std::runtime_error(Describe(file, record, message)),
       code_(code),
@@ -73,7 +84,7 @@ std::string FindPictureFile(const std::string& name) {
   try {
     platform::ResolveDosName(candidate, path, exists);
   } catch (const errtrap::RunTimeError& error) {
-    Raise(error, candidate, 0);
+    RaiseReadError(error, candidate, 0);
   }
   if (!exists) {
     throw ReadError(errtrap::kFileNotFound, candidate, 0,
@@ -85,29 +96,20 @@ std::string FindPictureFile(const std::string& name) {
 Drawing ReadDrawing(const std::string& path, const ReadOptions& options) {
   Drawing drawing;
   drawing.file = path;
-  DrawingFormat format;
   std::optional<platform::RecordFile> file;
-  try {
-    file.emplace(path, platform::OpenDisposition::kOpenExisting);
-  } catch (const errtrap::RunTimeError& error) {
-    if (error.number != errtrap::kFileNotFound || options.missingFile != MissingFile::kEmptyDrawing)
-      Raise(error, path, 0);
-    // What LoadDrawing makes of the empty file its open creates: a header of zero bytes.
-    DecodeDrawingHeader(PicRecord{}, drawing.header, format);
-    return drawing;
-  }
-
-  FileRecords records(*file);
+  OpenForReading(path, options.missingFile, file);
+  FileRecords records(file ? &*file : nullptr);
   try {
     records.ReadNumber(1);
+    DrawingFormat format;
     DecodeDrawingHeader(records.Record(), drawing.header, format);
-    const std::int16_t count = drawing.header.elementCount;
-    if (count > 0) drawing.rows.resize(static_cast<std::size_t>(count));
+    if (drawing.header.elementCount > 0)
+      drawing.rows.resize(static_cast<std::size_t>(drawing.header.elementCount));
     for (DrawingRow& row : drawing.rows) {
       ReadDrawingElement(records, format, row.columns, row.text);
     }
   } catch (const errtrap::RunTimeError& error) {
-    Raise(error, path, records.RecordNumber());
+    RaiseReadError(error, path, records.RecordNumber());
   }
   return drawing;
 }
