@@ -28,7 +28,7 @@ void LoadEntries(const std::vector<EntryFile>& files, std::int16_t loadMode, std
     entry.rowCountBefore = load.rowCountBefore;
     entry.rowCountAfter = load.rowCountAfter;
     entry.refused = load.refused;
-    for (const piclib::RowRole& role : load.roles) roles.push_back({entryNumber, role});
+    for (const piclib::LayoutRole& role : load.roles) roles.push_back({entryNumber, role});
   }
 
   for (LoadedEntry& entry : layout.entries) {

@@ -32,7 +32,7 @@ struct LoadedEntry {
 
 struct EntryRowRole {
   std::int16_t entryNumber = 0;
-  piclib::RowRole role;
+  piclib::LayoutRole role;
 };
 
 struct LayoutRow {

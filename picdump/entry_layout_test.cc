@@ -25,7 +25,7 @@ std::vector<EntryFile> Files(const std::vector<std::string>& names) {
 }
 
 std::string Describe(const EntryRowRole& entryRole) {
-  const piclib::RowRole& role = entryRole.role;
+  const piclib::LayoutRole& role = entryRole.role;
   std::string text =
       "e" + std::to_string(entryRole.entryNumber) + " b" + std::to_string(role.block) + " ";
   switch (role.kind) {

@@ -101,7 +101,7 @@ void OptionalField(std::string& out, std::string_view name,
 }
 
 void AppendRole(std::string& out, const EntryRowRole& entryRole) {
-  const piclib::RowRole& role = entryRole.role;
+  const piclib::LayoutRole& role = entryRole.role;
   out += '{';
   NumberField(out, "entry", entryRole.entryNumber, true);
   NumberField(out, "block", role.block);

@@ -95,10 +95,10 @@ TEST(RenderRecordsJsonTest, ReadsBackRolesAndBytes) {
   walk.end = piclib::WalkEnd::kBlankContinuation;
   std::string out;
   AppendRecordsHeadJson("T.pic", fileHeader, out);
-  bool first = true;
+  bool firstRecord = true;
   for (const piclib::WalkedRecord& record : {header, element, piece}) {
-    AppendRecordJson(record, first, out);
-    first = false;
+    AppendRecordJson(record, firstRecord, out);
+    firstRecord = false;
   }
   AppendRecordsEndJson(walk, out);
   const Json doc = ParseJson(out);
@@ -153,20 +153,20 @@ TEST(RenderEntriesJsonTest, ReadsBackEntriesRowsAndRoles) {
   refused.refused = true;
   layout.entries = {loaded, refused};
 
-  piclib::RowRole header;
+  piclib::LayoutRole header;
   header.row = 11;
   header.kind = piclib::RowRoleKind::kBlockHeader;
   header.header = {0, 0, 12, std::nullopt, 0};
-  piclib::RowRole lastHeader = header;
+  piclib::LayoutRole lastHeader = header;
   lastHeader.row = 13;
   lastHeader.block = 1;
   lastHeader.header = {2, 1, std::nullopt, 1234, 1};
-  piclib::RowRole copy;
+  piclib::LayoutRole copy;
   copy.row = 12;
   copy.kind = piclib::RowRoleKind::kCopy;
   copy.copy = 3;
   copy.source = 9;
-  piclib::RowRole spare;
+  piclib::LayoutRole spare;
   spare.row = 12;
   spare.kind = piclib::RowRoleKind::kSpare;
   spare.written = false;
@@ -235,7 +235,7 @@ TEST(RenderEntriesJsonTest, ShowsWhatTheLoadWroteAndWhatTheSearchFound) {
   entry.chain = piclib::ChainSearch{piclib::ChainResult::kLeftTable, 0, 0, -99, 1};
   layout.entries = {entry};
   // A later block laid its element over the header row: the table holds the element's words.
-  piclib::RowRole header;
+  piclib::LayoutRole header;
   header.row = 11;
   header.kind = piclib::RowRoleKind::kBlockHeader;
   header.header = {-3, -1, 9, std::nullopt, 0};

@@ -479,6 +479,14 @@ TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
   for (int i = 0; i < 2200; ++i) longText.Continuation("ABCDEFGHIJKLMNO~");
   dir_.Write("long.pic", longText.Bytes());
   dir_.Write("good.pic", PicWriter().Header(1).Element(3, 4, 5).Bytes());
+  // The marker scan after the block meets a continued text and then the blank record.
+  dir_.Write("scan.pic", PicWriter()
+                             .Header(3)
+                             .Text(0, 0, 4, 0, "p?")
+                             .Text(0, 0, 4, 0, "X")
+                             .Text(0, 0, 4, 0, "AB~")
+                             .Continuation("")
+                             .Bytes());
   const std::set<std::string> before = Listing(dir_.Path());
   const struct {
     std::vector<std::string> args;
@@ -488,8 +496,7 @@ TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
       {{"--records", "--json", "d"}, "picdump: D.pic: Path/File access error\n"},
       {{"--entry", "good", "D"}, "picdump: D.pic: Path/File access error\n"},
       {{"blank"}, "picdump: blank.pic: record 3: Illegal function call\n"},
-      {{"--entry", "--mode", "1", "blank"},
-       "picdump: blank.pic: record 3: Illegal function call\n"},
+      {{"--entry", "--mode", "1", "scan"}, "picdump: scan.pic: record 5: Illegal function call\n"},
       {{"--json", "long"}, "picdump: long.pic: record 2187: Out of string space\n"},
   };
   for (const auto& c : cases) {

@@ -58,7 +58,7 @@ void AppendRow(std::string& out, std::int16_t row, const piclib::ElementRow& col
 }
 
 void AppendRole(std::string& out, const EntryRowRole& entryRole) {
-  const piclib::RowRole& role = entryRole.role;
+  const piclib::LayoutRole& role = entryRole.role;
   out += "entry ";
   AppendNumber(out, entryRole.entryNumber);
   out += " block ";

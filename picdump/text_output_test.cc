@@ -196,26 +196,26 @@ TEST(RenderEntriesTextTest, MarksEveryRowWithItsRole) {
   second.refused = true;
   layout.entries = {first, second};
 
-  piclib::RowRole header;
+  piclib::LayoutRole header;
   header.row = 11;
   header.kind = piclib::RowRoleKind::kBlockHeader;
   header.header = {4, 2, std::nullopt, 1234, 0};
-  piclib::RowRole element;
+  piclib::LayoutRole element;
   element.row = 12;
-  piclib::RowRole reserved;
+  piclib::LayoutRole reserved;
   reserved.row = 13;
   reserved.kind = piclib::RowRoleKind::kReserved;
-  piclib::RowRole copy;
+  piclib::LayoutRole copy;
   copy.row = 14;
   copy.kind = piclib::RowRoleKind::kCopy;
   copy.copy = 2;
   copy.source = 12;
   copy.slot = 0;
-  piclib::RowRole spare;
+  piclib::LayoutRole spare;
   spare.row = 16;
   spare.kind = piclib::RowRoleKind::kSpare;
   spare.written = false;
-  piclib::RowRole vg;
+  piclib::LayoutRole vg;
   vg.row = 15;
   vg.kind = piclib::RowRoleKind::kVgRow;
   vg.block = 1;
@@ -291,11 +291,11 @@ TEST(RenderEntriesTextTest, ShowsWhatTheChainSearchFound) {
 TEST(RenderEntriesTextTest, AHeaderRoleShowsWhatTheLoadWroteThere) {
   // A later block laid its element over the header row: the table holds the element's words.
   EntryLayout layout;
-  piclib::RowRole header;
+  piclib::LayoutRole header;
   header.row = 11;
   header.kind = piclib::RowRoleKind::kBlockHeader;
   header.header = {-3, -1, 9, std::nullopt, 0};
-  piclib::RowRole element;
+  piclib::LayoutRole element;
   element.row = 11;
   element.block = 1;
   layout.rows = {{11, {7, -100, 5, 0, 7, 0, 0, 0, 0}, "", {{1, header}, {1, element}}}};
