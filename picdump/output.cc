@@ -3,10 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
-
-#include "errtrap/messages.h"
-#include "platform/errno_map.h"
 
 namespace picdump {
 
@@ -43,9 +41,8 @@ void WriteStandardOutput(std::string_view bytes) {
   const int failure = errno;
   std::clearerr(stdout);
   if (failure == EPIPE) throw OutputError(true, "write error: broken pipe");
-  throw OutputError(
-      false, "write error: " + std::string(errtrap::ErrorMessage(platform::ErrorNumberForErrno(
-                                   failure, platform::FileActivity::kWrite))));
+  // As cmp and the other classic tools say it: what failed, and the system's reason.
+  throw OutputError(false, std::string("write error: ") + std::strerror(failure));
 }
 
 }  // namespace picdump

@@ -50,7 +50,7 @@ class Output {
 };
 
 // The sink of standard output: writes BYTES there at once, all of them, or raises
-// OutputError ("write error: " and the system's error text).
+// OutputError ("write error: " and the system's text for the failure).
 void WriteStandardOutput(std::string_view bytes);
 
 }  // namespace picdump

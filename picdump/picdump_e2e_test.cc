@@ -522,6 +522,28 @@ std::string LongTexts(int elements, int pieces) {
   return writer.Bytes();
 }
 
+TEST_F(PicdumpTest, TheRecordsStopWhereTheLoaderStopsAtATextTooLong) {
+  // One text of 1 + 2200 x 15 bytes: the 2185th continuation record takes it past 32767.
+  dir_.Write("long.pic", LongTexts(1, 2200));
+  Outcome text = RunPicdump({"--records", "long"}, dir_.Path());
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(
+      text.out.ends_with("\nrecord 2187: continuation 2185 of element 1\n"
+                         "  words 16961 17475 17989 18503 19017 19531 20045 32335\n"
+                         "  tail  \"IJKLMNO~\"\n"
+                         "  full  \"ABCDEFGHIJKLMNO~\"\n"
+                         "  hex   41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 7E\n"
+                         "\nthe text passes 32767 bytes at record 2187: the loader stops "
+                         "here with error 14\n"))
+      << text.out.substr(text.out.size() - 600);
+  Outcome json = RunPicdump({"--records", "--json", "long"}, dir_.Path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json doc = ParseJson(json.out);
+  EXPECT_EQ(doc["records"].Size(), 2187u);
+  EXPECT_TRUE(doc["endsAtTextTooLong"].Bool());
+  EXPECT_FALSE(doc["endsAtBlankContinuation"].Bool());
+}
+
 TEST_F(PicdumpTest, OutputThatCannotBeWrittenIsAnError) {
   dir_.Write("x.pic", OldDrawing());
   WriteEntries(dir_);
@@ -531,7 +553,7 @@ TEST_F(PicdumpTest, OutputThatCannotBeWrittenIsAnError) {
   for (const std::vector<std::string>& args : runs) {
     Outcome run = RunPicdumpUnder("exec \"$0\" \"$@\" >/dev/full", args, dir_.Path());
     EXPECT_EQ(run.status, 1) << args.front();
-    EXPECT_EQ(run.err, "picdump: write error: Disk full\n") << args.front();
+    EXPECT_EQ(run.err, "picdump: write error: No space left on device\n") << args.front();
   }
 }
 
