@@ -149,7 +149,7 @@ void RenderDrawingText(const piclib::Drawing& drawing, Output& out) {
   const piclib::DrawingHeader& header = drawing.header;
   std::string& text = out.Text();
   AppendLabel(text, "file");
-  text += drawing.file;
+  text += ShownName(drawing.file);
   text += '\n';
   AppendField(text, "element count", header.elementCount);
   AppendField(text, "y-scale code", header.yScaleCode);
@@ -175,7 +175,7 @@ void AppendRecordsHeadText(const std::string& file, const piclib::PicHeader& hea
   std::int16_t formatVersion = 0;
   piclib::FormatVersion(header, formatVersion);
   AppendLabel(out, "file");
-  out += file;
+  out += ShownName(file);
   out += '\n';
   AppendField(out, "element count", header.ElementCount);
   AppendVersionChar(out, header.VersionChar);
@@ -243,7 +243,7 @@ void RenderEntriesText(const EntryLayout& layout, Output& out) {
     text += "\nentry ";
     AppendNumber(text, entry.entryNumber);
     text += ": ";
-    text += entry.fileName;
+    text += ShownName(entry.fileName);
     text += "\n  row count ";
     AppendNumber(text, entry.rowCountBefore);
     text += " -> ";

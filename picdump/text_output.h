@@ -12,8 +12,9 @@
 
 namespace picdump {
 
-// Every line ends in "\n"; texts are quoted and escaped as AppendQuotedText does. The
-// renderers of whole dumps pass the output on after every row.
+// Every line ends in "\n"; texts are quoted and escaped as AppendQuotedText does, file names
+// shown as ShownName shows them. The renderers of whole dumps pass the output on after every
+// row.
 void RenderDrawingText(const piclib::Drawing& drawing, Output& out);
 void RenderEntriesText(const EntryLayout& layout, Output& out);
 

@@ -69,6 +69,15 @@ TEST(RenderDrawingTextTest, ShowsTheHeaderAndEveryRow) {
             "     2 -32768  32767    261      1      2      3      4      5      0  \"\"\n");
 }
 
+TEST(RenderDrawingTextTest, AFileNameCannotActOnTheTerminal) {
+  piclib::Drawing drawing;
+  drawing.file =
+      "\x9B"
+      "31m.pic";
+  EXPECT_TRUE(
+      Rendered(RenderDrawingText, drawing).starts_with("file            \"\\x9B31m.pic\"\n"));
+}
+
 TEST(RenderDrawingTextTest, ShowsAVersionCharThatIsNoDigit) {
   piclib::Drawing drawing;
   drawing.file = "E.pic";
