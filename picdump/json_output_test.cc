@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "picdump/test_json.h"
+#include "picdump/test_output.h"
 
 namespace picdump {
 namespace {
@@ -16,15 +17,7 @@ using namespace std::string_literals;
 using picdump_test::Json;
 using picdump_test::ParseJson;
 
-// What a renderer hands to its output, passed on or not.
-template <class Value>
-std::string Rendered(void (&render)(const Value&, Output&), const Value& value) {
-  std::string all;
-  Output out([&all](std::string_view bytes) { all += bytes; });
-  render(value, out);
-  out.Finish();
-  return all;
-}
+using picdump_test::Rendered;
 
 TEST(RenderDrawingJsonTest, ReadsBackFieldForField) {
   piclib::Drawing drawing;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "picdump/test_output.h"
+
 namespace picdump {
 namespace {
 
@@ -20,15 +22,7 @@ piclib::PicRecord Record(std::string_view bytes) {
   return record;
 }
 
-// What a renderer hands to its output, passed on or not.
-template <class Value>
-std::string Rendered(void (&render)(const Value&, Output&), const Value& value) {
-  std::string all;
-  Output out([&all](std::string_view bytes) { all += bytes; });
-  render(value, out);
-  out.Finish();
-  return all;
-}
+using picdump_test::Rendered;
 
 // The records text of a walk of FILE with HEADER whose visits gave RECORDS.
 std::string RecordsText(const std::string& file, const piclib::PicHeader& header,
