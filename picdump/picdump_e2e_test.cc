@@ -580,6 +580,12 @@ TEST_F(PicdumpTest, WritesTheDumpAsItIsProduced) {
     EXPECT_EQ(run.status, 0) << mode;
     EXPECT_EQ(run.err, "") << mode;
   }
+  // The drawing view holds the drawing's 15 MB of texts: under a smaller limit memory runs
+  // out, and the message is picdump's.
+  Outcome out =
+      RunPicdumpUnder("ulimit -v 8192 && exec \"$0\" \"$@\" >/dev/null", {"long"}, dir_.Path());
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, "picdump: out of memory\n");
 }
 
 TEST_F(PicdumpTest, NamesInMessagesCannotActOnTheTerminal) {

@@ -1,6 +1,7 @@
 // picdump's run: finds the files, reads them through the reader and renders the dump.
 #include "picdump/run.h"
 
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -136,6 +137,9 @@ int Run(const Options& options) {
     return kStatusFailed;
   } catch (const std::bad_alloc&) {
     ReportProblem("out of memory");
+    return kStatusFailed;
+  } catch (const std::exception& error) {
+    ReportProblem(error.what());
     return kStatusFailed;
   }
   return kStatusDone;
