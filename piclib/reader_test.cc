@@ -13,9 +13,9 @@
 #include "errtrap/trap.h"
 #include "piclib/drawing_loader.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
-#include "piclib/test_reset.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -26,12 +26,8 @@ using fixture::PicWriter;
 
 class ReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fixture::ResetLibraryState();
-  }
-  void TearDown() override {
-    fixture::ResetLibraryState();
-  }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads NAME.pic with LoadDrawing into a table large enough for any count, as a Drawing.
   Drawing Load(const std::string& name) {
