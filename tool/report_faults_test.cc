@@ -456,6 +456,52 @@ TEST(ReportFaultsTest, AFileSizeLimitEndsTheRunInOrder) {
   EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
 }
 
+// A descriptor limit that leaves room for the report's descriptor and nothing more: the run
+// fails before it writes a byte, rather than writing the report and then undoing it. With one
+// descriptor more the report is written whole.
+TEST(ReportFaultsTest, ADescriptorLimitNeverUndoesAWrittenReport) {
+  struct Case {
+    rlim_t limit;
+    const char* message;  // of the default error report, or none: the report is written
+  };
+  const Case cases[] = {{4, "Path/File access error"}, {5, nullptr}};
+  fixture::TempDir reference;
+  WritePair(reference.Path(), 60);
+  EarlierReport(reference.Path());
+  ASSERT_EQ(WaitFor(Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, reference.Path()), 20), 0);
+  const std::string complete = reference.Read("ERROR.DOC");
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    fixture::TempDir dir;
+    WritePair(dir.Path(), 60);
+    EarlierReport(dir.Path());
+    // An old modification time shows whether the run wrote to the file at all.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.File("ERROR.DOC").c_str(), old, 0), 0);
+    int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    pid_t pid = Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out, [&c] {
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      LimitInChild(RLIMIT_NOFILE, c.limit);
+    });
+    close(out);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid, 20), 0);
+    const std::string console = dir.Read("console");
+    struct stat status;
+    ASSERT_EQ(stat(dir.File("ERROR.DOC").c_str(), &status), 0);
+    if (c.message == nullptr) {
+      EXPECT_EQ(console, "");
+      EXPECT_EQ(dir.Read("ERROR.DOC"), complete);
+    } else {
+      EXPECT_TRUE(std::regex_match(console, DefaultReport(c.message))) << console;
+      EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+      EXPECT_EQ(status.st_mtim.tv_sec, old[1].tv_sec) << "the report was written and undone";
+    }
+  }
+}
+
 // A run killed while the trap waits for the operator has not opened the report yet.
 TEST(ReportFaultsTest, KilledWhileTheTrapWaitsForTheOperator) {
   fixture::TempDir dir;
