@@ -53,16 +53,18 @@ void PutBack(int fd, const ReportState& report) {
   WriteAll(fd, report.replaced, report.mark);
 }
 
-// Writes the collected lines over the mark and cuts off what is left of the old tail.
+// Cuts the file at the mark, then writes the collected lines there. In this order a run
+// that is killed part way leaves the earlier content, less the mark and what followed it (to
+// be replaced anyway), or all of it followed by the lines: never the lines followed by old
+// bytes.
 void WriteLines(const ReportState& report) {
   CheckFault(FaultOperation::kWrite, 0);
-  int err = WriteAll(report.fd, report.lines, report.regular ? report.mark : -1);
-  if (err != 0) RaiseErrno(err, FileActivity::kWrite);
-  const off_t end = report.mark + static_cast<off_t>(report.lines.size());
-  if (report.regular && end < report.originalLength) {
-    err = TruncateTo(report.fd, end);
+  if (report.regular && report.mark < report.originalLength) {
+    const int err = TruncateTo(report.fd, report.mark);
     if (err != 0) RaiseErrno(err, FileActivity::kWrite);
   }
+  const int err = WriteAll(report.fd, report.lines, report.regular ? report.mark : -1);
+  if (err != 0) RaiseErrno(err, FileActivity::kWrite);
 }
 
 // The lock of a regular report, through the fault seam: 0 or the errno of the failure.
