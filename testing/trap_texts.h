@@ -1,10 +1,13 @@
 // Test-only: what the error trap shows on the console with redirected input (nothing is
-// echoed; each line read ends with a line break), and what it does with each error number.
+// echoed; each line read ends with a line break), what it does with each error number, and
+// the file operations at which the fault matrices make it act.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/faults.h"
 
 namespace fixture {
 
@@ -80,5 +83,17 @@ inline TrapDialogue TrapDialogueFor(const TrapCase& trapCase, const std::string&
   }
   return {"\n", FatalReportText(trapCase.number)};
 }
+
+// A file operation of a load at which a fault matrix injects every error of kTrapCases.
+struct FaultPoint {
+  const char* name;
+  platform::FaultOperation operation;
+  std::int32_t record;  // for a read: the record number
+
+  // The fault that makes this operation fail once with error NUMBER.
+  platform::Fault FailingOnceWith(std::int16_t number) const {
+    return {operation, record, 0, number, 1};
+  }
+};
 
 }  // namespace fixture
