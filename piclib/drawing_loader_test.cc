@@ -20,6 +20,7 @@
 #include "platform/program_end.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 
 namespace piclib {
 namespace {
@@ -336,14 +337,6 @@ class DrawingLoaderConsoleTest : public DrawingLoaderTest {
   int out_ = -1;
 };
 
-constexpr char kFatalReport9[] =
-    "****** Sorry, a fatal error has occurred ******\n"
-    "\n"
-    "Please record the following error number, and call the technical\n"
-    "support number listed in the manual: 9 \n"
-    "\n"
-    "Push ENTER to return to DOS\n";
-
 TEST_F(DrawingLoaderConsoleTest, DrawingPastTheTableIsRefusedBeforeAnyRowIsWritten) {
   struct Case {
     const char* name;
@@ -366,7 +359,7 @@ TEST_F(DrawingLoaderConsoleTest, DrawingPastTheTableIsRefusedBeforeAnyRowIsWritt
     file.WriteTo(dir_.File("BIG.pic"));
     Loaded loaded;
     EXPECT_THROW(Load("BIG", loaded, c.baseRow), platform::ProgramEnd);
-    EXPECT_EQ(ConsoleOutput(), kFatalReport9);
+    EXPECT_EQ(ConsoleOutput(), fixture::FatalReportText(9));
     for (std::size_t r = 0; r < table_.size(); ++r) {
       ASSERT_EQ(table_[r], SentinelRow()) << "row " << r;
       ASSERT_EQ(texts_[r], "old") << "row " << r;
@@ -380,7 +373,7 @@ TEST_F(DrawingLoaderConsoleTest, CountOnEntryPastTheTableIsRefusedBeforeTheOpen)
   Loaded loaded;
   loaded.elementCount = 501;
   EXPECT_THROW(Load("NEVER", loaded), platform::ProgramEnd);
-  EXPECT_EQ(ConsoleOutput(), kFatalReport9);
+  EXPECT_EQ(ConsoleOutput(), fixture::FatalReportText(9));
   EXPECT_FALSE(dir_.Exists("NEVER.pic"));
   EXPECT_EQ(texts_[500], "old");
 }

@@ -11,13 +11,14 @@
 
 namespace fixture {
 
-// The fatal-error report for NUMBER, through the read of its last prompt.
+// The fatal-error report for NUMBER, through the read of its last prompt. The number is
+// written as a number item: a blank (or the minus sign), the digits, a blank.
 inline std::string FatalReportText(int number) {
   return "****** Sorry, a fatal error has occurred ******\n"
          "\n"
          "Please record the following error number, and call the technical\n"
-         "support number listed in the manual: " +
-         std::to_string(number) +
+         "support number listed in the manual:" +
+         std::string(number < 0 ? "" : " ") + std::to_string(number) +
          " \n"
          "\n"
          "Push ENTER to return to DOS\n";
