@@ -8,6 +8,12 @@
 
 namespace fixture {
 
+// The packed word (column 3) of a kind-100 element: the quantity from bit 6 on, a 3-bit code
+// in bits 0 to 2.
+constexpr std::int16_t Kind100Word(int quantity, int code) {
+  return static_cast<std::int16_t>(quantity * 64 + code);
+}
+
 class PicWriter {
  public:
   // Record 1. Bytes 9 and 11 to 15 are zero.
