@@ -24,6 +24,7 @@
 #include "platform/console.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
+#include "platform/program_start.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void DumpBody() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::StartProgram();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   std::string error;
   if (!picdump::ParseArguments(args, gOptions, error)) {

@@ -609,6 +609,19 @@ TEST_F(ReportTest, AFailedWriteOrClosePutsTheFileBack) {
   }
 }
 
+// A report whose lock cannot be had (a file system without locks: ENOLCK, or another
+// refusal) is written all the same, without waiting.
+TEST_F(ReportTest, AReportThatCannotBeLockedIsWrittenAllTheSame) {
+  for (int err : {ENOLCK, EOPNOTSUPP, EDEADLK}) {
+    ClearFaults();
+    dir_.Write("ERROR.DOC", "old\r\n\x1a");
+    InjectFault({FaultOperation::kLock, 0, err, 0, 1});
+    Report("ERROR.DOC", {"A\r\n"});
+    EXPECT_EQ(dir_.Read("ERROR.DOC"), "old\r\nA\r\n") << "errno " << err;
+  }
+  ClearFaults();
+}
+
 // The file size limit makes a real write stop part way, after some of the lines are on disk.
 TEST_F(ReportTest, AWriteThatStopsPartWayPutsTheFileBack) {
   const std::string before = "old report\r\n\x1a" + std::string(20, 'j');

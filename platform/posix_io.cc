@@ -18,10 +18,18 @@ Descriptor::~Descriptor() {
 }
 
 int OpenRetrying(const std::string& path, int flags) {
-  for (;;) {
-    int fd = open(path.c_str(), flags, kCreateMode);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+  int fd;
+  do {
+    fd = open(path.c_str(), flags, kCreateMode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || fd >= kFirstFileDescriptor) return fd;
+  // The standard descriptor stays closed: a console write to it fails instead of landing in
+  // the file.
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kFirstFileDescriptor);
+  const int err = errno;
+  close(fd);
+  errno = err;
+  return moved;
 }
 
 bool WritingRefused(int err) {
@@ -67,6 +75,26 @@ int WriteAll(int fd, std::string_view text, off_t offset) {
 int TruncateTo(int fd, off_t length) {
   for (;;) {
     if (ftruncate(fd, length) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int LockWholeFile(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from the start, l_len 0: to any end the file will have
+#ifdef F_OFD_SETLKW
+  // A lock of the open file, not of the process: closing another descriptor of the same file
+  // (a picture file that is a link to the report, a duplicate) does not drop it.
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLKW, &whole) == 0) return 0;
+    if (errno != EINTR) break;
+  }
+  // A kernel without such locks refuses the command; the process's own lock is next best.
+  if (errno != EINVAL) return errno;
+#endif
+  for (;;) {
+    if (fcntl(fd, F_SETLKW, &whole) == 0) return 0;
     if (errno != EINTR) return errno;
   }
 }

@@ -41,7 +41,12 @@ class Descriptor {
   int fd_;
 };
 
-// open(2) of PATH with FLAGS (kCreateMode where it creates). -1 and errno set on failure.
+// The lowest descriptor a file of the file layer gets: 0, 1 and 2 are the console's.
+inline constexpr int kFirstFileDescriptor = 3;
+
+// open(2) of PATH with FLAGS (kCreateMode where it creates). The descriptor is never one of
+// the standard ones: when the program was started with one of those closed, a file opened on
+// it would take the console's output. -1 and errno set on failure.
 int OpenRetrying(const std::string& path, int flags);
 
 // Whether ERR is a refusal to open for writing that an open for reading only may avoid.
@@ -63,5 +68,11 @@ int WriteAll(int fd, std::string_view text, off_t offset);
 
 // Cuts or extends FD to LENGTH bytes. 0 or the errno of the failure.
 int TruncateTo(int fd, off_t length);
+
+// Takes an exclusive record lock on the whole of the regular file FD (open for writing),
+// waiting while another process holds one. The lock belongs to the open file: it goes with
+// the last descriptor that refers to it, so a duplicate keeps it. 0 or the errno of the
+// failure (ENOLCK: the file system keeps no locks).
+int LockWholeFile(int fd);
 
 }  // namespace platform::posix

@@ -62,6 +62,12 @@ void WriteLines(const ReportState& report) {
   }
 }
 
+// The lock of a regular report, through the fault seam: 0 or the errno of the failure.
+int LockReport(int fd) {
+  const int injected = InjectedErrno(FaultOperation::kLock);
+  return injected != 0 ? injected : posix::LockWholeFile(fd);
+}
+
 }  // namespace
 
 void OpenReportFile(const std::string& name) {
@@ -90,6 +96,11 @@ void OpenReportFile(const std::string& name) {
   ReportState report;
   report.regular = S_ISREG(status.st_mode);
   if (report.regular) {
+    // Runs that overlap take turns from here to the close: each finds the end that the one
+    // before it left, and a put-back restores only what was there when the run got its turn.
+    // A file system that keeps no locks (or refuses them otherwise) does not stop the report:
+    // the run goes on as it would without other runs.
+    if (LockReport(fd) == 0) posix::StatDescriptor(fd, status);
     const off_t length = status.st_size;
     const off_t tailLength = std::min(length, kMarkSearchBytes);
     std::string tail(static_cast<std::size_t>(tailLength), '\0');
@@ -136,7 +147,7 @@ void CloseReportFile() {
   // the file reachable so that it can be put back then.
   int keeper = -1;
   if (report.regular) {
-    keeper = fcntl(report.fd, F_DUPFD_CLOEXEC, 0);
+    keeper = fcntl(report.fd, F_DUPFD_CLOEXEC, posix::kFirstFileDescriptor);
     if (keeper < 0) {
       int err = errno;
       PutBack(report.fd, report);
