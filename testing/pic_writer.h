@@ -29,6 +29,9 @@ class PicWriter {
                   std::string_view tail);
   // A continuation record: at most 16 bytes of text, blank-padded.
   PicWriter& Continuation(std::string_view text);
+  // Continuation records that carry LENGTH bytes of FILLER in all, 15 to a record, every
+  // record but the last ending in the continuation mark "~"; none for a LENGTH of 0 or less.
+  PicWriter& Continuations(int length, char filler);
   // Raw bytes appended as they are (a short last record, say).
   PicWriter& Raw(std::string_view bytes);
 
