@@ -24,7 +24,7 @@
 #include "fuzz/fuzz_support.h"
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
-#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ void CheckLoad(const Tables& before, const Tables& after, int rowCount, int entr
       }
     }
   }
-  for (const std::string& slot : piclib::Library().substitutions) {
-    if (slot.size() > 8) fuzz::Fail("a substitution slot holds more than a tail text");
+  if (!fixture::SubstitutionSlotsHoldTailTexts()) {
+    fuzz::Fail("a substitution slot holds more than a tail text");
   }
 }
 
