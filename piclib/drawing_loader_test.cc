@@ -3,11 +3,10 @@
 // back, and the refusal of a drawing too large for its table.
 #include "piclib/drawing_loader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 #include "testing/trap_texts.h"
@@ -317,24 +317,16 @@ TEST_F(DrawingLoaderTest, FillsTheTableToItsLastRow) {
 class DrawingLoaderConsoleTest : public DrawingLoaderTest {
  protected:
   void StartConsoleWithInput(const std::string& input) {
-    dir_.Write("console.in", input);
-    in_ = open(dir_.File("console.in").c_str(), O_RDONLY | O_CLOEXEC);
-    out_ = open(dir_.File("console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(in_, 0);
-    ASSERT_GE(out_, 0);
-    platform::StartConsole(in_, out_);
+    console_.emplace(input);
+    ASSERT_TRUE(console_->Started());
   }
   void TearDown() override {
-    platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
-    if (in_ >= 0) close(in_);
-    if (out_ >= 0) close(out_);
-    in_ = out_ = -1;
+    console_.reset();
     DrawingLoaderTest::TearDown();
   }
-  std::string ConsoleOutput() const { return dir_.Read("console.out"); }
+  std::string ConsoleOutput() const { return console_->Output(); }
 
-  int in_ = -1;
-  int out_ = -1;
+  std::optional<fixture::ConsoleCapture> console_;
 };
 
 TEST_F(DrawingLoaderConsoleTest, DrawingPastTheTableIsRefusedBeforeAnyRowIsWritten) {
