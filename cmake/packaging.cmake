@@ -26,11 +26,45 @@ foreach(library piclib errtrap platform)
   target_include_directories(${library} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   # The headers need C++20 (std::source_location), and so do the programs that use them.
   target_compile_features(${library} PUBLIC cxx_std_20)
+  # The installed archives are linked by programs of any compiler, with or without
+  # link-time optimisation, so their objects must hold machine code. GCC writes it beside
+  # the bytecode that the tools are optimised from; clang (before 17) cannot, so a clang
+  # build optimises these libraries file by file.
+  if(DRAWCMP_IPO_SUPPORTED)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${library} PRIVATE $<$<CONFIG:Release>:-ffat-lto-objects>)
+    else()
+      set_target_properties(${library} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE OFF)
+    endif()
+  endif()
 endforeach()
 
-install(TARGETS drawcmp picdump RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tools that drawcmp_tool() has named, each with its man page.
+get_property(DRAWCMP_TOOLS GLOBAL PROPERTY DRAWCMP_TOOLS)
+foreach(tool IN LISTS DRAWCMP_TOOLS)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/man/${tool}.1)
+    message(FATAL_ERROR "the tool ${tool} has no man page man/${tool}.1")
+  endif()
+  install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES man/${tool}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 install(TARGETS piclib errtrap platform EXPORT piclibTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# GCC's bytecode stays out of the installed archives: only the GCC release that wrote it can
+# read it, and a program linked with -flto by another release would fail on it.
+if(DRAWCMP_IPO_SUPPORTED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_STRIP)
+  foreach(library piclib errtrap platform)
+    install(CODE "
+      set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --enable-deterministic-archives
+          --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_*
+          --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \${archive}
+        RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"cannot remove the link-time bytecode from \${archive}\")
+      endif()")
+  endforeach()
+endif()
 install(EXPORT piclibTargets NAMESPACE piclib:: DESTINATION ${PICLIB_CMAKE_DIR})
 configure_package_config_file(cmake/piclibConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/piclibConfig.cmake INSTALL_DESTINATION ${PICLIB_CMAKE_DIR})
@@ -40,7 +74,6 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/piclibConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/piclibConfigVersion.cmake
   DESTINATION ${PICLIB_CMAKE_DIR})
 
-install(FILES man/drawcmp.1 man/picdump.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(DRAWCMP_PACKAGE_MAINTAINER "drawcmp maintainers <drawcmp@example.org>"
@@ -70,26 +103,62 @@ endif()
 include(CPack)
 
 if(DRAWCMP_TESTS)
-  # Installs into a temporary prefix and builds and runs a small program against the package.
-  set(install_test_flags "")
+  # The install tests: each installs into a temporary prefix of its own; "tree" checks what
+  # was installed, the others build and run the example programs of cmake/install_test
+  # against the installation. A test whose compiler is missing, or that cannot link a
+  # sanitizer build's libraries, prints why and counts as skipped.
+  string(REPLACE ";" "," tools "${DRAWCMP_TOOLS}")
+  function(piclib_install_test name mode)
+    cmake_parse_arguments(T "" "COMPILER;FLAGS;SKIP_REASON" "" ${ARGN})
+    add_test(NAME ${name}
+      COMMAND ${CMAKE_COMMAND}
+        -DMODE=${mode}
+        "-DSKIP_REASON=${T_SKIP_REASON}"
+        -DBUILD_DIR=${CMAKE_BINARY_DIR}
+        -DPROJECT_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install_test/${name}
+        -DGENERATOR=${CMAKE_GENERATOR}
+        -DCOMPILER=${T_COMPILER}
+        "-DFLAGS=${T_FLAGS}"
+        -DVERSION=${PROJECT_VERSION}
+        -DTOOLS=${tools}
+        -DBINDIR=${CMAKE_INSTALL_BINDIR}
+        -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+        -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
+        -DMANDIR=${CMAKE_INSTALL_MANDIR}
+        -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "^skipped: ")
+  endfunction()
+
+  set(native_flags "")
   if(DRAWCMP_SANITIZE)
-    set(install_test_flags "-fsanitize=address,undefined")
+    set(native_flags "-fsanitize=address,undefined")
   endif()
-  add_test(NAME piclib_install
-    COMMAND ${CMAKE_COMMAND}
-      -DBUILD_DIR=${CMAKE_BINARY_DIR}
-      -DPROJECT_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
-      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install_test
-      -DGENERATOR=${CMAKE_GENERATOR}
-      -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
-      -DCXX_FLAGS=${install_test_flags}
-      -DVERSION=${PROJECT_VERSION}
-      -DBINDIR=${CMAKE_INSTALL_BINDIR}
-      -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
-      -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
-      -DMANDIR=${CMAKE_INSTALL_MANDIR}
-      -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
-  set_tests_properties(piclib_install PROPERTIES TIMEOUT 300)
+  piclib_install_test(piclib_install tree)
+  piclib_install_test(piclib_install_cmake cmake
+    COMPILER ${CMAKE_CXX_COMPILER} FLAGS "${native_flags}")
+  # Other compilers than the build's, and g++ without link-time optimisation.
+  find_program(DRAWCMP_CLANGXX clang++)
+  find_program(DRAWCMP_GXX g++)
+  foreach(other clang gcc_no_lto)
+    if(other STREQUAL "clang")
+      set(compiler ${DRAWCMP_CLANGXX})
+      set(flags "")
+      set(missing "clang++ is not installed")
+    else()
+      set(compiler ${DRAWCMP_GXX})
+      set(flags "-fno-lto")
+      set(missing "g++ is not installed")
+    endif()
+    set(skip "")
+    if(DRAWCMP_SANITIZE)
+      set(skip "skipped: a sanitizer build's libraries link only with its own compiler")
+    elseif(NOT compiler)
+      set(skip "skipped: ${missing}")
+    endif()
+    piclib_install_test(piclib_install_cmake_${other} cmake
+      COMPILER "${compiler}" FLAGS "${flags}" SKIP_REASON "${skip}")
+  endforeach()
 
   # The README shows the example program of the install test as it is.
   add_test(NAME readme_example
