@@ -5,7 +5,7 @@
 #          (find_package(piclib)), together with one source file per installed header, with
 #          the compiler COMPILER and the flags FLAGS, and runs each program on a small drawing.
 # Other inputs: GENERATOR, VERSION, TOOLS (the installed programs, separated by commas) and
-# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR.
+# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR.
 # SKIP_REASON, when set, is printed and nothing is done (the test is registered as skipped
 # on that output).
 
@@ -28,12 +28,13 @@ run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
 string(REPLACE "," ";" TOOLS "${TOOLS}")
 
 if(MODE STREQUAL "tree")
-  set(required ${LIBDIR}/libpiclib.a ${LIBDIR}/liberrtrap.a ${LIBDIR}/libplatform.a
-               ${INCLUDEDIR}/piclib/drawing_loader.h ${INCLUDEDIR}/errtrap/trap.h
-               ${INCLUDEDIR}/platform/files.h
+  set(required ${LIBDIR}/libdrawcmp-piclib.a
+               ${INCLUDEDIR}/drawcmp/piclib/drawing_loader.h
+               ${INCLUDEDIR}/drawcmp/errtrap/trap.h ${INCLUDEDIR}/drawcmp/platform/files.h
                ${LIBDIR}/cmake/piclib/piclibConfig.cmake
                ${LIBDIR}/cmake/piclib/piclibConfigVersion.cmake
-               ${LIBDIR}/cmake/piclib/piclibTargets.cmake)
+               ${LIBDIR}/cmake/piclib/piclibTargets.cmake
+               ${DOCDIR}/README.md)
   foreach(tool IN LISTS TOOLS)
     list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1)
   endforeach()
@@ -42,8 +43,20 @@ if(MODE STREQUAL "tree")
       message(FATAL_ERROR "not installed: ${file}")
     endif()
   endforeach()
-  foreach(file ${INCLUDEDIR}/piclib/library_state.h ${INCLUDEDIR}/platform/faults.h)
-    if(EXISTS ${prefix}/${file})
+  # Nothing is installed under a name that another package might use too.
+  string(REPLACE ";" "|" tool_names "${TOOLS}")
+  set(allowed "${BINDIR}/(${tool_names})" "${MANDIR}/man1/(${tool_names})\\.1"
+              "${INCLUDEDIR}/drawcmp/.+" "${LIBDIR}/libdrawcmp-piclib\\.a"
+              "${LIBDIR}/cmake/piclib/.+" "${DOCDIR}/.+")
+  string(REPLACE ";" "|" allowed "${allowed}")
+  file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
+  foreach(file IN LISTS installed)
+    if(NOT file MATCHES "^(${allowed})$")
+      message(FATAL_ERROR "installed under a name that is not the project's: ${file}")
+    endif()
+  endforeach()
+  foreach(file piclib/library_state.h platform/faults.h)
+    if(EXISTS ${prefix}/${INCLUDEDIR}/drawcmp/${file})
       message(FATAL_ERROR "installed, but internal: ${file}")
     endif()
   endforeach()
@@ -70,7 +83,8 @@ endforeach()
 set(consumer ${WORK_DIR}/consumer)
 if(MODE STREQUAL "cmake")
   # The example project, and a library of one source file per installed header.
-  file(GLOB_RECURSE headers RELATIVE ${prefix}/${INCLUDEDIR} ${prefix}/${INCLUDEDIR}/*.h)
+  set(include_dir ${prefix}/${INCLUDEDIR}/drawcmp)
+  file(GLOB_RECURSE headers RELATIVE ${include_dir} ${include_dir}/*.h)
   set(header_sources "")
   foreach(header IN LISTS headers)
     string(MAKE_C_IDENTIFIER ${header} stem)

@@ -22,8 +22,8 @@ if(DPKG_DEB)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
   endif()
-  foreach(file ./usr/bin/drawcmp ./usr/bin/picdump ./usr/lib/libpiclib.a
-               ./usr/include/piclib/drawing_loader.h ./usr/lib/cmake/piclib/piclibConfig.cmake
+  foreach(file ./usr/bin/drawcmp ./usr/bin/picdump ./usr/lib/libdrawcmp-piclib.a
+               ./usr/include/drawcmp/piclib/drawing_loader.h ./usr/lib/cmake/piclib/piclibConfig.cmake
                ./usr/share/man/man1/drawcmp.1 ./usr/share/man/man1/picdump.1)
     string(FIND "${contents}" " ${file}\n" at)
     if(at EQUAL -1)

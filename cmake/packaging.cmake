@@ -1,6 +1,6 @@
-# Installation and the Debian package: drawcmp and picdump in bin, the libraries and their
-# public headers, a CMake package (find_package(piclib) gives piclib::piclib with its
-# dependencies), the man pages; "cpack -G DEB" turns the same into a .deb.
+# Installation and the Debian package: the tools (drawcmp_tool()) in bin with their man
+# pages, the library in one archive with its public headers, a CMake package
+# (find_package(piclib) gives piclib::piclib); "cpack -G DEB" turns the same into a .deb.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -17,24 +17,34 @@ set(PICLIB_PUBLIC_HEADERS
   platform/command_tail.h platform/console.h platform/dos_names.h platform/error_output.h
   platform/files.h platform/program_end.h
 )
+# Everything of the library is installed under names of the project: the headers in
+# include/drawcmp/ (piclib/, errtrap/, platform/ inside it, so that a program's #include
+# lines read as they do in this tree), and the three layers in one archive,
+# libdrawcmp-piclib.a, whose CMake target is piclib::piclib.
+set(PICLIB_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/drawcmp)
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+  install(FILES ${header} DESTINATION ${PICLIB_INCLUDEDIR}/${folder})
 endforeach()
 
-foreach(library piclib errtrap platform)
-  target_include_directories(${library} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  # The headers need C++20 (std::source_location), and so do the programs that use them.
-  target_compile_features(${library} PUBLIC cxx_std_20)
-  # The installed archives are linked by programs of any compiler, with or without
-  # link-time optimisation, so their objects must hold machine code. GCC writes it beside
-  # the bytecode that the tools are optimised from; clang (before 17) cannot, so a clang
-  # build optimises these libraries file by file.
+set(PICLIB_LAYERS piclib errtrap platform)
+add_library(drawcmp_piclib STATIC)
+set_target_properties(drawcmp_piclib PROPERTIES
+  OUTPUT_NAME drawcmp-piclib EXPORT_NAME piclib LINKER_LANGUAGE CXX)
+target_include_directories(drawcmp_piclib PUBLIC $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
+# The headers need C++20 (std::source_location), and so do the programs that use them.
+target_compile_features(drawcmp_piclib PUBLIC cxx_std_20)
+foreach(layer IN LISTS PICLIB_LAYERS)
+  target_sources(drawcmp_piclib PRIVATE $<TARGET_OBJECTS:${layer}>)
+  # The installed archive is linked by programs of any compiler, with or without link-time
+  # optimisation, so its objects must hold machine code. GCC writes it beside the bytecode
+  # that the tools are optimised from; clang (before 17) cannot, so a clang build optimises
+  # these layers file by file.
   if(DRAWCMP_IPO_SUPPORTED)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${library} PRIVATE $<$<CONFIG:Release>:-ffat-lto-objects>)
+      target_compile_options(${layer} PRIVATE $<$<CONFIG:Release>:-ffat-lto-objects>)
     else()
-      set_target_properties(${library} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE OFF)
+      set_target_properties(${layer} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE OFF)
     endif()
   endif()
 endforeach()
@@ -48,22 +58,19 @@ foreach(tool IN LISTS DRAWCMP_TOOLS)
   install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES man/${tool}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-install(TARGETS piclib errtrap platform EXPORT piclibTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-# GCC's bytecode stays out of the installed archives: only the GCC release that wrote it can
+install(TARGETS drawcmp_piclib EXPORT piclibTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# GCC's bytecode stays out of the installed archive: only the GCC release that wrote it can
 # read it, and a program linked with -flto by another release would fail on it.
 if(DRAWCMP_IPO_SUPPORTED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_STRIP)
-  foreach(library piclib errtrap platform)
-    install(CODE "
-      set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\")
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --enable-deterministic-archives
-          --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_*
-          --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \${archive}
-        RESULT_VARIABLE status)
-      if(NOT status EQUAL 0)
-        message(FATAL_ERROR \"cannot remove the link-time bytecode from \${archive}\")
-      endif()")
-  endforeach()
+  install(CODE "
+    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:drawcmp_piclib>\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --enable-deterministic-archives
+        --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_*
+        --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \${archive}
+      RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"cannot remove the link-time bytecode from \${archive}\")
+    endif()")
 endif()
 install(EXPORT piclibTargets NAMESPACE piclib:: DESTINATION ${PICLIB_CMAKE_DIR})
 configure_package_config_file(cmake/piclibConfig.cmake.in
@@ -126,6 +133,7 @@ if(DRAWCMP_TESTS)
         -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
         -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
         -DMANDIR=${CMAKE_INSTALL_MANDIR}
+        -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
         -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "^skipped: ")
   endfunction()
