@@ -3,7 +3,11 @@
 #   tree   checks what was installed and runs the installed picdump;
 #   cmake  builds the example programs of PROJECT_DIR against the installed package
 #          (find_package(piclib)), together with one source file per installed header, with
-#          the compiler COMPILER and the flags FLAGS, and runs each program on a small drawing.
+#          the compiler COMPILER and the flags FLAGS, and runs each program on a small drawing;
+#   pkgconfig  the same, each program compiled in one command with the flags of
+#          "PKG_CONFIG --cflags --libs drawcmp-piclib";
+#   build-tree  installs nothing: as cmake, with the package of the build tree
+#          (piclib_DIR=BUILD_DIR).
 # Other inputs: GENERATOR, VERSION, TOOLS (the installed programs, separated by commas) and
 # the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR.
 # SKIP_REASON, when set, is printed and nothing is done (the test is registered as skipped
@@ -24,7 +28,9 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
-run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(NOT MODE STREQUAL "build-tree")
+  run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+endif()
 string(REPLACE "," ";" TOOLS "${TOOLS}")
 
 if(MODE STREQUAL "tree")
@@ -34,6 +40,7 @@ if(MODE STREQUAL "tree")
                ${LIBDIR}/cmake/piclib/piclibConfig.cmake
                ${LIBDIR}/cmake/piclib/piclibConfigVersion.cmake
                ${LIBDIR}/cmake/piclib/piclibTargets.cmake
+               ${LIBDIR}/pkgconfig/drawcmp-piclib.pc
                ${DOCDIR}/README.md)
   foreach(tool IN LISTS TOOLS)
     list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1)
@@ -47,7 +54,8 @@ if(MODE STREQUAL "tree")
   string(REPLACE ";" "|" tool_names "${TOOLS}")
   set(allowed "${BINDIR}/(${tool_names})" "${MANDIR}/man1/(${tool_names})\\.1"
               "${INCLUDEDIR}/drawcmp/.+" "${LIBDIR}/libdrawcmp-piclib\\.a"
-              "${LIBDIR}/cmake/piclib/.+" "${DOCDIR}/.+")
+              "${LIBDIR}/cmake/piclib/.+" "${LIBDIR}/pkgconfig/drawcmp-piclib\\.pc"
+              "${DOCDIR}/.+")
   string(REPLACE ";" "|" allowed "${allowed}")
   file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
   foreach(file IN LISTS installed)
@@ -81,10 +89,21 @@ foreach(source IN LISTS program_sources)
 endforeach()
 
 set(consumer ${WORK_DIR}/consumer)
-if(MODE STREQUAL "cmake")
-  # The example project, and a library of one source file per installed header.
-  set(include_dir ${prefix}/${INCLUDEDIR}/drawcmp)
+if(MODE STREQUAL "cmake" OR MODE STREQUAL "build-tree")
+  # The example project, and a library of one source file per public header.
+  if(MODE STREQUAL "cmake")
+    set(include_dir ${prefix}/${INCLUDEDIR}/drawcmp)
+    set(package_location -DCMAKE_PREFIX_PATH=${prefix})
+    set(package_dir ${prefix}/${LIBDIR}/cmake/piclib)
+  else()
+    set(include_dir ${BUILD_DIR}/include/drawcmp)
+    set(package_location -Dpiclib_DIR:PATH=${BUILD_DIR})
+    set(package_dir ${BUILD_DIR})
+  endif()
   file(GLOB_RECURSE headers RELATIVE ${include_dir} ${include_dir}/*.h)
+  if(NOT headers)
+    message(FATAL_ERROR "no headers in ${include_dir}")
+  endif()
   set(header_sources "")
   foreach(header IN LISTS headers)
     string(MAKE_C_IDENTIFIER ${header} stem)
@@ -107,15 +126,32 @@ set_target_properties(installed_headers PROPERTIES NO_SYSTEM_FROM_IMPORTED ON)
     -DCMAKE_CXX_COMPILER=${COMPILER}
     "-DCMAKE_CXX_FLAGS=${FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
-    -DCMAKE_PREFIX_PATH=${prefix}
+    ${package_location}
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
     -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
   file(STRINGS ${consumer}/build/CMakeCache.txt found REGEX "^piclib_DIR:")
-  if(NOT found STREQUAL "piclib_DIR:PATH=${prefix}/${LIBDIR}/cmake/piclib")
-    message(FATAL_ERROR "the package was not taken from the prefix: ${found}")
+  if(NOT found STREQUAL "piclib_DIR:PATH=${package_dir}")
+    message(FATAL_ERROR "the package was not taken from ${package_dir}: ${found}")
   endif()
   run("building the consumer" ${CMAKE_COMMAND} --build ${consumer}/build --parallel 4)
   set(program_dir ${consumer}/build/example)
+elseif(MODE STREQUAL "pkgconfig")
+  # Each program compiled and linked in one command with the flags that pkg-config gives.
+  set(pkg_config ${CMAKE_COMMAND} -E env PKG_CONFIG_LIBDIR=${prefix}/${LIBDIR}/pkgconfig
+    PKG_CONFIG_PATH= ${PKG_CONFIG})
+  run("pkg-config --modversion" ${pkg_config} --modversion drawcmp-piclib)
+  if(NOT run_output STREQUAL "${VERSION}\n")
+    message(FATAL_ERROR "pkg-config gives the version ${run_output}")
+  endif()
+  run("pkg-config --cflags --libs" ${pkg_config} --cflags --libs drawcmp-piclib)
+  separate_arguments(pc_flags UNIX_COMMAND "${run_output}")
+  separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+  set(program_dir ${consumer})
+  file(MAKE_DIRECTORY ${program_dir})
+  foreach(program IN LISTS programs)
+    run("compiling ${program}" ${COMPILER} -std=c++20 -Wall -Wextra -Wpedantic -Werror ${flags}
+      ${PROJECT_DIR}/${program}.cc ${pc_flags} -o ${program_dir}/${program})
+  endforeach()
 else()
   message(FATAL_ERROR "unknown MODE: ${MODE}")
 endif()

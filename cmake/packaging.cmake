@@ -72,14 +72,44 @@ if(DRAWCMP_IPO_SUPPORTED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_STRI
       message(FATAL_ERROR \"cannot remove the link-time bytecode from \${archive}\")
     endif()")
 endif()
+# The CMake package, installed and in the build tree: find_package(piclib) with piclib_DIR
+# set to the build directory finds the archive built there and the public headers, which
+# are copied to include/drawcmp/ of the build directory as they are installed (a changed
+# header makes the next build configure again).
 install(EXPORT piclibTargets NAMESPACE piclib:: DESTINATION ${PICLIB_CMAKE_DIR})
+export(EXPORT piclibTargets NAMESPACE piclib:: FILE ${PROJECT_BINARY_DIR}/piclibTargets.cmake)
+target_include_directories(drawcmp_piclib PUBLIC
+  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp>)
+foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
+  configure_file(${header} ${PROJECT_BINARY_DIR}/include/drawcmp/${header} COPYONLY)
+endforeach()
 configure_package_config_file(cmake/piclibConfig.cmake.in
-  ${CMAKE_CURRENT_BINARY_DIR}/piclibConfig.cmake INSTALL_DESTINATION ${PICLIB_CMAKE_DIR})
-write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/piclibConfigVersion.cmake
+  ${PROJECT_BINARY_DIR}/piclibConfig.cmake INSTALL_DESTINATION ${PICLIB_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/piclibConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/piclibConfig.cmake
-              ${CMAKE_CURRENT_BINARY_DIR}/piclibConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/piclibConfig.cmake
+              ${PROJECT_BINARY_DIR}/piclibConfigVersion.cmake
   DESTINATION ${PICLIB_CMAKE_DIR})
+
+# The pkg-config file, for builds without CMake. Its paths are relative to its own place,
+# so that it holds wherever the installation is put (cmake --install --prefix, the package).
+file(RELATIVE_PATH PICLIB_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" PICLIB_PC_PREFIX "${PICLIB_PC_PREFIX}")
+foreach(dir INCLUDEDIR LIBDIR)
+  if(dir STREQUAL "INCLUDEDIR")
+    set(path ${PICLIB_INCLUDEDIR})
+  else()
+    set(path ${CMAKE_INSTALL_LIBDIR})
+  endif()
+  if(IS_ABSOLUTE ${path})
+    set(PICLIB_PC_${dir} ${path})
+  else()
+    set(PICLIB_PC_${dir} "\${prefix}/${path}")
+  endif()
+endforeach()
+configure_file(cmake/drawcmp-piclib.pc.in ${PROJECT_BINARY_DIR}/drawcmp-piclib.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/drawcmp-piclib.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -134,6 +164,7 @@ if(DRAWCMP_TESTS)
         -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
         -DMANDIR=${CMAKE_INSTALL_MANDIR}
         -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+        -DPKG_CONFIG=${DRAWCMP_PKG_CONFIG}
         -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "^skipped: ")
   endfunction()
@@ -142,30 +173,44 @@ if(DRAWCMP_TESTS)
   if(DRAWCMP_SANITIZE)
     set(native_flags "-fsanitize=address,undefined")
   endif()
-  piclib_install_test(piclib_install tree)
-  piclib_install_test(piclib_install_cmake cmake
-    COMPILER ${CMAKE_CXX_COMPILER} FLAGS "${native_flags}")
-  # Other compilers than the build's, and g++ without link-time optimisation.
+  find_program(DRAWCMP_PKG_CONFIG NAMES pkg-config pkgconf)
   find_program(DRAWCMP_CLANGXX clang++)
   find_program(DRAWCMP_GXX g++)
-  foreach(other clang gcc_no_lto)
-    if(other STREQUAL "clang")
-      set(compiler ${DRAWCMP_CLANGXX})
+  piclib_install_test(piclib_install tree)
+  piclib_install_test(piclib_build_tree build-tree
+    COMPILER ${CMAKE_CXX_COMPILER} FLAGS "${native_flags}")
+  # By find_package and by pkg-config, with the build's compiler, with clang++ and with g++
+  # without link-time optimisation.
+  foreach(mode cmake pkgconfig)
+    foreach(variant native clang gcc_no_lto)
+      set(skip "")
       set(flags "")
-      set(missing "clang++ is not installed")
-    else()
-      set(compiler ${DRAWCMP_GXX})
-      set(flags "-fno-lto")
-      set(missing "g++ is not installed")
-    endif()
-    set(skip "")
-    if(DRAWCMP_SANITIZE)
-      set(skip "skipped: a sanitizer build's libraries link only with its own compiler")
-    elseif(NOT compiler)
-      set(skip "skipped: ${missing}")
-    endif()
-    piclib_install_test(piclib_install_cmake_${other} cmake
-      COMPILER "${compiler}" FLAGS "${flags}" SKIP_REASON "${skip}")
+      if(variant STREQUAL "native")
+        set(name piclib_install_${mode})
+        set(compiler ${CMAKE_CXX_COMPILER})
+        set(flags "${native_flags}")
+      else()
+        set(name piclib_install_${mode}_${variant})
+        if(variant STREQUAL "clang")
+          set(compiler ${DRAWCMP_CLANGXX})
+          set(missing "clang++ is not installed")
+        else()
+          set(compiler ${DRAWCMP_GXX})
+          set(flags "-fno-lto")
+          set(missing "g++ is not installed")
+        endif()
+        if(DRAWCMP_SANITIZE)
+          set(skip "skipped: a sanitizer build's library links only with its own compiler")
+        elseif(NOT compiler)
+          set(skip "skipped: ${missing}")
+        endif()
+      endif()
+      if(mode STREQUAL "pkgconfig" AND NOT DRAWCMP_PKG_CONFIG)
+        set(skip "skipped: pkg-config is not installed")
+      endif()
+      piclib_install_test(${name} ${mode}
+        COMPILER "${compiler}" FLAGS "${flags}" SKIP_REASON "${skip}")
+    endforeach()
   endforeach()
 
   # The README shows the example program of the install test as it is.
