@@ -9,7 +9,7 @@
 #   build-tree  installs nothing: as cmake, with the package of the build tree
 #          (piclib_DIR=BUILD_DIR).
 # Other inputs: GENERATOR, VERSION, TOOLS (the installed programs, separated by commas) and
-# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR.
+# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR, DATAROOTDIR.
 # SKIP_REASON, when set, is printed and nothing is done (the test is registered as skipped
 # on that output).
 
@@ -41,9 +41,9 @@ if(MODE STREQUAL "tree")
                ${LIBDIR}/cmake/piclib/piclibConfigVersion.cmake
                ${LIBDIR}/cmake/piclib/piclibTargets.cmake
                ${LIBDIR}/pkgconfig/drawcmp-piclib.pc
-               ${DOCDIR}/README.md)
+               ${DOCDIR}/README.md ${DOCDIR}/copyright ${DOCDIR}/changelog.gz)
   foreach(tool IN LISTS TOOLS)
-    list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1)
+    list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1.gz)
   endforeach()
   foreach(file IN LISTS required)
     if(NOT EXISTS ${prefix}/${file})
@@ -52,10 +52,10 @@ if(MODE STREQUAL "tree")
   endforeach()
   # Nothing is installed under a name that another package might use too.
   string(REPLACE ";" "|" tool_names "${TOOLS}")
-  set(allowed "${BINDIR}/(${tool_names})" "${MANDIR}/man1/(${tool_names})\\.1"
+  set(allowed "${BINDIR}/(${tool_names})" "${MANDIR}/man1/(${tool_names})\\.1\\.gz"
               "${INCLUDEDIR}/drawcmp/.+" "${LIBDIR}/libdrawcmp-piclib\\.a"
               "${LIBDIR}/cmake/piclib/.+" "${LIBDIR}/pkgconfig/drawcmp-piclib\\.pc"
-              "${DOCDIR}/.+")
+              "${DOCDIR}/.+" "${DATAROOTDIR}/lintian/overrides/drawcmp")
   string(REPLACE ";" "|" allowed "${allowed}")
   file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
   foreach(file IN LISTS installed)

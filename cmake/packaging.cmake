@@ -1,6 +1,12 @@
 # Installation and the Debian package: the tools (drawcmp_tool()) in bin with their man
 # pages, the library in one archive with its public headers, a CMake package
 # (find_package(piclib) gives piclib::piclib); "cpack -G DEB" turns the same into a .deb.
+# Libraries go to the multiarch directory (lib/x86_64-linux-gnu on Debian) where the system
+# has one, whatever the prefix; CMAKE_INSTALL_LIBDIR chooses another.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}
+    CACHE PATH "Object code libraries (lib/${CMAKE_LIBRARY_ARCHITECTURE})")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -56,7 +62,14 @@ foreach(tool IN LISTS DRAWCMP_TOOLS)
     message(FATAL_ERROR "the tool ${tool} has no man page man/${tool}.1")
   endif()
   install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES man/${tool}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # A stripped tool (cmake --install --strip, the package) loses the compilers' notes too.
+  if(CMAKE_STRIP)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tool}>\")
+      endif()")
+  endif()
 endforeach()
 install(TARGETS drawcmp_piclib EXPORT piclibTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # GCC's bytecode stays out of the installed archive: only the GCC release that wrote it can
@@ -65,7 +78,7 @@ if(DRAWCMP_IPO_SUPPORTED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_STRI
   install(CODE "
     set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:drawcmp_piclib>\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" --enable-deterministic-archives
-        --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_*
+        --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_* --remove-section=.comment
         --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \${archive}
       RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
@@ -111,7 +124,32 @@ configure_file(cmake/drawcmp-piclib.pc.in ${PROJECT_BINARY_DIR}/drawcmp-piclib.p
 install(FILES ${PROJECT_BINARY_DIR}/drawcmp-piclib.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Man pages and the change log are installed compressed, as Debian wants them: gzip -9n
+# writes no name or time stamp, so the same page gives the same bytes.
+find_program(DRAWCMP_GZIP gzip REQUIRED)
+set(compressed_files "")
+foreach(file IN LISTS DRAWCMP_TOOLS ITEMS changelog)
+  if(file STREQUAL "changelog")
+    set(source ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+    set(name changelog)
+    set(destination ${CMAKE_INSTALL_DOCDIR})
+  else()
+    set(source ${PROJECT_SOURCE_DIR}/man/${file}.1)
+    set(name ${file}.1)
+    set(destination ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+  set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${DRAWCMP_GZIP} -9nf ${copy}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND compressed_files ${copy}.gz)
+  install(FILES ${copy}.gz DESTINATION ${destination})
+endforeach()
+add_custom_target(drawcmp_compressed_files ALL DEPENDS ${compressed_files})
+install(FILES README.md cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  RENAME drawcmp)
 
 set(DRAWCMP_PACKAGE_MAINTAINER "drawcmp maintainers <drawcmp@example.org>"
   CACHE STRING "Maintainer named in the Debian package")
@@ -131,6 +169,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAWCMP_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The package's programs are stripped (cpack installs as cmake --install --strip does).
+set(CPACK_STRIP_FILES ON)
 # The dependencies of the two programs, from the libraries they link (none when they are
 # linked statically).
 find_program(DRAWCMP_DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -164,6 +204,7 @@ if(DRAWCMP_TESTS)
         -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
         -DMANDIR=${CMAKE_INSTALL_MANDIR}
         -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+        -DDATAROOTDIR=${CMAKE_INSTALL_DATAROOTDIR}
         -DPKG_CONFIG=${DRAWCMP_PKG_CONFIG}
         -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "^skipped: ")
@@ -219,12 +260,32 @@ if(DRAWCMP_TESTS)
       -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
       -P ${PROJECT_SOURCE_DIR}/cmake/check_readme_example.cmake)
 
-  # cpack makes a Debian package that holds the programs, the library and the man pages.
-  add_test(NAME debian_package
-    COMMAND ${CMAKE_COMMAND} -DCPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
-      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package_test
-      -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
-  set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
+  # cpack makes a Debian package that holds the programs, the library and the man pages;
+  # lintian finds no error in it (it shows its warnings).
+  find_program(DRAWCMP_LINTIAN lintian)
+  foreach(mode contents lintian)
+    if(mode STREQUAL "contents")
+      set(name debian_package)
+    else()
+      set(name debian_package_lintian)
+    endif()
+    add_test(NAME ${name}
+      COMMAND ${CMAKE_COMMAND} -DMODE=${mode}
+        -DCPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package_test
+        -DLINTIAN=${DRAWCMP_LINTIAN}
+        -DTOOLS=${tools}
+        -DVERSION=${PROJECT_VERSION}
+        -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+        -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
+        -DMANDIR=${CMAKE_INSTALL_MANDIR}
+        -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+        -DMULTIARCH=${CMAKE_LIBRARY_ARCHITECTURE}
+        -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
+  endforeach()
+  set_tests_properties(debian_package PROPERTIES TIMEOUT 300 FIXTURES_SETUP debian_package)
+  set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 300
+    FIXTURES_REQUIRED debian_package SKIP_REGULAR_EXPRESSION "^skipped: ")
 
   # The man pages format without a warning.
   add_test(NAME man_pages
