@@ -79,7 +79,12 @@ struct Drawing {
 // missing directory). Creates nothing.
 std::string FindPictureFile(const std::string& name);
 
-// Reads the drawing in the picture file at PATH (opened as given, no name rules).
+// Reads the drawing in the picture file at PATH (opened as given, no name rules, for reading
+// only and never created). Raises ReadError: 53 for a missing file (unless OPTIONS read it as
+// empty), 76 for a missing directory, 75 for something that is no regular file, the errno
+// table's number for a failed open or read (57 for EIO, naming the record), 5 at a blank
+// continuation record and 14 at a text past 32767 bytes, where LoadDrawing's trap would end
+// the program.
 Drawing ReadDrawing(const std::string& path, const ReadOptions& options = {});
 
 }  // namespace piclib
