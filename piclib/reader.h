@@ -1,7 +1,8 @@
 // The reader: picture files read into values for programs of today. A call reads the file
 // it is given and hands back a value the caller owns. It never creates or changes a file,
 // never writes to the console, never prompts and never ends the program; failures are
-// ReadError exceptions. Calls share no mutable state, so several threads may read at once.
+// ReadError exceptions (and memory exhaustion std::bad_alloc). Calls share no mutable state,
+// so several threads may read at once.
 //
 // What a record becomes is exactly what LoadDrawing makes of it (format versions, kind 100
 // in both layouts, the sheet origin shift of old versions, continued texts and their marks),
