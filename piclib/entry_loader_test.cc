@@ -3,12 +3,11 @@
 // the no-kind-100 flag, the limit test, and the loads that are refused with a run-time error.
 #include "piclib/entry_loader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,9 +16,11 @@
 #include "errtrap/trap.h"
 #include "piclib/element_table.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 #include "testing/trap_texts.h"
@@ -106,32 +107,18 @@ struct EntryFile {
 class EntryLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(2500);
     entryTable_.assign(3, EntryRow{});
     for (EntryRow& row : entryTable_) row.fill(kEntrySentinel);
     names_ = {"ZERO", "ONE", "TWO"};
     prefix_ = dir_.Path() + "/";
-    // Enough Enter keys for any prompt a test meets.
-    dir_.Write("console.in", "\n\n\n\n");
-    in_ = open(dir_.File("console.in").c_str(), O_RDONLY);
-    out_ = open(dir_.File("console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(in_, 0);
-    ASSERT_GE(out_, 0);
-    platform::StartConsole(in_, out_);
+    RestartConsole();
   }
 
   void TearDown() override {
-    platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
-    close(in_);
-    close(out_);
-    Reset();
-  }
-
-  static void Reset() {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
+    console_.reset();
+    fixture::ResetLibraryState();
   }
 
   // A table of rows 0 to LASTROW, every row filled with its sentinels.
@@ -165,13 +152,12 @@ class EntryLoaderTest : public ::testing::Test {
     EXPECT_EQ(Console(), fixture::FatalReportText(number));
   }
 
-  std::string Console() const { return dir_.Read("console.out"); }
-  // Empties the console's output and rewinds its input.
+  std::string Console() const { return console_->Output(); }
+  // A console with empty output and enough Enter keys for any prompt a test meets.
   void RestartConsole() {
-    ASSERT_EQ(ftruncate(out_, 0), 0);
-    ASSERT_EQ(lseek(out_, 0, SEEK_SET), 0);
-    ASSERT_EQ(lseek(in_, 0, SEEK_SET), 0);
-    platform::StartConsole(in_, out_);
+    console_.reset();
+    console_.emplace("\n\n\n\n");
+    ASSERT_TRUE(console_->Started());
   }
 
   void ExpectRow(std::int32_t r, const ElementRow& cells, const std::string& text) {
@@ -184,8 +170,7 @@ class EntryLoaderTest : public ::testing::Test {
   }
 
   fixture::TempDir dir_;
-  int in_ = -1;
-  int out_ = -1;
+  std::optional<fixture::ConsoleCapture> console_;
   IntegerMatrix table_;
   TextColumn texts_;
   EntryTable entryTable_;
@@ -259,7 +244,7 @@ TEST_F(EntryLoaderTest, LoadModesSetFlagsAndMarkup) {
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     NewTable(2500);
-    Library() = {};
+    fixture::ResetLibraryState();
     EntryFile file;
     file.Text(8, 9, 4, 0, "R|1a").Line("p?z").Line("p?");
     EXPECT_EQ(Load(file, 0, c.mode), c.rowCountOut);
@@ -798,7 +783,7 @@ TEST_F(EntryLoaderTest, LimitTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewTable(2500);
-    Library() = {};
+    fixture::ResetLibraryState();
     RestartConsole();
     EntryFile full;
     full.Line("p?").Fillers(99);
@@ -883,7 +868,7 @@ TEST_F(EntryLoaderTest, RefusedLoadsEndWithFatalReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(c.lastRow);
     RestartConsole();
     ExpectFatal(c.file, c.rowCount, c.mode, c.number);
@@ -907,7 +892,7 @@ TEST_F(EntryLoaderTest, EntryNumberOutsideTablesEndsWithFatalReportBeforeOpen) {
   names_[2] = "NOFILE";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    fixture::ResetLibraryState();
     entryTable_.assign(c.entryRows, Entry(0, 0, 0, 0));
     RestartConsole();
     std::int16_t rowCount = 0;
@@ -930,7 +915,7 @@ TEST_F(EntryLoaderTest, RepeatedReadGoesOnAsIfItHadWorked) {
 
   for (const std::int32_t record : {2, 4, 5, 7}) {
     SCOPED_TRACE(record);
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(2500);
     for (EntryRow& row : entryTable_) row.fill(kEntrySentinel);
     RestartConsole();

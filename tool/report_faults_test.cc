@@ -60,12 +60,7 @@ std::string Drawing(char last, int length) {
   for (int row = 1; row <= 12; ++row) {
     // The text is assembled back to front: the tail text comes last.
     d.Text(static_cast<std::int16_t>(row), 1, 4, 0, std::string(1, last) + "~");
-    int rest = length - 1;
-    while (rest > 0) {
-      const int piece = std::min(rest, 15);
-      rest -= piece;
-      d.Continuation(std::string(static_cast<std::size_t>(piece), 'a') + (rest > 0 ? "~" : ""));
-    }
+    d.Continuations(length - 1, 'a');
   }
   return d.Bytes();
 }
