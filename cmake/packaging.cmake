@@ -260,6 +260,15 @@ if(DRAWCMP_TESTS)
       -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
       -P ${PROJECT_SOURCE_DIR}/cmake/check_readme_example.cmake)
 
+  # The loop of README's "Scripting drawcmp" does what its comments say.
+  add_test(NAME readme_scripting_loop
+    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+      -DSCRIPT=${PROJECT_SOURCE_DIR}/cmake/scripting_test/compare_pairs.sh
+      -DDRAWCMP=$<TARGET_FILE:drawcmp>
+      -DEXAMPLES_DIR=${PROJECT_SOURCE_DIR}/examples
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/scripting_test
+      -P ${PROJECT_SOURCE_DIR}/cmake/scripting_test.cmake)
+
   # cpack makes a Debian package that holds the programs, the library and the man pages;
   # lintian finds no error in it (it shows its warnings).
   find_program(DRAWCMP_LINTIAN lintian)
