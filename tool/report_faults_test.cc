@@ -5,6 +5,7 @@
 // hold either the whole of a run's lines or none of them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -264,21 +266,42 @@ TEST(ReportFaultsTest, AReportFifoWithAReader) {
     ASSERT_EQ(mkfifo(dir.File("ERROR.DOC").c_str(), 0600), 0);
     const std::string fifo = dir.File("ERROR.DOC");
     const std::string copy = dir.File("copy");
+    // drawcmp opens the FIFO without waiting and finds no reader unless the reader's open
+    // has returned: the reader opens without waiting too, says so over READY, then waits
+    // for data with poll (on Linux a new reader sees no hang-up before a writer has come).
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t reader = fork();
     if (reader == 0) {
-      int in = open(fifo.c_str(), O_RDONLY);
+      close(ready[0]);
+      int in = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
       int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || out < 0 || write(ready[1], "r", 1) != 1) _exit(1);
+      close(ready[1]);
       std::size_t left = c.readLimit;
       char buffer[4096];
-      ssize_t got;
-      while (in >= 0 && out >= 0 && left > 0 &&
-             (got = read(in, buffer, std::min(sizeof buffer, left))) > 0) {
+      while (left > 0) {
+        pollfd waiting{in, POLLIN, 0};
+        if (poll(&waiting, 1, -1) < 0) {
+          if (errno == EINTR) continue;
+          _exit(1);
+        }
+        const ssize_t got = read(in, buffer, std::min(sizeof buffer, left));
+        if (got == 0) break;
+        if (got < 0) {
+          if (errno == EAGAIN || errno == EINTR) continue;
+          _exit(1);
+        }
         if (write(out, buffer, static_cast<std::size_t>(got)) != got) _exit(1);
         left -= static_cast<std::size_t>(got);
       }
       _exit(0);
     }
     ASSERT_GT(reader, 0);
+    close(ready[1]);
+    char readyByte = 0;
+    ASSERT_EQ(read(ready[0], &readyByte, 1), 1);
+    close(ready[0]);
     int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(out, 0);
     pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out);
