@@ -13,6 +13,7 @@
 
 #include "errtrap/trap.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/files.h"
@@ -40,9 +41,7 @@ struct Loaded {
 class DrawingLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
+    fixture::ResetLibraryState();
     // Rows 0 to 500, as the comparison tool makes them, but with every cell and text set,
     // so that a cell the load must leave alone shows whether it was written.
     NewElementTable(500, table_, texts_);
@@ -52,12 +51,7 @@ class DrawingLoaderTest : public ::testing::Test {
     }
     for (std::string& text : texts_) text = "old";
   }
-  void TearDown() override {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads NAME through RESULT's count (its value on entry is kept) at BASEROW.
   void Load(const std::string& name, Loaded& result, std::int16_t baseRow = 0) {

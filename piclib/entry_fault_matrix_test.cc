@@ -15,6 +15,7 @@
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -47,27 +48,6 @@ const std::vector<FaultPoint> kFaultPoints = {
 
 constexpr char kEntryName[] = "LIB/ZERO";
 
-struct Dialogue {
-  std::string input;
-  std::string output;
-};
-
-Dialogue ExpectedDialogue(const fixture::TrapCase& trapCase) {
-  switch (trapCase.reaction) {
-    case fixture::TrapReaction::kPausePrompt:
-      return {"\n", std::string(trapCase.prompt) + "\n"};
-    case fixture::TrapReaction::kDialogue:
-      return {std::string("C\n") + kEntryName + "\n",
-              std::string("File: ") + kEntryName +
-                  " not found\n"
-                  "Enter \"A\" to abort or \"C\" to continue:\n"
-                  "Enter new filename with extension:\n"};
-    case fixture::TrapReaction::kFatalReport:
-      break;
-  }
-  return {"\n", fixture::FatalReportText(trapCase.number)};
-}
-
 // What a load leaves behind.
 struct Outcome {
   std::int16_t rowCount = 0;
@@ -96,20 +76,14 @@ class EntryFaultMatrixTest : public ::testing::Test {
         .Text(0, 0, 4, 0, "p?");
     entry.WriteTo(dir_.File("LIB/ZERO.pic"));
   }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads the entry after row 5 of a table whose cells all hold sentinels, with FAULTS
   // injected and INPUT as the operator's answers. ENDED tells whether the trap ended the
   // program; CONSOLE gets what it showed.
   static void Load(const std::string& input, const std::vector<platform::Fault>& faults,
                    Outcome& outcome, bool& ended, std::string& console) {
-    Reset();
+    fixture::ResetLibraryState();
     NewElementTable(100, outcome.table, outcome.texts);
     for (std::size_t r = 0; r < outcome.table.size(); ++r) {
       outcome.table[r].fill(static_cast<std::int16_t>(1000 + r));
@@ -156,7 +130,7 @@ TEST_F(EntryFaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
   for (const FaultPoint& point : kFaultPoints) {
     for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
-      const Dialogue dialogue = ExpectedDialogue(trapCase);
+      const fixture::TrapDialogue dialogue = fixture::TrapDialogueFor(trapCase, kEntryName);
       Outcome outcome;
       Load(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}, outcome, ended,
            console);

@@ -21,13 +21,13 @@
 
 #include "errtrap/run_time_error.h"
 #include "platform/faults.h"
-#include "platform/test_raises.h"
+#include "testing/error_number.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using platform::testing::Raises;
+using fixture::Raises;
 
 // The record as a string of its 16 bytes.
 std::string Bytes(const RecordBytes& bytes) {
@@ -607,6 +607,19 @@ TEST_F(ReportTest, AFailedWriteOrClosePutsTheFileBack) {
       EXPECT_EQ(dir_.Read("ERROR.DOC"), f.afterB);
     }
   }
+}
+
+// A report whose lock cannot be had (a file system without locks: ENOLCK, or another
+// refusal) is written all the same, without waiting.
+TEST_F(ReportTest, AReportThatCannotBeLockedIsWrittenAllTheSame) {
+  for (int err : {ENOLCK, EOPNOTSUPP, EDEADLK}) {
+    ClearFaults();
+    dir_.Write("ERROR.DOC", "old\r\n\x1a");
+    InjectFault({FaultOperation::kLock, 0, err, 0, 1});
+    Report("ERROR.DOC", {"A\r\n"});
+    EXPECT_EQ(dir_.Read("ERROR.DOC"), "old\r\nA\r\n") << "errno " << err;
+  }
+  ClearFaults();
 }
 
 // The file size limit makes a real write stop part way, after some of the lines are on disk.

@@ -1,3 +1,5 @@
+// The test-only picture-file writer: each record appended as its 16 bytes, words least
+// significant byte first.
 #include "testing/pic_writer.h"
 
 #include <fstream>

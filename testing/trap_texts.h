@@ -25,6 +25,9 @@ inline std::string NotFoundDialogueText(const std::string& fileName) {
   return "File: " + fileName + " not found\nEnter \"A\" to abort or \"C\" to continue:\n";
 }
 
+// The dialogue's prompt for a new name after any answer but "A", through the read of the name.
+inline const std::string kNewNamePromptText = "Enter new filename with extension:\n";
+
 // What the trap does with an error number.
 enum class TrapReaction { kPausePrompt, kDialogue, kFatalReport };
 
@@ -55,5 +58,27 @@ inline const std::vector<TrapCase> kTrapCases = {
     {76, TrapReaction::kDialogue, nullptr},
     {9, TrapReaction::kFatalReport, nullptr},
 };
+
+// The operator's answers to the trap's reaction to an error, and what the console then
+// shows.
+struct TrapDialogue {
+  std::string input;
+  std::string output;
+};
+
+// The dialogue of an operator who lets the trap go on where it can: Enter at a pause prompt,
+// "C" and FILENAME again (the file the load was opening) in the file-not-found dialogue, Enter
+// at the fatal-error report, which then ends the program.
+inline TrapDialogue TrapDialogueFor(const TrapCase& trapCase, const std::string& fileName) {
+  switch (trapCase.reaction) {
+    case TrapReaction::kPausePrompt:
+      return {"\n", std::string(trapCase.prompt) + "\n"};
+    case TrapReaction::kDialogue:
+      return {"C\n" + fileName + "\n", NotFoundDialogueText(fileName) + kNewNamePromptText};
+    case TrapReaction::kFatalReport:
+      break;
+  }
+  return {"\n", FatalReportText(trapCase.number)};
+}
 
 }  // namespace fixture

@@ -13,7 +13,7 @@
 
 #include "errtrap/program.h"
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/command_tail.h"
 #include "platform/faults.h"
 #include "platform/files.h"
@@ -48,27 +48,6 @@ const std::vector<FaultPoint> kFaultPoints = {
 
 const std::string kEarlierReport = "EARLIER RUN\r\n\x1a";
 
-// The operator's answers and what the console then shows.
-struct Dialogue {
-  std::string input;
-  std::string output;
-};
-
-Dialogue ExpectedDialogue(const fixture::TrapCase& trapCase) {
-  switch (trapCase.reaction) {
-    case fixture::TrapReaction::kPausePrompt:
-      return {"\n", std::string(trapCase.prompt) + "\n"};
-    case fixture::TrapReaction::kDialogue:
-      return {"C\nOLD\n",
-              "File: OLD not found\n"
-              "Enter \"A\" to abort or \"C\" to continue:\n"
-              "Enter new filename with extension:\n"};
-    case fixture::TrapReaction::kFatalReport:
-      break;
-  }
-  return {"\n", fixture::FatalReportText(trapCase.number)};
-}
-
 class FaultMatrixTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,21 +67,14 @@ class FaultMatrixTest : public ::testing::Test {
     second.WriteTo(dir_.File("NEW.pic"));
   }
   void TearDown() override {
-    Reset();
+    fixture::ResetLibraryState();
     const char* const argv[] = {"drawcmp"};
     platform::SetCommandTail(1, argv);
   }
-  static void Reset() {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    piclib::Library() = {};
-  }
-
   // Runs the comparison with the earlier report in place and FAULTS injected; returns the
   // console output.
   std::string Run(const std::string& input, const std::vector<platform::Fault>& faults = {}) {
-    Reset();
+    fixture::ResetLibraryState();
     for (const platform::Fault& fault : faults) platform::InjectFault(fault);
     dir_.Write("ERROR.DOC", kEarlierReport);
     const char* const argv[] = {"drawcmp", "OLD", "NEW"};
@@ -139,7 +111,7 @@ TEST_F(FaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
   for (const FaultPoint& point : kFaultPoints) {
     for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
-      const Dialogue dialogue = ExpectedDialogue(trapCase);
+      const fixture::TrapDialogue dialogue = fixture::TrapDialogueFor(trapCase, "OLD");
       EXPECT_EQ(Run(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}),
                 dialogue.output);
       if (trapCase.reaction == fixture::TrapReaction::kFatalReport) {

@@ -44,8 +44,6 @@ std::string Block(int row, const std::string& first, const std::string& second) 
 
 constexpr char kZeroRow[] = " 0  0  0  0  0  0  0  0 ";
 
-constexpr char kNewNamePrompt[] = "Enter new filename with extension:\n";
-
 std::string Plan() {
   PicWriter d;
   d.Header(2, '3').Element(1, 2, 7).Text(3, 4, 4, 0, "T");
@@ -205,7 +203,7 @@ std::vector<Case> HostileCases() {
        nullptr,
        {"NODIR/OLD", "NEW"},
        "C\n" + std::string(300, 'X') + "\nA\n",
-       fixture::NotFoundDialogueText("NODIR/OLD") + kNewNamePrompt +
+       fixture::NotFoundDialogueText("NODIR/OLD") + fixture::kNewNamePromptText +
            fixture::NotFoundDialogueText(std::string(255, 'X')),
        std::nullopt},
       {"a directory named OLD.pic",
@@ -221,7 +219,7 @@ std::vector<Case> HostileCases() {
        },
        {"OLD", "NEW"},
        "C\nnew.PIC\n",
-       fixture::NotFoundDialogueText("OLD") + kNewNamePrompt,
+       fixture::NotFoundDialogueText("OLD") + fixture::kNewNamePromptText,
        Heading("OLD", "NEW") + Found(0)},
       {"a FIFO named OLD.pic",
        [](const fixture::TempDir& dir) { ASSERT_EQ(mkfifo(dir.File("OLD.pic").c_str(), 0600), 0); },

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,9 +240,11 @@ TEST(ReportFaultsTest, AFailedReportEndsInOrderAndKeepsTheEarlierContent) {
 }
 
 // Starts PROGRAM with ARGS in DIR, its standard input on /dev/null and its standard output
-// and error on OUTFD (-1: /dev/null too).
+// and error on OUTFD (-1: /dev/null too). INCHILD, when given, runs in the child just before
+// the program starts (to set a resource limit, say).
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::string& dir, int outFd = -1) {
+            const std::string& dir, int outFd = -1,
+            const std::function<void()>& inChild = nullptr) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -252,9 +256,12 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
     if (outFd < 0) outFd = null;
     // As a shell starts it: the test process may ignore SIGPIPE, and that would be inherited.
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     dup2(null, 0);
     dup2(outFd, 1);
     dup2(outFd, 2);
+    if (null > 2) close(null);
+    if (inChild) inChild();
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -369,6 +376,84 @@ TEST(ReportFaultsTest, AConsoleThatCannotBeWrittenEndsTheRunInOrder) {
     EXPECT_EQ(WaitFor(pid, 20), 0);
     EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
   }
+}
+
+// Runs that overlap on one ERROR.DOC, as `xargs -P` or `make -j` start them: each waits for
+// the others, and the file ends up holding the earlier content and every run's lines whole,
+// one report after another in some order.
+TEST(ReportFaultsTest, RunsStartedTogetherKeepEveryReportWholeAndInOnePiece) {
+  constexpr int kRuns = 40;
+  constexpr int kRounds = 3;
+  fixture::TempDir dir;
+  // Reports of about 20 KiB each: several pages, written in more than one piece by the kernel.
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string name = "P" + std::to_string(run);
+    WriteFile(dir.File(name + "A.pic"), Drawing('O', 900));
+    WriteFile(dir.File(name + "B.pic"), Drawing('N', 900));
+  }
+  // Each run's report as a run alone writes it.
+  std::vector<std::string> reports;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string name = "P" + std::to_string(run);
+    ASSERT_EQ(unlink(dir.File("ERROR.DOC").c_str()) == 0 || errno == ENOENT, true);
+    pid_t pid = Spawn(fixture::DrawcmpPath(), {name + "A", name + "B"}, dir.Path());
+    ASSERT_EQ(WaitFor(pid, 60), 0);
+    reports.push_back(dir.Read("ERROR.DOC"));
+    ASSERT_GT(reports.back().size(), 16000u);
+  }
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    EarlierReport(dir.Path());
+    std::vector<pid_t> pids;
+    for (int run = 0; run < kRuns; ++run) {
+      const std::string name = "P" + std::to_string(run);
+      pids.push_back(Spawn(fixture::DrawcmpPath(), {name + "A", name + "B"}, dir.Path()));
+      ASSERT_GT(pids.back(), 0);
+    }
+    for (pid_t pid : pids) EXPECT_EQ(WaitFor(pid, 120), 0);
+
+    const std::string after = dir.Read("ERROR.DOC");
+    ASSERT_EQ(after.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
+    std::vector<bool> seen(kRuns, false);
+    std::size_t at = kKeptOfEarlier.size();
+    while (at < after.size()) {
+      int found = -1;
+      for (int run = 0; run < kRuns && found < 0; ++run) {
+        if (!seen[run] && after.compare(at, reports[run].size(), reports[run]) == 0) found = run;
+      }
+      ASSERT_GE(found, 0) << "bytes from " << at
+                          << " are no whole report: " << after.substr(at, 120);
+      seen[found] = true;
+      at += reports[found].size();
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kRuns) << "reports lost";
+  }
+}
+
+// Sets the soft and hard limit of RESOURCE to LIMIT, in a child about to start the program.
+void LimitInChild(int resource, rlim_t limit) {
+  rlimit small{limit, limit};
+  if (setrlimit(resource, &small) != 0) _exit(125);
+}
+
+// A file size limit (`ulimit -f`) that the report would pass: the write fails as on a full
+// disk instead of the limit's signal ending the run half way through the report.
+TEST(ReportFaultsTest, AFileSizeLimitEndsTheRunInOrder) {
+  fixture::TempDir dir;
+  WritePair(dir.Path(), 1000);
+  EarlierReport(dir.Path());
+  int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  const rlim_t limit = kEarlierReport.size() + 50;
+  pid_t pid = Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
+                    [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
+  close(out);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitFor(pid, 20), 0);
+  const std::string console = dir.Read("console");
+  EXPECT_TRUE(std::regex_match(console, DefaultReport("Disk full"))) << console;
+  EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
 }
 
 // A run killed while the trap waits for the operator has not opened the report yet.
