@@ -132,6 +132,15 @@ void Run::Execute(const std::function<void()>& body) {
   errtrap::RunProgram(body);
 }
 
+void FillWithOwnValues(piclib::IntegerMatrix& table, piclib::TextColumn& texts) {
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    for (std::size_t c = 0; c < table[r].size(); ++c) {
+      table[r][c] = static_cast<std::int16_t>(0x5A5A ^ (r * 9 + c));
+    }
+  }
+  for (std::size_t r = 0; r < texts.size(); ++r) texts[r] = "s" + std::to_string(r);
+}
+
 std::string RepeatLastRecord(std::string_view bytes, std::uint16_t repeats) {
   constexpr std::uint16_t kMostRepeats = 4096;
   constexpr auto kRecordBytes = static_cast<std::size_t>(piclib::kRecordLength);

@@ -30,15 +30,9 @@ namespace {
 
 using platform::FaultOperation;
 
-struct FaultPoint {
-  const char* name;
-  FaultOperation operation;
-  std::int32_t record;
-};
-
 // Records of the entry file (see the fixture): 1 header, 2 element, 7 the continuation of
 // the text element met by the marker scan, 9 an element of the second block.
-const std::vector<FaultPoint> kFaultPoints = {
+const std::vector<fixture::FaultPoint> kFaultPoints = {
     {"open", FaultOperation::kOpen, 0},
     {"header read", FaultOperation::kRead, 1},
     {"element read", FaultOperation::kRead, 2},
@@ -127,13 +121,12 @@ TEST_F(EntryFaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
   ASSERT_EQ(undisturbed.table[14][0], 11);
   const int descriptors = fixture::OpenDescriptorCount();
 
-  for (const FaultPoint& point : kFaultPoints) {
+  for (const fixture::FaultPoint& point : kFaultPoints) {
     for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
       const fixture::TrapDialogue dialogue = fixture::TrapDialogueFor(trapCase, kEntryName);
       Outcome outcome;
-      Load(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}, outcome, ended,
-           console);
+      Load(dialogue.input, {point.FailingOnceWith(trapCase.number)}, outcome, ended, console);
       EXPECT_EQ(console, dialogue.output);
       EXPECT_EQ(ended, trapCase.reaction == fixture::TrapReaction::kFatalReport);
       if (!ended) {

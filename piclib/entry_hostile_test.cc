@@ -53,12 +53,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 std::string ChainInMarkerScan(int length) {
   PicWriter d;
   d.Header(3, '2').Text(0, 0, 4, 0, "p?").Text(0, 0, 4, 0, "X").Text(0, 0, 4, 0, "AB~");
-  int rest = length - 2;
-  while (rest > 0) {
-    const int piece = std::min(rest, 15);
-    rest -= piece;
-    d.Continuation(std::string(static_cast<std::size_t>(piece), 'x') + (rest > 0 ? "~" : ""));
-  }
+  d.Continuations(length - 2, 'x');
   return d.Bytes();
 }
 

@@ -3,12 +3,11 @@
 // the no-kind-100 flag, the limit test, and the loads that are refused with a run-time error.
 #include "piclib/entry_loader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 #include "testing/trap_texts.h"
@@ -113,19 +113,11 @@ class EntryLoaderTest : public ::testing::Test {
     for (EntryRow& row : entryTable_) row.fill(kEntrySentinel);
     names_ = {"ZERO", "ONE", "TWO"};
     prefix_ = dir_.Path() + "/";
-    // Enough Enter keys for any prompt a test meets.
-    dir_.Write("console.in", "\n\n\n\n");
-    in_ = open(dir_.File("console.in").c_str(), O_RDONLY);
-    out_ = open(dir_.File("console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(in_, 0);
-    ASSERT_GE(out_, 0);
-    platform::StartConsole(in_, out_);
+    RestartConsole();
   }
 
   void TearDown() override {
-    platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
-    close(in_);
-    close(out_);
+    console_.reset();
     fixture::ResetLibraryState();
   }
 
@@ -160,13 +152,12 @@ class EntryLoaderTest : public ::testing::Test {
     EXPECT_EQ(Console(), fixture::FatalReportText(number));
   }
 
-  std::string Console() const { return dir_.Read("console.out"); }
-  // Empties the console's output and rewinds its input.
+  std::string Console() const { return console_->Output(); }
+  // A console with empty output and enough Enter keys for any prompt a test meets.
   void RestartConsole() {
-    ASSERT_EQ(ftruncate(out_, 0), 0);
-    ASSERT_EQ(lseek(out_, 0, SEEK_SET), 0);
-    ASSERT_EQ(lseek(in_, 0, SEEK_SET), 0);
-    platform::StartConsole(in_, out_);
+    console_.reset();
+    console_.emplace("\n\n\n\n");
+    ASSERT_TRUE(console_->Started());
   }
 
   void ExpectRow(std::int32_t r, const ElementRow& cells, const std::string& text) {
@@ -179,8 +170,7 @@ class EntryLoaderTest : public ::testing::Test {
   }
 
   fixture::TempDir dir_;
-  int in_ = -1;
-  int out_ = -1;
+  std::optional<fixture::ConsoleCapture> console_;
   IntegerMatrix table_;
   TextColumn texts_;
   EntryTable entryTable_;

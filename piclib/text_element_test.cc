@@ -19,6 +19,7 @@
 #include "testing/error_number.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 
 namespace piclib {
 namespace {
@@ -150,13 +151,7 @@ TEST_F(TextElementTest, AnAllBlankContinuationEndsAnArmedLoadWithTheFatalReport)
   errtrap::ArmErrorTrap();
   std::string text;
   EXPECT_THROW(ReadTextElement(text), platform::ProgramEnd);
-  EXPECT_EQ(console.Output(),
-            "****** Sorry, a fatal error has occurred ******\n"
-            "\n"
-            "Please record the following error number, and call the technical\n"
-            "support number listed in the manual: 5 \n"
-            "\n"
-            "Push ENTER to return to DOS\n");
+  EXPECT_EQ(console.Output(), fixture::FatalReportText(5));
 }
 
 TEST_F(TextElementTest, TheAssembledTextStopsAtTheTextLimit) {

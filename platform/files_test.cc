@@ -3,7 +3,6 @@
 // restore.
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,12 +20,14 @@
 
 #include "errtrap/run_time_error.h"
 #include "platform/faults.h"
+#include "testing/descriptors.h"
 #include "testing/error_number.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
+using fixture::OpenDescriptorCount;
 using fixture::Raises;
 
 // The record as a string of its 16 bytes.
@@ -47,16 +48,6 @@ std::string RecordOf(const std::string& content, std::size_t number) {
   std::string record = at < content.size() ? content.substr(at, kRecordBytes) : "";
   record.resize(kRecordBytes, '\0');
   return record;
-}
-
-// The descriptors this process holds, or -1 where that cannot be seen.
-int OpenDescriptorCount() {
-  DIR* listing = opendir("/proc/self/fd");
-  if (listing == nullptr) return -1;
-  int count = 0;
-  while (readdir(listing) != nullptr) ++count;
-  closedir(listing);
-  return count;
 }
 
 // The descriptor this process holds on PATH, or -1.

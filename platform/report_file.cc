@@ -29,6 +29,9 @@ constexpr char kEndOfFileMark = 0x1A;
 
 struct ReportState {
   int fd = -1;
+  // A second descriptor of a regular report: a close can still fail (a network disk that
+  // writes only now), and the file must stay reachable to be put back then.
+  int keeper = -1;
   bool regular = false;      // a device or FIFO takes the lines as a stream
   off_t mark = 0;            // where the new lines begin
   off_t originalLength = 0;  // the file's length at the open
@@ -50,16 +53,18 @@ void PutBack(int fd, const ReportState& report) {
   WriteAll(fd, report.replaced, report.mark);
 }
 
-// Writes the collected lines over the mark and cuts off what is left of the old tail.
+// Cuts the file at the mark, then writes the collected lines there. In this order a run
+// that is killed part way leaves the earlier content, less the mark and what followed it (to
+// be replaced anyway), or all of it followed by the lines: never the lines followed by old
+// bytes.
 void WriteLines(const ReportState& report) {
   CheckFault(FaultOperation::kWrite, 0);
-  int err = WriteAll(report.fd, report.lines, report.regular ? report.mark : -1);
-  if (err != 0) RaiseErrno(err, FileActivity::kWrite);
-  const off_t end = report.mark + static_cast<off_t>(report.lines.size());
-  if (report.regular && end < report.originalLength) {
-    err = TruncateTo(report.fd, end);
+  if (report.regular && report.mark < report.originalLength) {
+    const int err = TruncateTo(report.fd, report.mark);
     if (err != 0) RaiseErrno(err, FileActivity::kWrite);
   }
+  const int err = WriteAll(report.fd, report.lines, report.regular ? report.mark : -1);
+  if (err != 0) RaiseErrno(err, FileActivity::kWrite);
 }
 
 // The lock of a regular report, through the fault seam: 0 or the errno of the failure.
@@ -95,6 +100,10 @@ void OpenReportFile(const std::string& name) {
 
   ReportState report;
   report.regular = S_ISREG(status.st_mode);
+  // Taken now, so that the close never wants a descriptor it cannot have: a written report is
+  // never undone for want of one.
+  Descriptor kept(report.regular ? fcntl(fd, F_DUPFD_CLOEXEC, posix::kFirstFileDescriptor) : -1);
+  if (report.regular && kept.Get() < 0) RaiseErrno(errno, FileActivity::kOpen);
   if (report.regular) {
     // Runs that overlap take turns from here to the close: each finds the end that the one
     // before it left, and a put-back restores only what was there when the run got its turn.
@@ -119,6 +128,7 @@ void OpenReportFile(const std::string& name) {
     report.replaced = tail.substr(markAt);
   }
   report.fd = opened.Release();
+  report.keeper = kept.Release();
   Report() = std::move(report);
 }
 
@@ -134,6 +144,7 @@ void CloseReportFile() {
   const ReportState report = std::move(Report());
   Report() = ReportState{};
   Descriptor opened(report.fd);
+  Descriptor kept(report.keeper);
 
   try {
     WriteLines(report);
@@ -143,21 +154,9 @@ void CloseReportFile() {
     throw;
   }
 
-  // A close can still fail (a network disk that writes only now). A second descriptor keeps
-  // the file reachable so that it can be put back then.
-  int keeper = -1;
-  if (report.regular) {
-    keeper = fcntl(report.fd, F_DUPFD_CLOEXEC, posix::kFirstFileDescriptor);
-    if (keeper < 0) {
-      int err = errno;
-      PutBack(report.fd, report);
-      RaiseErrno(err, FileActivity::kClose);
-    }
-  }
-  Descriptor kept(keeper);
   if (close(opened.Release()) != 0 && errno != EINTR) {
     int err = errno;
-    PutBack(keeper, report);
+    PutBack(report.keeper, report);
     RaiseErrno(err, FileActivity::kClose);
   }
   // Closing the second descriptor has nothing left to write; the first close took the data.
@@ -167,6 +166,7 @@ void DiscardReport() {
   // An unclosed report is dropped unwritten: the file keeps its earlier content.
   ReportState& report = Report();
   if (report.fd >= 0) close(report.fd);
+  if (report.keeper >= 0) close(report.keeper);
   report = ReportState{};
 }
 

@@ -48,6 +48,16 @@ PicWriter& PicWriter::Continuation(std::string_view text) {
   return *this;
 }
 
+PicWriter& PicWriter::Continuations(int length, char filler) {
+  constexpr int kPerRecord = 15;
+  while (length > 0) {
+    const int piece = length < kPerRecord ? length : kPerRecord;
+    length -= piece;
+    Continuation(std::string(static_cast<std::size_t>(piece), filler) + (length > 0 ? "~" : ""));
+  }
+  return *this;
+}
+
 PicWriter& PicWriter::Raw(std::string_view bytes) {
   bytes_.append(bytes);
   return *this;

@@ -29,16 +29,10 @@ namespace {
 
 using platform::FaultOperation;
 
-struct FaultPoint {
-  const char* name;
-  FaultOperation operation;
-  std::int32_t record;
-};
-
 // Records of the first drawing: 1 header, 2 element, 3 text element continued by 4, 5 element.
 // Only the first drawing's load meets these faults: each fails once, and the first drawing
 // is loaded first.
-const std::vector<FaultPoint> kFaultPoints = {
+const std::vector<fixture::FaultPoint> kFaultPoints = {
     {"open", FaultOperation::kOpen, 0},
     {"header read", FaultOperation::kRead, 1},
     {"element read", FaultOperation::kRead, 2},
@@ -108,12 +102,11 @@ TEST_F(FaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
             "Found 3 errors\r\n");
   const int descriptors = fixture::OpenDescriptorCount();
 
-  for (const FaultPoint& point : kFaultPoints) {
+  for (const fixture::FaultPoint& point : kFaultPoints) {
     for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
       const fixture::TrapDialogue dialogue = fixture::TrapDialogueFor(trapCase, "OLD");
-      EXPECT_EQ(Run(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}),
-                dialogue.output);
+      EXPECT_EQ(Run(dialogue.input, {point.FailingOnceWith(trapCase.number)}), dialogue.output);
       if (trapCase.reaction == fixture::TrapReaction::kFatalReport) {
         // The trap ended the program during a load: the report was never opened.
         EXPECT_EQ(dir_.Read("ERROR.DOC"), kEarlierReport);

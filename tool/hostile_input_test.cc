@@ -55,13 +55,8 @@ std::string Plan() {
 std::string LongText(int length) {
   PicWriter d;
   d.Header(1, '3');
-  int rest = length - 7;
-  d.Text(0, 0, 4, 0, rest > 0 ? "ABCDEFG~" : "ABCDEFG");
-  while (rest > 0) {
-    const int piece = rest < 15 ? rest : 15;
-    rest -= piece;
-    d.Continuation(std::string(static_cast<std::size_t>(piece), 'x') + (rest > 0 ? "~" : ""));
-  }
+  d.Text(0, 0, 4, 0, length > 7 ? "ABCDEFG~" : "ABCDEFG");
+  d.Continuations(length - 7, 'x');
   return d.Bytes();
 }
 
