@@ -10,6 +10,7 @@
 #include "errtrap/run_time_error.h"
 #include "errtrap/text.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/program_end.h"
 
 namespace errtrap {
@@ -26,9 +27,6 @@ void PausePrompt(const std::string& prompt) {
   ConsoleLineInput(prompt, discarded);
 }
 
-// The extension the loaders add to the current file name.
-constexpr std::string_view kExtension = ".pic";
-
 // Returns when the operator asks to go on with a new file name; ends the program on "A".
 void FileNotFoundDialogue() {
   TrapState& trap = Trap();
@@ -44,8 +42,8 @@ void FileNotFoundDialogue() {
   platform::ConsolePrintItem("Enter new filename with extension:");
   ConsoleLineInput("", trap.currentFileName);
   // The prompt asks for the extension, which the loaders add themselves.
-  if (EndsWithIgnoringAsciiCase(trap.currentFileName, kExtension)) {
-    trap.currentFileName.resize(trap.currentFileName.size() - kExtension.size());
+  if (EndsWithIgnoringAsciiCase(trap.currentFileName, platform::kPicExtension)) {
+    trap.currentFileName.resize(trap.currentFileName.size() - platform::kPicExtension.size());
   }
 }
 

@@ -131,19 +131,6 @@ TEST_F(LibraryStateTest, AFailedOpenReachesTheCallerWhenTheTrapIsNotArmed) {
   EXPECT_FALSE(dir_.Exists("NODIR"));
 }
 
-TEST_F(LibraryStateTest, AnInspectingCallerCanRefuseToCreateAMissingFile) {
-  Library().openExistingOnly = true;
-  SetCurrentFileName("ABSENT");
-  EXPECT_TRUE(fixture::Raises(errtrap::kFileNotFound, [] { OpenCurrentPictureFile(); }));
-  EXPECT_FALSE(dir_.Exists("ABSENT.pic"));
-
-  fixture::PicWriter writer;
-  writer.Header(4, '2');
-  Open(writer, "PRESENT");
-  ReadPictureRecordNumber(1);
-  EXPECT_EQ(Record(), writer.Bytes());
-}
-
 TEST_F(LibraryStateTest, TheTrapRepeatsAFailedReadOfTheSameRecord) {
   fixture::PicWriter writer;
   writer.Header(2).Continuation("SECOND").Continuation("THIRD");

@@ -12,6 +12,8 @@
 namespace platform {
 
 inline constexpr int kRecordBytes = 16;
+// The extension of a picture file's name after the drawing or entry name.
+inline constexpr std::string_view kPicExtension = ".pic";
 using RecordBytes = std::array<unsigned char, kRecordBytes>;
 
 // A picture file opened by OpenPictureFile. A plain handle: the platform owns the

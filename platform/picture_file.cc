@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 #include "errtrap/run_time_error.h"
 #include "platform/dos_names.h"
 #include "platform/errno_map.h"
 #include "platform/faults.h"
 #include "platform/posix_io.h"
+#include "platform/record_window.h"
 
 namespace platform {
 namespace {
@@ -24,7 +24,7 @@ using posix::Descriptor;
 using posix::RaiseErrno;
 
 constexpr int kPictureSlots = 8;
-constexpr off_t kWindowBytes = 64 * 1024;
+constexpr std::int64_t kWindowBytes = 64 * 1024;
 
 // Opens PATH for reading and writing, or for reading only when writing is refused. CREATE
 // adds O_CREAT to the first attempt; the read-only attempt never creates. -1 and errno set
@@ -38,11 +38,7 @@ int OpenForReadingAndWriting(const std::string& path, bool create) {
 
 struct PictureSlot {
   int fd = -1;
-  off_t windowStart = 0;  // the slot's window (WindowOf) holds the bytes from here on
-  std::size_t windowLength = 0;
-  bool windowValid = false;
-  bool endKnown = false;  // a short read has shown where the file ends
-  off_t end = 0;
+  RecordWindow window;  // over the slot's part of gWindows
 };
 
 std::array<PictureSlot, kPictureSlots>& Slots() {
@@ -52,11 +48,7 @@ std::array<PictureSlot, kPictureSlots>& Slots() {
 
 // The read windows, one per slot. Static storage that starts zeroed costs a run nothing to
 // set up or free, and only the pages that a read fills are ever touched.
-char gWindows[kPictureSlots][kWindowBytes];
-
-char* WindowOf(const PictureSlot& slot) {
-  return gWindows[&slot - Slots().data()];
-}
+unsigned char gWindows[kPictureSlots][kWindowBytes];
 
 // The slot FILE refers to while it is open, else nullptr.
 PictureSlot* OpenSlot(const PictureFile& file) {
@@ -69,8 +61,8 @@ PictureSlot* OpenSlot(const PictureFile& file) {
 int VacateSlot(PictureSlot& slot) {
   int fd = slot.fd;
   slot.fd = -1;
-  slot.windowValid = false;
-  slot.endKnown = false;
+  slot.window.valid = false;
+  slot.window.endKnown = false;
   return fd;
 }
 
@@ -86,46 +78,6 @@ int OpenByDosName(const std::string& name) {
   // be created (or was gone) nor found.
   if (errno == ENOENT) errtrap::RaiseError(errtrap::kFileNotFound);
   RaiseErrno(errno, exists ? FileActivity::kOpen : FileActivity::kCreate);
-}
-
-void FillWindow(PictureSlot& slot, off_t start) {
-  slot.windowValid = false;
-  // One pread per window: a regular file reads short only at its end, so a short read is
-  // taken as the end and records past it cost no more system calls.
-  ssize_t got;
-  do {
-    got = pread(slot.fd, WindowOf(slot), kWindowBytes, start);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) RaiseErrno(errno, FileActivity::kRead);
-  slot.windowStart = start;
-  slot.windowLength = static_cast<std::size_t>(got);
-  slot.windowValid = true;
-  if (slot.windowLength < static_cast<std::size_t>(kWindowBytes)) {
-    slot.endKnown = true;
-    slot.end = start + got;
-  }
-}
-
-// The read of a record that the window does not hold whole: another window, a record that
-// the end of the file cuts short, or one past the end. Kept out of ReadPictureRecord so
-// that the common read stays small.
-[[gnu::noinline]] void ReadOutsideWindow(PictureSlot& slot, off_t offset, RecordBytes& bytes,
-                                         bool& whole) {
-  RecordBytes got{};
-  std::size_t count = 0;
-  if (!slot.endKnown || offset < slot.end) {
-    // Windows start at multiples of 64 KiB, and records at multiples of 16: a record never
-    // straddles two windows.
-    const off_t start = offset - offset % kWindowBytes;
-    if (!slot.windowValid || slot.windowStart != start) FillWindow(slot, start);
-    const std::size_t at = static_cast<std::size_t>(offset - start);
-    if (at < slot.windowLength) {
-      count = std::min<std::size_t>(kRecordBytes, slot.windowLength - at);
-      std::memcpy(got.data(), WindowOf(slot) + at, count);
-    }
-  }
-  bytes = got;
-  whole = count == kRecordBytes;
 }
 
 }  // namespace
@@ -156,9 +108,10 @@ void OpenPictureFile(const std::string& name, PictureFile& file) {
   posix::ClearNonBlocking(fd);
 
   free->fd = opened.Release();
-  free->windowValid = false;
-  free->endKnown = false;
   file.slot = static_cast<int>(free - slots.begin());
+  free->window = RecordWindow{};
+  free->window.data = gWindows[file.slot];
+  free->window.capacity = kWindowBytes;
 }
 
 void ReadPictureRecord(PictureFile& file, std::int32_t number, RecordBytes& bytes, bool& whole) {
@@ -167,16 +120,8 @@ void ReadPictureRecord(PictureFile& file, std::int32_t number, RecordBytes& byte
   // Reading without an open file, or a record before the first, is a caller's mistake.
   if (slot == nullptr || number < 1) errtrap::RaiseError(errtrap::kIllegalFunctionCall);
 
-  const off_t offset = static_cast<off_t>(number - 1) * kRecordBytes;
-  // Nearly every read takes a whole record from the window read already.
-  if (slot->windowValid && offset >= slot->windowStart &&
-      offset - slot->windowStart + kRecordBytes <= static_cast<off_t>(slot->windowLength)) {
-    std::memcpy(bytes.data(), WindowOf(*slot) + (offset - slot->windowStart), kRecordBytes);
-    whole = true;
-    return;
-  }
-
-  ReadOutsideWindow(*slot, offset, bytes, whole);
+  const std::int64_t offset = std::int64_t{number - 1} * kRecordBytes;
+  ReadThroughWindow(slot->fd, slot->window, offset, bytes, whole);
 }
 
 void ClosePictureFile(PictureFile& file) {
