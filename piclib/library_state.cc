@@ -8,6 +8,7 @@
 #include <string>
 
 #include "errtrap/run_time_error.h"
+#include "errtrap/text.h"
 #include "errtrap/trap.h"
 
 namespace piclib {
@@ -30,7 +31,13 @@ void ReadRecord(std::int32_t number) {
 // function's static would cost a check of its first use each time.
 LibraryState gLibrary;
 
+char gChain[errtrap::kMaxTextLength];
+
 }  // namespace
+
+char* LibraryChainBuffer() {
+  return gChain;
+}
 
 LibraryState& Library() {
   return gLibrary;

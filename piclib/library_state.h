@@ -7,24 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "piclib/entry_layout.h"
 #include "piclib/pic_record.h"
 #include "platform/files.h"
 
 namespace piclib {
 
-inline constexpr int kSubstitutionSlots = 31;
-
-// What a row of a library entry's layout is, as LoadLibraryEntry lays it out. Recorded only
-// for an inspecting caller that sets LibraryState::roleSink.
-enum class RowRoleKind : std::uint8_t {
-  kBlockHeader,  // the block header row
-  kElement,      // an element row, one per element record
-  kVgRow,        // a row of the v/g run
-  kReserved,     // one of the two reserved rows
-  kCopy,         // a row of copy `copy` of the block, copied from row `source`
-  kSpare,        // the spare row after a block, never written
-};
-
+// The role of a row of an entry's layout, for an inspecting caller that sets
+// LibraryState::roleSink; RowRoleKind is the reader's (entry_layout.h).
 struct RowRole {
   std::int16_t row = 0;
   RowRoleKind kind = RowRoleKind::kElement;
@@ -69,5 +59,18 @@ void ReadPictureRecordNumber(std::int32_t number);
 void ReadNextPictureRecord();
 // Closes the open picture file.
 void CloseCurrentPictureFile();
+
+// The buffer in which ReadTextElement assembles a continued text: errtrap::kMaxTextLength
+// bytes of static storage, which a run pays for only when it reads a continued text.
+char* LibraryChainBuffer();
+
+// The loader core's record source (load_core.h) over the library's open picture file: every
+// read goes through the trap's retry helper.
+struct LibraryRecords {
+  const PicRecord& Record() const { return Library().record; }
+  void ReadElement() { ReadNextPictureRecord(); }
+  void ReadContinuation() { ReadNextPictureRecord(); }
+  char* ChainBuffer() { return LibraryChainBuffer(); }
+};
 
 }  // namespace piclib
