@@ -1,0 +1,242 @@
+#include "picdiff/align.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_set>
+#include <vector>
+
+#include "picdiff/nearest.h"
+#include "picdiff/pairing.h"
+
+namespace picdiff {
+namespace {
+
+struct Candidate {
+  Offset offset;
+  std::int64_t votes = 0;
+  std::int64_t score = 0;
+};
+
+// Offsets range over -65535 to 65535 on each axis: 17 bits each once made positive.
+constexpr std::int64_t kOffsetBias = 65536;
+constexpr int kAxisBits = 18;
+
+std::uint64_t PackOffset(const Offset& offset) {
+  return (static_cast<std::uint64_t>(offset.x + kOffsetBias) << kAxisBits) |
+         static_cast<std::uint64_t>(offset.y + kOffsetBias);
+}
+Offset UnpackOffset(std::uint64_t key) {
+  const std::uint64_t mask = (std::uint64_t{1} << kAxisBits) - 1;
+  return Offset{
+      static_cast<std::int32_t>(static_cast<std::int64_t>(key >> kAxisBits) - kOffsetBias),
+      static_cast<std::int32_t>(static_cast<std::int64_t>(key & mask) - kOffsetBias)};
+}
+
+// Votes per proposed offset: an open-addressing table of one word per slot (the packed
+// offset plus one, 0 for an empty slot, and the votes above it), since the proposals of a
+// drawing of one shape run into millions.
+class VoteTable {
+ public:
+  VoteTable() : slots_(std::size_t{1} << 12, 0) {}
+  void Vote(const Offset& offset) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    Add(PackOffset(offset) + 1, 1);
+  }
+  std::vector<Candidate> Candidates() const {
+    std::vector<Candidate> out;
+    out.reserve(used_);
+    for (std::uint64_t slot : slots_) {
+      if (slot == 0) continue;
+      Candidate c;
+      c.offset = UnpackOffset((slot & kKeyMask) - 1);
+      c.votes = static_cast<std::int64_t>(slot >> kVoteShift);
+      out.push_back(c);
+    }
+    return out;
+  }
+
+ private:
+  static constexpr int kVoteShift = 40;
+  static constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << kVoteShift) - 1;
+
+  void Add(std::uint64_t key, std::uint64_t votes) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(Mix(key)) & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == 0) {
+        slots_[at] = key | (votes << kVoteShift);
+        ++used_;
+        return;
+      }
+      if ((slots_[at] & kKeyMask) == key) {
+        slots_[at] += votes << kVoteShift;
+        return;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    used_ = 0;
+    for (std::uint64_t slot : old) {
+      if (slot != 0) Add(slot & kKeyMask, slot >> kVoteShift);
+    }
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::size_t used_ = 0;
+};
+
+// COUNT distinct indexes below SIZE (all of them when SIZE is not above COUNT), taken by a
+// fixed pseudo-random sequence, so that every run samples the same rows.
+std::vector<std::int32_t> SampleIndexes(std::size_t size, int count, std::uint64_t seed) {
+  std::vector<std::int32_t> picked;
+  if (size <= static_cast<std::size_t>(count)) {
+    for (std::size_t i = 0; i < size; ++i) picked.push_back(static_cast<std::int32_t>(i));
+    return picked;
+  }
+  std::unordered_set<std::int32_t> seen;
+  std::uint64_t state = seed;
+  while (picked.size() < static_cast<std::size_t>(count)) {
+    state = Mix(state);
+    const auto index = static_cast<std::int32_t>(state % size);
+    if (seen.insert(index).second) picked.push_back(index);
+  }
+  return picked;
+}
+
+// Keeps the LIMIT best of CANDIDATES by BETTER, in that order.
+template <typename Better>
+void KeepBest(std::vector<Candidate>& candidates, std::size_t limit, Better better) {
+  if (candidates.size() > limit) {
+    std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(limit),
+                     candidates.end(), better);
+    candidates.resize(limit);
+  }
+  std::sort(candidates.begin(), candidates.end(), better);
+}
+
+Offset Best(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance,
+            std::vector<Candidate> candidates) {
+  Offset best{};
+  std::int64_t bestCount = CountSamePairs(indexed, match, best, tolerance);
+  for (const Candidate& c : candidates) {
+    if (c.offset.x == 0 && c.offset.y == 0) continue;
+    const std::int64_t count = CountSamePairs(indexed, match, c.offset, tolerance);
+    if (count > bestCount || (count == bestCount && PreferredOffset(c.offset, best))) {
+      best = c.offset;
+      bestCount = count;
+    }
+  }
+  return best;
+}
+
+Offset Difference(const Element& from, const Element& to) {
+  return Offset{to.point[0] - from.point[0], to.point[1] - from.point[1]};
+}
+
+// Whether OFFSET also takes FROM's second point to TO's (always true for one-point kinds).
+bool SecondPointAgrees(const Element& from, const Element& to, const Offset& offset) {
+  return to.point[2] - from.point[2] == (from.twoPoint ? offset.x : 0) &&
+         to.point[3] - from.point[3] == (from.twoPoint ? offset.y : 0);
+}
+
+Offset FindRowOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
+  VoteTable votes;
+  const std::size_t rows = std::min(indexed.oldElements.size(), indexed.newElements.size());
+  for (std::size_t i = 0; i < rows; ++i) {
+    const Element& o = indexed.oldElements[i];
+    const Element& n = indexed.newElements[i];
+    if (o.shape != n.shape) continue;
+    const Offset offset = Difference(o, n);
+    if (tolerance == 0 && !SecondPointAgrees(o, n, offset)) continue;
+    votes.Vote(offset);
+  }
+  std::vector<Candidate> candidates = votes.Candidates();
+  KeepBest(candidates, kCountedCandidates, [](const Candidate& a, const Candidate& b) {
+    return a.votes != b.votes ? a.votes > b.votes : PreferredOffset(a.offset, b.offset);
+  });
+  return Best(indexed, MatchMode::kRows, tolerance, candidates);
+}
+
+Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
+  // Offsets go from OLD to NEW; the samples come from the smaller drawing, X.
+  const bool xIsOld = indexed.oldElements.size() <= indexed.newElements.size();
+  const std::vector<Element>& xs = xIsOld ? indexed.oldElements : indexed.newElements;
+  const std::vector<Element>& ys = xIsOld ? indexed.newElements : indexed.oldElements;
+  if (xs.empty()) return Offset{};
+  auto offsetBetween = [&](const Element& x, const Element& y) {
+    return xIsOld ? Difference(x, y) : Difference(y, x);
+  };
+
+  // Y's distinct placed elements, by shape: a sampled element proposes one offset per
+  // distinct place of an element of its shape.
+  std::vector<std::vector<std::int32_t>> yByShape(indexed.shapeCount);
+  {
+    std::unordered_set<PlacedKey, PlacedKeyHash> placed;
+    placed.reserve(ys.size());
+    for (std::size_t j = 0; j < ys.size(); ++j) {
+      if (placed.insert(PlacedKey{ys[j].shape, ys[j].point}).second) {
+        yByShape[ys[j].shape].push_back(static_cast<std::int32_t>(j));
+      }
+    }
+  }
+  VoteTable votes;
+  for (std::int32_t xi : SampleIndexes(xs.size(), kVoteSamples, 0x70696364696666ULL)) {
+    const Element& x = xs[xi];
+    for (std::int32_t yj : yByShape[x.shape]) {
+      const Element& y = ys[yj];
+      const Offset offset = offsetBetween(x, y);
+      if (tolerance == 0 &&
+          !(xIsOld ? SecondPointAgrees(x, y, offset) : SecondPointAgrees(y, x, offset))) {
+        continue;
+      }
+      votes.Vote(offset);
+    }
+  }
+  std::vector<Candidate> candidates = votes.Candidates();
+  KeepBest(candidates, kScoredCandidates, [](const Candidate& a, const Candidate& b) {
+    return a.votes != b.votes ? a.votes > b.votes : PreferredOffset(a.offset, b.offset);
+  });
+
+  // Score: how many of a larger sample of X find an element of Y that is the same.
+  NearestGrid grid(ys, {}, tolerance, [](const Element& e) { return e.shape; });
+  const std::vector<std::int32_t> scored = SampleIndexes(xs.size(), kScoreSamples, 0x73636f7265ULL);
+  for (Candidate& c : candidates) {
+    // The grid holds Y; an X of NEW is looked up moved back by the offset.
+    const Offset xToY = xIsOld ? c.offset : Offset{-c.offset.x, -c.offset.y};
+    for (std::int32_t xi : scored) {
+      const Element& x = xs[xi];
+      const std::int32_t found = grid.Nearest(
+          x.shape, Shifted(x, xToY), [&](std::int32_t yj) { return Distance(x, xToY, ys[yj]); },
+          false);
+      if (found >= 0) ++c.score;
+    }
+  }
+  KeepBest(candidates, kCountedCandidates, [](const Candidate& a, const Candidate& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.votes != b.votes) return a.votes > b.votes;
+    return PreferredOffset(a.offset, b.offset);
+  });
+  return Best(indexed, MatchMode::kElements, tolerance, candidates);
+}
+
+}  // namespace
+
+bool PreferredOffset(const Offset& a, const Offset& b) {
+  const bool aZero = a.x == 0 && a.y == 0;
+  const bool bZero = b.x == 0 && b.y == 0;
+  if (aZero != bZero) return aZero;
+  const std::int64_t aSum = std::abs(static_cast<std::int64_t>(a.x)) + std::abs(a.y);
+  const std::int64_t bSum = std::abs(static_cast<std::int64_t>(b.x)) + std::abs(b.y);
+  if (aSum != bSum) return aSum < bSum;
+  if (std::abs(a.x) != std::abs(b.x)) return std::abs(a.x) < std::abs(b.x);
+  if (a.x != b.x) return a.x < b.x;
+  return a.y < b.y;
+}
+
+Offset FindOffset(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance) {
+  return match == MatchMode::kRows ? FindRowOffset(indexed, tolerance)
+                                   : FindElementOffset(indexed, tolerance);
+}
+
+}  // namespace picdiff
