@@ -280,9 +280,9 @@ TEST_F(BrowserTest, HtmlReportShowsThePictureInline) {
                       {YDirection::kUp, SvgForm::kInline});
   ReportPair pair{"old.pic", PairStatus::kDifferent, c.diff.counts, c.diff.offset, ""};
   std::string html;
-  AppendReportStart(html, {"old.pic", "new.pic", "match elements"}, {pair});
-  AppendReportSection(html, 0, pair, picture, "removed " + testing::HostileText() + "\n");
-  AppendReportEnd(html);
+  AppendReportStart(html, {"old.pic", "new.pic", "match elements"});
+  AppendReportSection(html, pair, picture, "removed " + testing::HostileText() + "\n");
+  AppendReportEnd(html, {pair});
   dir_.Write("report.html", html);
   std::string dom = ExpectLoads("report.html");
   EXPECT_EQ(dom.find("<script"), std::string::npos);

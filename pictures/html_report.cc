@@ -5,8 +5,13 @@
 namespace pictures {
 namespace {
 
-constexpr std::string_view kStyle =
-    R"(body { font-family: sans-serif; margin: 1.5em; color: #111; background: #fff; }
+// The table of pairs is written last, when every pair is known, and shown first.
+constexpr std::string_view kStyle = R"(body {
+  font-family: sans-serif; margin: 1.5em; color: #111; background: #fff;
+  display: flex; flex-direction: column; align-items: stretch;
+}
+header { order: -2; }
+nav { order: -1; }
 h1 { font-size: 1.3em; }
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #c8c8c8; padding: 0.2em 0.6em; text-align: right; }
@@ -69,33 +74,66 @@ void AppendCell(std::string& out, std::int64_t value) {
   out += "</td>";
 }
 
-void AppendSectionId(std::string& out, std::size_t index) {
+// A section's id: "pair-" and the pair's name in hexadecimal, unique as names are, and safe.
+void AppendSectionId(std::string& out, std::string_view name) {
+  static constexpr char kHexDigits[] = "0123456789abcdef";
   out += "pair-";
-  AppendNumber(out, static_cast<std::int64_t>(index) + 1);
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0x0F];
+  }
 }
 
 }  // namespace
 
-void AppendReportStart(std::string& out, const ReportHeading& heading,
-                       const std::vector<ReportPair>& pairs) {
-  std::string oldName;
-  std::string newName;
-  AppendXmlText(oldName, heading.oldName);
-  AppendXmlText(newName, heading.newName);
+void AppendReportStart(std::string& out, const ReportHeading& heading) {
+  std::string names;
+  AppendXmlText(names, heading.oldName);
+  names += " against ";
+  AppendXmlText(names, heading.newName);
   out +=
       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
       "<meta charset=\"utf-8\"/>\n"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "style-src 'unsafe-inline'\"/>\n<title>picdiff: ";
-  out += oldName + " against " + newName;
+  out += names;
   out += "</title>\n<style>\n";
   out += kStyle;
-  out += "</style>\n</head>\n<body>\n<h1>picdiff: ";
-  out += oldName + " against " + newName;
+  out += "</style>\n</head>\n<body>\n<header>\n<h1>picdiff: ";
+  out += names;
   out += "</h1>\n<p>";
   AppendXmlText(out, heading.settings);
+  out += "</p>\n</header>\n";
+}
+
+void AppendReportSection(std::string& out, const ReportPair& pair, std::string_view picture,
+                         std::string_view listing) {
+  out += "<section id=\"";
+  AppendSectionId(out, pair.name);
+  out += "\">\n<details";
+  if (pair.status != PairStatus::kSame) out += " open=\"open\"";
+  out += ">\n<summary>";
+  AppendXmlText(out, pair.name);
+  out += ": ";
+  out += StatusWords(pair.status);
+  out += "</summary>\n<div class=\"picture\">\n";
+  out += picture;
+  out += "\n</div>\n<pre>";
+  // Line by line: the line feeds stay line feeds, everything else is text.
+  while (!listing.empty()) {
+    std::size_t end = listing.find('\n');
+    AppendXmlText(out, listing.substr(0, end));
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    listing.remove_prefix(end + 1);
+  }
+  out += "</pre>\n</details>\n</section>\n";
+}
+
+void AppendReportEnd(std::string& out, const std::vector<ReportPair>& pairs) {
   out +=
-      "</p>\n<table>\n<thead><tr><th>#</th><th>pair</th><th>status</th><th>same</th>"
+      "<nav>\n<table>\n<thead><tr><th>#</th><th>pair</th><th>status</th><th>same</th>"
       "<th>changed</th><th>removed</th><th>added</th><th>offset</th></tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const ReportPair& pair = pairs[i];
@@ -106,7 +144,7 @@ void AppendReportStart(std::string& out, const ReportHeading& heading,
     out += "</td><td class=\"name\">";
     if (Compared(pair.status)) {
       out += "<a href=\"#";
-      AppendSectionId(out, i);
+      AppendSectionId(out, pair.name);
       out += "\">";
       AppendXmlText(out, pair.name);
       out += "</a>";
@@ -135,35 +173,7 @@ void AppendReportStart(std::string& out, const ReportHeading& heading,
     }
     out += "</tr>\n";
   }
-  out += "</tbody>\n</table>\n";
-}
-
-void AppendReportSection(std::string& out, std::size_t index, const ReportPair& pair,
-                         std::string_view picture, std::string_view listing) {
-  out += "<section id=\"";
-  AppendSectionId(out, index);
-  out += "\">\n<details";
-  if (pair.status != PairStatus::kSame) out += " open=\"open\"";
-  out += ">\n<summary>";
-  AppendXmlText(out, pair.name);
-  out += ": ";
-  out += StatusWords(pair.status);
-  out += "</summary>\n<div class=\"picture\">\n";
-  out += picture;
-  out += "\n</div>\n<pre>";
-  // Line by line: the line feeds stay line feeds, everything else is text.
-  while (!listing.empty()) {
-    std::size_t end = listing.find('\n');
-    AppendXmlText(out, listing.substr(0, end));
-    if (end == std::string_view::npos) break;
-    out += '\n';
-    listing.remove_prefix(end + 1);
-  }
-  out += "</pre>\n</details>\n</section>\n";
-}
-
-void AppendReportEnd(std::string& out) {
-  out += "</body>\n</html>\n";
+  out += "</tbody>\n</table>\n</nav>\n</body>\n</html>\n";
 }
 
 }  // namespace pictures

@@ -1,12 +1,13 @@
 // The HTML report of a comparison run: one self-contained page (no script, no external
 // file, no network; a content security policy refuses them too) with a table of the pairs
-// compared and, for each pair, its picture and the listing of its differences in a
-// details element: open for pairs that differ, closed for the same ones. The page is also
-// well-formed XML, and prints with every section opened where the browser allows it.
+// compared and, for each pair compared, a section with its picture and the listing of its
+// differences in a details element: open for a pair that differs, closed for one that is
+// the same. The page is also well-formed XML and prints with its sections open where the
+// browser allows it (and with the open ones everywhere).
 //
-// A report is written in three steps so that a run can write each pair's section as soon as
-// it has it: AppendReportStart, AppendReportSection for each pair with a picture (in the
-// order of the table), AppendReportEnd.
+// A report is written in three steps, so that a run writes each pair's section as soon as
+// it has it: AppendReportStart, AppendReportSection for each pair compared, AppendReportEnd
+// with the table of every pair. The table comes last in the file and is shown first.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +28,11 @@ enum class PairStatus : std::uint8_t {
 };
 
 struct ReportPair {
-  std::string name;  // what the table calls the pair (file names from outside are fine)
+  std::string name;  // what the table calls the pair; unique within a report
   PairStatus status = PairStatus::kSame;
   picdiff::Counts counts;  // kSame and kDifferent
   picdiff::Offset offset;  // kSame and kDifferent
-  std::string message;     // kTrouble: the message; shown in the table
+  std::string message;     // kTrouble: what went wrong
 };
 
 struct ReportHeading {
@@ -40,17 +41,15 @@ struct ReportHeading {
   std::string settings;  // how the pairs were compared, e.g. "match elements, tolerance 0"
 };
 
-// Appends the page's head, its heading and the table of PAIRS; rows of compared pairs link
-// to their sections (section I for PAIRS[I]).
-void AppendReportStart(std::string& out, const ReportHeading& heading,
-                       const std::vector<ReportPair>& pairs);
+// Appends the page's head and its heading.
+void AppendReportStart(std::string& out, const ReportHeading& heading);
 
-// Appends the section of PAIR, number INDEX of the table: PICTURE (an inline <svg> from
+// Appends the section of PAIR (a pair compared): PICTURE (an inline <svg> from
 // AppendComparisonSvg) and LISTING, the pair's differences as lines of text (escaped here).
-void AppendReportSection(std::string& out, std::size_t index, const ReportPair& pair,
-                         std::string_view picture, std::string_view listing);
+void AppendReportSection(std::string& out, const ReportPair& pair, std::string_view picture,
+                         std::string_view listing);
 
-// Appends the end of the page.
-void AppendReportEnd(std::string& out);
+// Appends the table of PAIRS, each compared one linked to its section, and the page's end.
+void AppendReportEnd(std::string& out, const std::vector<ReportPair>& pairs);
 
 }  // namespace pictures

@@ -27,19 +27,19 @@ std::string SmallReport(const std::string& oddText = "") {
       {"d.pic", PairStatus::kTrouble, {}, {}, "new/d.pic: Device I/O error" + oddText},
   };
   std::string out;
-  AppendReportStart(out, {"old" + oddText, "new", "match elements, tolerance 0" + oddText}, pairs);
+  AppendReportStart(out, {"old" + oddText, "new", "match elements, tolerance 0" + oddText});
   std::string picture;
   AppendComparisonSvg(picture, c.oldDrawing, c.newDrawing, c.diff,
                       {YDirection::kUp, SvgForm::kInline});
-  AppendReportSection(out, 0, pairs[0], picture,
+  AppendReportSection(out, pairs[0], picture,
                       "--- old/a.pic\n+++ new/a.pic\nremoved 2" + oddText + "\n");
   auto same = c;
   same.diff.differences.clear();
   std::string samePicture;
   AppendComparisonSvg(samePicture, same.oldDrawing, same.oldDrawing, same.diff,
                       {YDirection::kUp, SvgForm::kInline});
-  AppendReportSection(out, 1, pairs[1], samePicture, "same\n");
-  AppendReportEnd(out);
+  AppendReportSection(out, pairs[1], samePicture, "same\n");
+  AppendReportEnd(out, pairs);
   return out;
 }
 
@@ -84,12 +84,12 @@ TEST(HtmlReport, IsWellFormedAndSelfContained) {
   EXPECT_EQ(cells[3], "4|d.pic|trouble: new/d.pic: Device I/O error||||||");
   auto links = FindAll(root, "a");
   ASSERT_EQ(links.size(), 2u);
-  EXPECT_EQ(links[0]->attributes.at("href"), "#pair-1");
-  EXPECT_EQ(links[1]->attributes.at("href"), "#pair-2");
-  // Sections: picture and listing in details; open where the pair differs.
   auto sections = FindAll(root, "section");
   ASSERT_EQ(sections.size(), 2u);
-  EXPECT_EQ(sections[0]->attributes.at("id"), "pair-1");
+  EXPECT_EQ(links[0]->attributes.at("href"), "#pair-612e706963");  // "a.pic" in hexadecimal
+  EXPECT_EQ(sections[0]->attributes.at("id"), "pair-612e706963");
+  EXPECT_EQ(links[1]->attributes.at("href"), "#" + sections[1]->attributes.at("id"));
+  // Sections: picture and listing in details; open where the pair differs.
   auto details = FindAll(root, "details");
   ASSERT_EQ(details.size(), 2u);
   EXPECT_EQ(details[0]->attributes.count("open"), 1u);
@@ -115,6 +115,7 @@ TEST(HtmlReport, HostileNamesMessagesAndListingsAddNoMarkup) {
       "</svg><script>alert(\"x\")</script>'&amp;\\x00\\x07\\x7F\\xE9\\xFF<!--";
   EXPECT_EQ(FindAll(root, "title").at(0)->text, "picdiff: old" + shown + " against new");
   EXPECT_EQ(FindAll(root, "a").at(0)->text, "a.pic" + shown);
+  EXPECT_EQ(FindAll(root, "summary").at(0)->text, "a.pic" + shown + ": different");
   EXPECT_EQ(FindAll(root, "pre").at(0)->text,
             "--- old/a.pic\n+++ new/a.pic\nremoved 2" + shown + "\n");
 }
