@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     }
     picdiff::Style style;
     style.color = UseColor(options);
+    style.yDown = options.yDown;
     return picdiff::RunComparison(options, style, sinks);
   } catch (const WriteFailure& failure) {
     platform::WriteStandardError("picdiff: write error on standard output: " + failure.reason +
