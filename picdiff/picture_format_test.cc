@@ -65,8 +65,8 @@ TEST(PicdiffSvg, PicturesTwoFilesWithTheOffsetAndTheYDirection) {
     ASSERT_EQ(result.output.rfind("<?xml", 0), 0u);
     XmlNode root = Parse(result.output);
     std::string legend;
-    for (const XmlNode& child : root.children) {
-      if (child.name == "text") legend += child.text + "|";
+    for (const XmlNode* text : FindAll(*FindAll(root, "g").at(0), "text")) {
+      legend += text->text + "|";
     }
     EXPECT_EQ(legend, std::string("old old.pic, new new.pic (y ") + y +
                           ")|same 2|changed 1|removed 0|added 0|offset (37, -12)|");

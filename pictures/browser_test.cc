@@ -298,13 +298,17 @@ TEST_F(BrowserTest, OpensPicturesOfTheLargestDrawings) {
   AppendComparisonSvg(svg, c.oldDrawing, c.newDrawing, c.diff, {});
   dir_.Write("large.svg", svg);
   std::string dom = ExpectLoads("large.svg");
+  // The titles of the drawing area, which follows the legend.
   std::size_t titles = 0;
-  for (auto at = dom.find("<title>"); at != std::string::npos; at = dom.find("<title>", at + 1)) {
+  std::size_t area = dom.find("<svg", dom.find("<svg") + 1);
+  ASSERT_NE(area, std::string::npos);
+  for (auto at = dom.find("<title>", area); at != std::string::npos;
+       at = dom.find("<title>", at + 1)) {
     ++titles;
   }
   std::size_t drawn = c.diff.same.size() + c.diff.differences.size() +
                       static_cast<std::size_t>(c.diff.counts.changed);
-  EXPECT_EQ(titles, drawn + 1);
+  EXPECT_EQ(titles, drawn);
   XmlNode picture = ParseOrFail(svg);
   int width = std::stoi(picture.attributes.at("width"));
   int height = std::stoi(picture.attributes.at("height"));

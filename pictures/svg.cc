@@ -304,10 +304,14 @@ void AppendItem(std::string& out, const Scene& scene, const Layout& layout, Look
   }
 }
 
-// A short stroke of the legend in the colour and dashes of LOOK, then LABEL.
-void AppendKey(std::string& out, long x, Look look, std::string_view label, std::int64_t count) {
+// A key of the legend, with what it means as its title: a short stroke in the colour and
+// dashes of LOOK, then LABEL and COUNT.
+void AppendKey(std::string& out, long x, Look look, std::string_view label, std::int64_t count,
+               std::string_view meaning) {
   const LookStyle& style = StyleOf(look);
-  out += "<line";
+  out += "<g><title>";
+  out += meaning;
+  out += "</title><line";
   AppendAttribute(out, "x1", x);
   AppendAttribute(out, "y1", 32);
   AppendAttribute(out, "x2", x + 16);
@@ -336,7 +340,7 @@ void AppendKey(std::string& out, long x, Look look, std::string_view label, std:
   out += label;
   out += ' ';
   AppendInteger(out, count);
-  out += "</text>\n";
+  out += "</text></g>\n";
 }
 
 const char* YWords(YDirection y) {
@@ -365,7 +369,9 @@ void AppendPicture(std::string& out, const Scene& scene, SvgForm form, std::stri
   AppendAttribute(out, "width", width);
   AppendAttribute(out, "height", height);
   out += " fill=\"#ffffff\"/>\n";
+  out += "<g class=\"legend\">\n";
   legend(out);
+  out += "</g>\n";
   // Half-pixel corners put the one-pixel frame on whole pixels.
   out += "<rect x=\"0.5\" y=\"";
   AppendInteger(out, kLegendHeight);
@@ -478,11 +484,17 @@ void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
     legend += " (";
     legend += YWords(options.y);
     legend += ")</text>\n";
-    AppendKey(legend, 4, Look::kSame, "same", diff.counts.same);
-    AppendKey(legend, 124, Look::kOld, "changed", diff.counts.changed);
-    AppendKey(legend, 264, Look::kRemoved, "removed", diff.counts.removed);
-    AppendKey(legend, 384, Look::kAdded, "added", diff.counts.added);
-    legend += "<text x=\"504\" y=\"36\">offset (";
+    AppendKey(legend, 4, Look::kSame, "same", diff.counts.same,
+              "elements found in both drawings (drawn as NEW has them)");
+    AppendKey(legend, 124, Look::kOld, "changed", diff.counts.changed,
+              "pairs of elements that differ: OLD's red and dashed, NEW's green");
+    AppendKey(legend, 264, Look::kRemoved, "removed", diff.counts.removed,
+              "elements of OLD that NEW does not have");
+    AppendKey(legend, 384, Look::kAdded, "added", diff.counts.added,
+              "elements of NEW that OLD does not have");
+    legend +=
+        "<text x=\"504\" y=\"36\"><title>added to OLD&#39;s coordinates before comparing; "
+        "OLD is drawn moved by it</title>offset (";
     AppendInteger(legend, diff.offset.x);
     legend += ", ";
     AppendInteger(legend, diff.offset.y);

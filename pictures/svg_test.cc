@@ -113,9 +113,7 @@ TEST(ComparisonSvg, ColoursEachKindOfDifferenceAndTitlesEveryElement) {
   }
   // The legend: the four counts and the offset.
   std::string legend;
-  for (const XmlNode& child : root.children) {
-    if (child.name == "text") legend += child.text + "|";
-  }
+  for (const XmlNode* text : FindAll(*FindAll(root, "g").at(0), "text")) legend += text->text + "|";
   EXPECT_EQ(legend,
             "old old.pic, new new.pic (y up)|same 1|changed 2|removed 1|added 1|offset (0, 0)|");
 }
