@@ -6,6 +6,8 @@
 //
 //   LoadDrawing/N       LoadDrawing of a drawing of N elements of mixed kinds with
 //                       continued texts, into a table that is loaded again and again
+//   ReadDrawing/N       the reader's ReadDrawing of the same drawing, a new value each time;
+//                       also printed as its ratio to LoadDrawing/N of the same run
 //   LoadLibraryEntry/N  LoadLibraryEntry of entries (a repeated block with substitution
 //                       lines, and a second block) until N rows of a 2500-row table are filled
 //   RowsDiffer/N        the row test of the comparison over rows 1 to N of two loaded
@@ -32,6 +34,7 @@
 #include "piclib/drawing_loader.h"
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
+#include "piclib/reader.h"
 #include "tool/compare.h"
 
 // ---- Heap allocations, counted --------------------------------------------------------------
@@ -202,6 +205,17 @@ void LoadDrawingCase(benchmark::State& state) {
   CountAllocations(state, before);
 }
 
+// The reader's read of the same drawing: a value of its own each time, nothing shared.
+void ReadDrawingCase(benchmark::State& state) {
+  const std::string path = DrawingName(false, static_cast<int>(state.range(0))) + ".pic";
+  const std::int64_t before = gAllocations;
+  for (auto _ : state) {
+    piclib::Drawing drawing = piclib::ReadDrawing(path);
+    benchmark::DoNotOptimize(drawing.rows.data());
+  }
+  CountAllocations(state, before);
+}
+
 void ReadEntryBytes(benchmark::State& state, int rowsPerEntry) {
   const int entries = EntriesFitting(state.range(0), rowsPerEntry);
   std::vector<char> buffer(64 * 1024);
@@ -279,6 +293,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("LoadDrawing", LoadDrawingCase)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ReadDrawing", ReadDrawingCase)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
   }
   const std::vector<std::int64_t> libraryRows = {250, 500, 1000, 2500};
   for (std::int64_t rows : libraryRows) {
@@ -301,10 +318,17 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond)
       ->Complexity(benchmark::oN);
 
-  bench::RatioReporter reporter("reading the same files with read(2)", "raw read",
-                                {{"LoadDrawing/", "ReadDrawingBytes/"},
-                                 {"LoadLibraryEntry/", "ReadEntryBytes/"},
-                                 {"RowsDiffer/", "ReadPairBytes/"}});
+  bench::RatioReporter reporter({
+      {"ratio to reading the same files with read(2)",
+       "raw read",
+       {{"LoadDrawing/", "ReadDrawingBytes/"},
+        {"ReadDrawing/", "ReadDrawingBytes/"},
+        {"LoadLibraryEntry/", "ReadEntryBytes/"},
+        {"RowsDiffer/", "ReadPairBytes/"}}},
+      {"the reader's ReadDrawing against LoadDrawing of the same file",
+       "LoadDrawing",
+       {{"ReadDrawing/", "LoadDrawing/"}}},
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

@@ -89,8 +89,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Complexity(benchmark::oN);
   }
-  bench::RatioReporter reporter("writing the same elements as plain text lines", "plain text",
-                                {{"ComparisonSvg/", "PlainText/"}, {"DrawingSvg/", "PlainText/"}});
+  bench::RatioReporter reporter(
+      {{"ratio to writing the same elements as plain text lines",
+        "plain text",
+        {{"ComparisonSvg/", "PlainText/"}, {"DrawingSvg/", "PlainText/"}}}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

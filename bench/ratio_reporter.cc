@@ -13,11 +13,8 @@ double Seconds(const benchmark::BenchmarkReporter::Run& run) {
 
 }  // namespace
 
-RatioReporter::RatioReporter(std::string what, std::string name, std::vector<Baseline> baselines)
-    : ConsoleReporter(OO_None),
-      what_(std::move(what)),
-      name_(std::move(name)),
-      baselines_(std::move(baselines)) {}
+RatioReporter::RatioReporter(std::vector<Group> groups)
+    : ConsoleReporter(OO_None), groups_(std::move(groups)) {}
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
@@ -36,15 +33,17 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 }
 
 void RatioReporter::PrintRatios() const {
-  std::printf("\nratio to %s (real time):\n", what_.c_str());
-  for (const Baseline& baseline : baselines_) {
-    for (const std::string& name : order_) {
-      if (name.rfind(baseline.casePrefix, 0) != 0) continue;
-      const std::string base = baseline.baselinePrefix + name.substr(baseline.casePrefix.size());
-      double caseTime = 0;
-      double baseTime = 0;
-      if (!Time(name, caseTime) || !Time(base, baseTime) || baseTime <= 0) continue;
-      std::printf("%s / %s = %.2f\n", name.c_str(), name_.c_str(), caseTime / baseTime);
+  for (const Group& group : groups_) {
+    std::printf("\n%s (real time):\n", group.heading.c_str());
+    for (const Baseline& baseline : group.baselines) {
+      for (const std::string& name : order_) {
+        if (name.rfind(baseline.casePrefix, 0) != 0) continue;
+        const std::string base = baseline.baselinePrefix + name.substr(baseline.casePrefix.size());
+        double caseTime = 0;
+        double baseTime = 0;
+        if (!Time(name, caseTime) || !Time(base, baseTime) || baseTime <= 0) continue;
+        std::printf("%s / %s = %.2f\n", name.c_str(), group.name.c_str(), caseTime / baseTime);
+      }
     }
   }
 }

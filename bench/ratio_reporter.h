@@ -1,6 +1,6 @@
-// The benchmarks' console report with ratios: Google Benchmark's usual table, then each
-// case's time as a ratio to its baseline measured in the same run ("LoadDrawing/500 / raw
-// read = 1.50").
+// The benchmarks' console report with ratios: Google Benchmark's usual table, then groups of
+// lines, each case's time as a ratio to its baseline measured in the same run
+// ("LoadDrawing/500 / raw read = 1.50").
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,21 +20,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::string baselinePrefix;
   };
 
-  // WHAT says what the baselines measure (for the heading), NAME names them in each line.
-  RatioReporter(std::string what, std::string name, std::vector<Baseline> baselines);
+  // HEADING introduces the group's lines, NAME names the baselines in each line.
+  struct Group {
+    std::string heading;
+    std::string name;
+    std::vector<Baseline> baselines;
+  };
+
+  explicit RatioReporter(std::vector<Group> groups);
 
   // Keeps each case's time per iteration by name (the median when runs are repeated).
   void ReportRuns(const std::vector<Run>& runs) override;
 
-  // Prints "CASE / NAME = RATIO" for every case whose baseline ran too (real time).
+  // Prints each group: its heading, then "CASE / NAME = RATIO" for every case whose
+  // baseline ran too (real time).
   void PrintRatios() const;
 
  private:
   bool Time(const std::string& name, double& seconds) const;
 
-  std::string what_;
-  std::string name_;
-  std::vector<Baseline> baselines_;
+  std::vector<Group> groups_;
   std::vector<std::string> order_;  // the cases in the order they ran
   std::map<std::string, std::vector<double>> samples_;
   std::map<std::string, double> medians_;

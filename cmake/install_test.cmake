@@ -89,4 +89,16 @@ set(expected "part7: 2 elements, sheet B\n  1  kind   4 at (10, 20)  AB\n  2  ki
 if(NOT run_output STREQUAL expected)
   message(FATAL_ERROR "list_drawing printed:\n${run_output}\nexpected:\n${expected}")
 endif()
+# The reader's example: the same drawing found by its name, and a missing one reported.
+execute_process(COMMAND ${CMAKE_COMMAND} -E chdir ${run_dir}
+    ${consumer}/build/example/read_drawing part7 missing
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(expected "PART7.PIC: 2 elements, sheet B\n  1  kind   4 at (10, 20)  AB\n  2  kind   1 at (1, 2)  \n")
+set(expected_err "read_drawing: missing.pic: File not found (error 53)\n")
+if(NOT status EQUAL 1 OR NOT out STREQUAL expected OR NOT err STREQUAL expected_err)
+  message(FATAL_ERROR "read_drawing (${status}) printed:\n${out}\n${err}\nexpected:\n${expected}${expected_err}")
+endif()
+if(EXISTS ${run_dir}/missing.pic)
+  message(FATAL_ERROR "read_drawing created missing.pic")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
