@@ -35,44 +35,40 @@ void AppendPlain(std::string& out, std::int32_t row, const piclib::DrawingRow& e
   out += '\n';
 }
 
-void PlainText(benchmark::State& state) {
-  auto c = MakeLargeComparison(static_cast<int>(state.range(0)));
+// Runs WRITE over the comparison of two drawings of the case's element count.
+template <typename Write>
+void Measure(benchmark::State& state, Write write) {
+  const auto c = MakeLargeComparison(static_cast<int>(state.range(0)));
   std::string out;
   for (auto _ : state) {
     out.clear();
+    write(c, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(out.size()) * state.iterations());
+  state.SetComplexityN(state.range(0));
+}
+
+void PlainText(benchmark::State& state) {
+  Measure(state, [](const pictures::testing::SmallComparison& c, std::string& out) {
     for (const auto& d : c.diff.same) AppendPlain(out, d.newRow, c.newDrawing.rows[d.newRow - 1]);
     for (const auto& d : c.diff.differences) {
       if (d.oldRow != 0) AppendPlain(out, d.oldRow, c.oldDrawing.rows[d.oldRow - 1]);
       if (d.newRow != 0) AppendPlain(out, d.newRow, c.newDrawing.rows[d.newRow - 1]);
     }
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(out.size()) * state.iterations());
-  state.SetComplexityN(state.range(0));
+  });
 }
 
 void ComparisonSvg(benchmark::State& state) {
-  auto c = MakeLargeComparison(static_cast<int>(state.range(0)));
-  std::string out;
-  for (auto _ : state) {
-    out.clear();
+  Measure(state, [](const pictures::testing::SmallComparison& c, std::string& out) {
     pictures::AppendComparisonSvg(out, c.oldDrawing, c.newDrawing, c.diff, {});
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(out.size()) * state.iterations());
-  state.SetComplexityN(state.range(0));
+  });
 }
 
 void DrawingSvg(benchmark::State& state) {
-  auto c = MakeLargeComparison(static_cast<int>(state.range(0)));
-  std::string out;
-  for (auto _ : state) {
-    out.clear();
+  Measure(state, [](const pictures::testing::SmallComparison& c, std::string& out) {
     pictures::AppendDrawingSvg(out, c.newDrawing, {});
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(out.size()) * state.iterations());
-  state.SetComplexityN(state.range(0));
+  });
 }
 
 }  // namespace

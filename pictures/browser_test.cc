@@ -217,6 +217,16 @@ class BrowserTest : public ::testing::Test {
     return image;
   }
 
+  // The screenshot of NAME at the size of PICTURE, the document it holds.
+  Image ScreenshotAtItsSize(const std::string& name, const XmlNode& picture) {
+    int width = std::stoi(picture.attributes.at("width"));
+    int height = std::stoi(picture.attributes.at("height"));
+    Image image = Screenshot(name, width, height);
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+    return image;
+  }
+
   // The removed marker red and the added marker green, where PICTURE's coordinates put them
   // inside the frame found in IMAGE; with y upward the added one (y 20) lies below the
   // removed one (y 50).
@@ -264,11 +274,7 @@ TEST_F(BrowserTest, SvgShowsRemovedRedAndAddedGreenWhereTheyAre) {
   dir_.Write("comparison.svg", svg);
   ExpectLoads("comparison.svg");
   XmlNode picture = ParseOrFail(svg);
-  int width = std::stoi(picture.attributes.at("width"));
-  int height = std::stoi(picture.attributes.at("height"));
-  Image image = Screenshot("comparison.svg", width, height);
-  ASSERT_EQ(image.width, width);
-  ASSERT_EQ(image.height, height);
+  Image image = ScreenshotAtItsSize("comparison.svg", picture);
   ExpectColoursInPlace(image, picture, 0, 44);
 }
 
@@ -310,11 +316,7 @@ TEST_F(BrowserTest, OpensPicturesOfTheLargestDrawings) {
                       static_cast<std::size_t>(c.diff.counts.changed);
   EXPECT_EQ(titles, drawn);
   XmlNode picture = ParseOrFail(svg);
-  int width = std::stoi(picture.attributes.at("width"));
-  int height = std::stoi(picture.attributes.at("height"));
-  Image image = Screenshot("large.svg", width, height);
-  ASSERT_EQ(image.width, width);
-  ASSERT_EQ(image.height, height);
+  Image image = ScreenshotAtItsSize("large.svg", picture);
   int left = 0;
   int top = 0;
   EXPECT_TRUE(FindFrame(image, MapArea(picture).width, left, top));
