@@ -22,12 +22,13 @@
 #include "fuzz/fuzz_support.h"
 #include "piclib/drawing_loader.h"
 #include "piclib/element_table.h"
+#include "piclib/picture_format.h"
 
 namespace {
 
 constexpr std::int16_t kLastRow = 500;
-constexpr std::int16_t kTextKind = 4;
-constexpr std::int16_t kKind100 = 100;
+using piclib::kKind100;
+using piclib::kTextKind;
 
 struct Table {
   piclib::IntegerMatrix table;

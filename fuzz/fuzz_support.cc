@@ -17,6 +17,7 @@
 #include "errtrap/program.h"
 #include "errtrap/trap.h"
 #include "piclib/library_state.h"
+#include "piclib/picture_format.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 
@@ -143,7 +144,7 @@ void Run::Execute(const std::function<void()>& body) {
 
 std::string RepeatLastRecord(std::string_view bytes, std::uint16_t repeats) {
   constexpr std::uint16_t kMostRepeats = 4096;
-  constexpr std::size_t kRecordBytes = 16;
+  constexpr auto kRecordBytes = static_cast<std::size_t>(piclib::kRecordLength);
   std::string file(bytes);
   const std::string_view last = bytes.substr(bytes.size() - std::min(bytes.size(), kRecordBytes));
   file.reserve(bytes.size() + last.size() * std::min(repeats, kMostRepeats));

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -357,6 +360,23 @@ void CompareSeeds(const std::filesystem::path& dir) {
         CompareInput(same, Pic().Header(1).Text("AB~").Continuation("")));
 }
 
+// fuzz_reader_equivalence: the seeds of the two loaders' targets behind a selector byte, 0
+// for a drawing and 1 for an entry.
+void EquivalenceSeeds(const std::filesystem::path& root) {
+  const std::filesystem::path dir = root / "fuzz_reader_equivalence";
+  for (const auto& [source, selector] : {std::pair{"fuzz_load_drawing", '\0'},
+                                         std::pair{"fuzz_load_entry", '\1'}}) {
+    for (const auto& seed : std::filesystem::directory_iterator(root / source)) {
+      std::ifstream in(seed.path(), std::ios::binary);
+      std::string bytes(1, selector);
+      bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      Write(dir, std::string(selector == '\0' ? "drawing_" : "entry_") +
+                     seed.path().filename().string(),
+            bytes);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,5 +389,6 @@ int main(int argc, char** argv) {
   EntrySeeds(root / "fuzz_load_entry");
   LineInputSeeds(root / "fuzz_line_input");
   CompareSeeds(root / "fuzz_compare");
+  EquivalenceSeeds(root);
   return 0;
 }

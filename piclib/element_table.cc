@@ -24,10 +24,8 @@ void CheckRows(std::size_t rows, std::int32_t first, std::int32_t last) {
 
 void ShiftToOrigin(IntegerMatrix& table, const std::int16_t& kind, const std::int16_t& row,
                    const std::int16_t& xOffset, const std::int16_t& yOffset) {
-  errtrap::RunLibraryProcedure([&] {
-    CheckRows(table.size(), row, row);
-    ShiftRowToOrigin(table[static_cast<std::size_t>(row)], kind, xOffset, yOffset);
-  });
+  errtrap::RunLibraryProcedure(
+      [&] { ShiftRowToOrigin(CheckedRow(table, row), kind, xOffset, yOffset); });
 }
 
 }  // namespace piclib

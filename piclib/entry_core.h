@@ -107,22 +107,11 @@ void NoteRow(Context& context, const Load& load, RowRoleKind kind, std::int16_t 
   context.Note(role);
 }
 
-// Checked access to one row of a table; raises 9 for a row outside it.
-inline ElementRow& MatrixRow(IntegerMatrix& table, std::int32_t row) {
-  CheckRows(table.size(), row, row);
-  return table[static_cast<std::size_t>(row)];
-}
-
-inline std::string& TextRow(TextColumn& texts, std::int32_t row) {
-  CheckRows(texts.size(), row, row);
-  return texts[static_cast<std::size_t>(row)];
-}
-
 // Rows of the v/g run and the reserved rows carry only the kind word 4 and a text.
 inline void WriteTextRow(IntegerMatrix& table, TextColumn& texts, std::int16_t row,
                          const std::string& text) {
-  ElementRow& cells = MatrixRow(table, row);
-  std::string& rowText = TextRow(texts, row);
+  ElementRow& cells = CheckedRow(table, row);
+  std::string& rowText = CheckedRow(texts, row);
   cells[2] = kTextKind;
   rowText = text;
 }
@@ -140,14 +129,14 @@ void ReadElementRows(Context& context, Load& load, IntegerMatrix& table, TextCol
   while (!blockEnd && RecordsRemain(load)) {
     ReadNext(context, load);
     const PicRecord& record = context.Record();
-    ElementRow& cells = MatrixRow(table, r);
+    ElementRow& cells = CheckedRow(table, r);
     for (int w = 0; w < 4; ++w) cells[w] = RecordWord(record, w);
     const std::int16_t kind = ElementKind(cells[2]);
     if (kind == kTextKind) {
       // The tail text alone: a "~" here is an ordinary character.
       std::string text(TailText(record));
       ScanMarkupText(text, cells[kMarkupClassColumn], load.keepMarkup, load.blankOnZ);
-      std::string& rowText = TextRow(texts, r);
+      std::string& rowText = CheckedRow(texts, r);
       rowText = text;
       const std::int16_t shiftFlag = 1;
       ApplySeparatorsTo(rowText, shiftFlag, [&]() -> std::int16_t& { return cells[0]; });
@@ -234,10 +223,10 @@ void RepeatBlock(Context& context, Load& load, IntegerMatrix& table, TextColumn&
     for (std::int32_t i = 1; i <= span; ++i) {
       const std::int16_t source = errtrap::Wrap16(h + i);
       const std::int16_t destination = errtrap::Wrap16((copy - 1) * span + h + i);
-      const ElementRow sourceCells = MatrixRow(table, source);
-      const std::string& sourceText = TextRow(texts, source);
-      ElementRow& cells = MatrixRow(table, destination);
-      std::string& text = TextRow(texts, destination);
+      const ElementRow sourceCells = CheckedRow(table, source);
+      const std::string& sourceText = CheckedRow(texts, source);
+      ElementRow& cells = CheckedRow(table, destination);
+      std::string& text = CheckedRow(texts, destination);
       for (int column = 0; column < 8; ++column) cells[column] = sourceCells[column];
       text = sourceText;
       LayoutRole role;
@@ -286,7 +275,7 @@ ScanEnd ScanForMarker(Context& context, Load& load, IntegerMatrix& table, EntryR
                       BlockHeaderValues& header) {
   for (int scanned = 0; scanned < kMarkerScanRecords; ++scanned) {
     if (!RecordsRemain(load)) {
-      ElementRow& cells = MatrixRow(table, h);
+      ElementRow& cells = CheckedRow(table, h);
       cells[kEndOfChainColumn] = kEndOfChainMark;
       cells[kBlockNumberColumn] = entry[kEntryMarkersColumn];
       header.endOfChainMark = kEndOfChainMark;
@@ -297,7 +286,7 @@ ScanEnd ScanForMarker(Context& context, Load& load, IntegerMatrix& table, EntryR
     StepOverText(context, noKind100);
     // The record read last: the final continuation record when the text had any.
     if (TrimmedTail(context) == kNextBlockMarker) {
-      ElementRow& cells = MatrixRow(table, h);
+      ElementRow& cells = CheckedRow(table, h);
       cells[kLinkColumn] = Next(rowCount);
       cells[kBlockNumberColumn] = entry[kEntryMarkersColumn];
       header.link = cells[kLinkColumn];
@@ -363,7 +352,7 @@ bool LayOutEntryRecords(Context& context, const PicHeader& header, std::int16_t&
     headerRole.row = h;
     headerRole.kind = RowRoleKind::kBlockHeader;
     headerRole.block = load.block;
-    MatrixRow(table, h)[kRepeatCountColumn] = repeatCount;
+    CheckedRow(table, h)[kRepeatCountColumn] = repeatCount;
     headerRole.header.repeatCount = repeatCount;
     // Takes in the two reserved rows r and r + 1.
     const std::int16_t span = errtrap::Wrap16(std::int32_t{r} - h + 1);
@@ -374,7 +363,7 @@ bool LayOutEntryRecords(Context& context, const PicHeader& header, std::int16_t&
       RepeatBlock(context, load, table, texts, h, r, span, repeatCount, loadMode);
 
     const std::int16_t blockSize = errtrap::Wrap16(std::int32_t{span} * repeatCount);
-    MatrixRow(table, h)[kBlockSizeColumn] = blockSize;
+    CheckedRow(table, h)[kBlockSizeColumn] = blockSize;
     headerRole.header.blockSize = blockSize;
     rowCount = errtrap::Wrap16(std::int32_t{h} + blockSize);
     noKind100 = 1;

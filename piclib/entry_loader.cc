@@ -56,16 +56,14 @@ void LoadLibraryEntry(const std::int16_t& entryNumber, std::int16_t& rowCount, I
 
     errtrap::ArmErrorTrap();
     // The entry's name and its row, checked before the open creates anything.
-    CheckRows(entryNames.size(), entryNumber, entryNumber);
-    CheckRows(entryTable.size(), entryNumber, entryNumber);
-    errtrap::Trap().currentFileName =
-        namePrefix + entryNames[static_cast<std::size_t>(entryNumber)];
+    const std::string& entryName = CheckedRow(entryNames, entryNumber);
+    EntryRow& entry = CheckedRow(entryTable, entryNumber);
+    errtrap::Trap().currentFileName = namePrefix + entryName;
     OpenCurrentPictureFile();
 
     ReadPictureRecordNumber(1);
     PicHeader header;
     DecodeHeader(library.record, header);
-    EntryRow& entry = entryTable[static_cast<std::size_t>(entryNumber)];
     LibraryEntryRecords records;
     if (!LayOutEntryRecords(records, header, rowCount, table, texts, entry, loadMode,
                             library.KeepMarkup, library.BlankOnZ)) {

@@ -10,6 +10,7 @@
 #include "errtrap/run_time_error.h"
 #include "errtrap/text.h"
 #include "errtrap/trap.h"
+#include "piclib/picture_format.h"
 
 namespace piclib {
 namespace {
@@ -47,7 +48,7 @@ void OpenCurrentPictureFile() {
   // At most one picture file is open at a time.
   if (Library().file.slot >= 0) CloseCurrentPictureFile();
   errtrap::RunFileOperation([] {
-    const std::string name = errtrap::Trap().currentFileName + ".pic";
+    const std::string name = errtrap::Trap().currentFileName + std::string(kPicExtension);
     if (Library().openExistingOnly) {
       bool exists = false;
       platform::PictureFileExists(name, exists);

@@ -80,20 +80,16 @@ void ScanMarkup(std::string& text, IntegerMatrix& table, const std::int16_t& row
       ScanMarkupText(text, unwritten, Library().KeepMarkup, Library().BlankOnZ);
       return;
     }
-    CheckRows(table.size(), row, row);
-    ScanMarkupText(text, table[static_cast<std::size_t>(row)][kMarkupClassColumn],
-                   Library().KeepMarkup, Library().BlankOnZ);
+    ScanMarkupText(text, CheckedRow(table, row)[kMarkupClassColumn], Library().KeepMarkup,
+                   Library().BlankOnZ);
   });
 }
 
 void ApplySeparators(IntegerMatrix& table, TextColumn& texts, const std::int16_t& row,
                      const std::int16_t& shiftFlag) {
   errtrap::RunLibraryProcedure([&] {
-    CheckRows(texts.size(), row, row);
-    ApplySeparatorsTo(texts[static_cast<std::size_t>(row)], shiftFlag, [&]() -> std::int16_t& {
-      CheckRows(table.size(), row, row);
-      return table[static_cast<std::size_t>(row)][0];
-    });
+    ApplySeparatorsTo(CheckedRow(texts, row), shiftFlag,
+                      [&]() -> std::int16_t& { return CheckedRow(table, row)[0]; });
   });
 }
 

@@ -27,8 +27,7 @@ void FindText(const std::string& textToFind, std::int16_t& row, std::int16_t& fo
     const std::int32_t last = lastRow;
     std::int32_t current = 1;
     while (current <= last) {
-      CheckRows(texts.size(), current, current);
-      if (texts[static_cast<std::size_t>(current)] == textToFind) {
+      if (CheckedRow(texts, current) == textToFind) {
         foundFlag = 1;
         break;
       }
