@@ -17,14 +17,15 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(file ${BINDIR}/drawcmp ${BINDIR}/picdump
+foreach(file ${BINDIR}/drawcmp ${BINDIR}/picdump ${BINDIR}/picdiff
              ${LIBDIR}/libpiclib.a ${LIBDIR}/liberrtrap.a ${LIBDIR}/libplatform.a
              ${INCLUDEDIR}/piclib/drawing_loader.h ${INCLUDEDIR}/errtrap/trap.h
              ${INCLUDEDIR}/platform/files.h
              ${LIBDIR}/cmake/piclib/piclibConfig.cmake
              ${LIBDIR}/cmake/piclib/piclibConfigVersion.cmake
              ${LIBDIR}/cmake/piclib/piclibTargets.cmake
-             ${MANDIR}/man1/drawcmp.1 ${MANDIR}/man1/picdump.1)
+             ${MANDIR}/man1/drawcmp.1 ${MANDIR}/man1/picdump.1
+             ${MANDIR}/man1/picdiff.1)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -38,6 +39,10 @@ endforeach()
 run("installed picdump --version" ${prefix}/${BINDIR}/picdump --version)
 if(NOT run_output STREQUAL "picdump ${VERSION}\n")
   message(FATAL_ERROR "installed picdump --version says: ${run_output}")
+endif()
+run("installed picdiff --version" ${prefix}/${BINDIR}/picdiff --version)
+if(NOT run_output STREQUAL "picdiff ${VERSION}\n")
+  message(FATAL_ERROR "installed picdiff --version says: ${run_output}")
 endif()
 
 # The consumer: the example project, and a library of one source file per installed header.

@@ -22,9 +22,10 @@ if(DPKG_DEB)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
   endif()
-  foreach(file ./usr/bin/drawcmp ./usr/bin/picdump ./usr/lib/libpiclib.a
+  foreach(file ./usr/bin/drawcmp ./usr/bin/picdump ./usr/bin/picdiff ./usr/lib/libpiclib.a
                ./usr/include/piclib/drawing_loader.h ./usr/lib/cmake/piclib/piclibConfig.cmake
-               ./usr/share/man/man1/drawcmp.1 ./usr/share/man/man1/picdump.1)
+               ./usr/share/man/man1/drawcmp.1 ./usr/share/man/man1/picdump.1
+               ./usr/share/man/man1/picdiff.1)
     string(FIND "${contents}" " ${file}\n" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "${file} is not in the package:\n${contents}")

@@ -1,4 +1,4 @@
-# Installation and the Debian package: drawcmp and picdump in bin, the libraries and their
+# Installation and the Debian package: drawcmp, picdump and picdiff in bin, the libraries and their
 # public headers, a CMake package (find_package(piclib) gives piclib::piclib with its
 # dependencies), the man pages; "cpack -G DEB" turns the same into a .deb.
 include(GNUInstallDirs)
@@ -31,7 +31,7 @@ foreach(library piclib errtrap platform)
   target_compile_features(${library} PUBLIC cxx_std_20)
 endforeach()
 
-install(TARGETS drawcmp picdump RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS drawcmp picdump picdiff RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS piclib errtrap platform EXPORT piclibTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT piclibTargets NAMESPACE piclib:: DESTINATION ${PICLIB_CMAKE_DIR})
@@ -43,7 +43,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/piclibConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/piclibConfigVersion.cmake
   DESTINATION ${PICLIB_CMAKE_DIR})
 
-install(FILES man/drawcmp.1 man/picdump.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES man/drawcmp.1 man/picdump.1 man/picdiff.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(DRAWCMP_PACKAGE_MAINTAINER "drawcmp maintainers <drawcmp@example.org>"
@@ -55,7 +55,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compare picture-file drawings; picture-fi
 set(CPACK_PACKAGE_DESCRIPTION "drawcmp compares two drawings stored as picture files
 (fixed 16-byte records) element by element and appends a report of the
 differing elements to ERROR.DOC. picdump shows what a picture file holds,
-record by record and row by row.
+record by record and row by row. picdiff compares drawings, or directories
+of them, for scripts: elements paired regardless of row order, a tolerance,
+a translation found by alignment, text or JSON output, exit status as cmp.
 .
 The package also holds the picture-file library piclib (static libraries,
 their headers and a CMake package) for programs of one's own.")

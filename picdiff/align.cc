@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -115,13 +117,56 @@ void KeepBest(std::vector<Candidate>& candidates, std::size_t limit, Better bett
   std::sort(candidates.begin(), candidates.end(), better);
 }
 
+// Counts the same pairs of an offset. Without a tolerance the count is the size of the
+// multiset intersection of OLD moved and NEW, taken from one index of NEW's placed elements
+// made once for all the offsets; with one it is CountSamePairs.
+class SameCounter {
+ public:
+  SameCounter(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance)
+      : indexed_(indexed), match_(match), tolerance_(tolerance) {
+    if (match_ != MatchMode::kElements || tolerance_ != 0) return;
+    ids_.reserve(indexed.newElements.size());
+    for (const Element& e : indexed.newElements) {
+      auto [it, inserted] =
+          ids_.try_emplace(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size()));
+      if (inserted) available_.push_back(0);
+      ++available_[it->second];
+    }
+    used_.assign(available_.size(), 0);
+  }
+
+  std::int64_t Count(const Offset& offset) {
+    if (match_ != MatchMode::kElements || tolerance_ != 0) {
+      return CountSamePairs(indexed_, match_, offset, tolerance_);
+    }
+    std::int64_t same = 0;
+    touched_.clear();
+    for (const Element& o : indexed_.oldElements) {
+      auto it = ids_.find(PlacedKey{o.shape, Shifted(o, offset)});
+      if (it == ids_.end() || used_[it->second] == available_[it->second]) continue;
+      if (used_[it->second]++ == 0) touched_.push_back(it->second);
+      ++same;
+    }
+    for (std::int32_t id : touched_) used_[id] = 0;
+    return same;
+  }
+
+ private:
+  const IndexedDrawings& indexed_;
+  MatchMode match_;
+  std::int32_t tolerance_;
+  std::unordered_map<PlacedKey, std::int32_t, PlacedKeyHash> ids_;
+  std::vector<std::int32_t> available_, used_, touched_;
+};
+
 Offset Best(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance,
-            std::vector<Candidate> candidates) {
+            const std::vector<Candidate>& candidates) {
+  SameCounter counter(indexed, match, tolerance);
   Offset best{};
-  std::int64_t bestCount = CountSamePairs(indexed, match, best, tolerance);
+  std::int64_t bestCount = counter.Count(best);
   for (const Candidate& c : candidates) {
     if (c.offset.x == 0 && c.offset.y == 0) continue;
-    const std::int64_t count = CountSamePairs(indexed, match, c.offset, tolerance);
+    const std::int64_t count = counter.Count(c.offset);
     if (count > bestCount || (count == bestCount && PreferredOffset(c.offset, best))) {
       best = c.offset;
       bestCount = count;
@@ -198,15 +243,27 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
     return a.votes != b.votes ? a.votes > b.votes : PreferredOffset(a.offset, b.offset);
   });
 
-  // Score: how many of a larger sample of X find an element of Y that is the same.
-  NearestGrid grid(ys, {}, tolerance, [](const Element& e) { return e.shape; });
+  // Score: how many of a larger sample of X find an element of Y that is the same. Without
+  // a tolerance that is a look-up of the placed element; with one, a grid search.
   const std::vector<std::int32_t> scored = SampleIndexes(xs.size(), kScoreSamples, 0x73636f7265ULL);
+  std::unordered_set<PlacedKey, PlacedKeyHash> yPlaced;
+  std::optional<NearestGrid> grid;
+  if (tolerance == 0) {
+    yPlaced.reserve(ys.size());
+    for (const Element& y : ys) yPlaced.insert(PlacedKey{y.shape, y.point});
+  } else {
+    grid.emplace(ys, std::vector<bool>{}, tolerance, [](const Element& e) { return e.shape; });
+  }
   for (Candidate& c : candidates) {
-    // The grid holds Y; an X of NEW is looked up moved back by the offset.
+    // An X of NEW is looked up moved back by the offset.
     const Offset xToY = xIsOld ? c.offset : Offset{-c.offset.x, -c.offset.y};
     for (std::int32_t xi : scored) {
       const Element& x = xs[xi];
-      const std::int32_t found = grid.Nearest(
+      if (tolerance == 0) {
+        if (yPlaced.count(PlacedKey{x.shape, Shifted(x, xToY)}) > 0) ++c.score;
+        continue;
+      }
+      const std::int32_t found = grid->Nearest(
           x.shape, Shifted(x, xToY), [&](std::int32_t yj) { return Distance(x, xToY, ys[yj]); },
           false);
       if (found >= 0) ++c.score;

@@ -11,8 +11,8 @@ namespace picdiff {
 
 // Samples of the search, fixed so that the same drawings give the same offset everywhere.
 inline constexpr int kVoteSamples = 64;        // elements whose pairs propose offsets
-inline constexpr int kScoredCandidates = 256;  // proposals scored on a larger sample
-inline constexpr int kScoreSamples = 512;      // elements of that sample
+inline constexpr int kScoredCandidates = 128;  // proposals scored on a larger sample
+inline constexpr int kScoreSamples = 256;      // elements of that sample
 inline constexpr int kCountedCandidates = 16;  // best scored proposals counted in full
 
 // Whether offset A goes before offset B when both make as many same pairs: the zero offset,

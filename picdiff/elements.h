@@ -65,9 +65,10 @@ struct PlacedKey {
 };
 struct PlacedKeyHash {
   std::size_t operator()(const PlacedKey& key) const {
-    std::uint64_t h = Mix(static_cast<std::uint32_t>(key.shape));
-    for (std::int32_t p : key.point) h = Mix(h ^ static_cast<std::uint32_t>(p));
-    return static_cast<std::size_t>(h);
+    // One mix of a multiply-add of the fields: the fields are small integers.
+    std::uint64_t h = static_cast<std::uint32_t>(key.shape);
+    for (std::int32_t p : key.point) h = h * 0x100000001B3ULL + static_cast<std::uint32_t>(p);
+    return static_cast<std::size_t>(Mix(h));
   }
 };
 

@@ -28,14 +28,16 @@ bool PairByMyers(const std::vector<std::int32_t>& a, const std::vector<std::int3
   const std::int32_t maxCost = std::min(n + m, kMaxEditCost);
   const std::int32_t zero = maxCost + 1;  // index of diagonal k = 0 in V
   std::vector<std::int32_t> v(2 * static_cast<std::size_t>(maxCost) + 3, 0);
-  std::vector<std::vector<std::int32_t>> trace;  // V after each cost d
+  // V's diagonals -d to d after each cost d, one round after the other: round d starts at
+  // d * d (the rounds before it hold 1, 3, 5, ... entries).
+  std::vector<std::int32_t> trace;
   auto equal = [&](std::int32_t x, std::int32_t y) { return a[s.aBegin + x] == b[s.bBegin + y]; };
-  auto down = [&](const std::vector<std::int32_t>& w, std::int32_t k, std::int32_t d) {
-    return k == -d || (k != d && w[zero + k - 1] < w[zero + k + 1]);
+  auto down = [&](std::int32_t k, std::int32_t d) {
+    return k == -d || (k != d && v[zero + k - 1] < v[zero + k + 1]);
   };
   for (std::int32_t d = 0; d <= maxCost; ++d) {
     for (std::int32_t k = -d; k <= d; k += 2) {
-      std::int32_t x = down(v, k, d) ? v[zero + k + 1] : v[zero + k - 1] + 1;
+      std::int32_t x = down(k, d) ? v[zero + k + 1] : v[zero + k - 1] + 1;
       std::int32_t y = x - k;
       while (x < n && y < m && equal(x, y)) {
         ++x;
@@ -46,11 +48,13 @@ bool PairByMyers(const std::vector<std::int32_t>& a, const std::vector<std::int3
         // Walk back from the end, collecting each diagonal run, then hand them on in order.
         std::vector<PositionPair> found;
         for (std::int32_t e = d; e > 0; --e) {
-          const std::vector<std::int32_t>& before = trace[e - 1];
+          // Diagonal k of round e - 1.
+          const std::ptrdiff_t round = static_cast<std::ptrdiff_t>(e - 1) * e;
+          auto at = [&](std::int32_t k) { return trace[static_cast<std::size_t>(round + k)]; };
           const std::int32_t kk = x - y;
-          const bool wentDown = down(before, kk, e);
+          const bool wentDown = kk == -e || (kk != e && at(kk - 1) < at(kk + 1));
           const std::int32_t prevK = wentDown ? kk + 1 : kk - 1;
-          const std::int32_t prevX = before[zero + prevK];
+          const std::int32_t prevX = at(prevK);
           const std::int32_t prevY = prevX - prevK;
           const std::int32_t startX = wentDown ? prevX : prevX + 1;
           while (x > startX) {
@@ -70,7 +74,7 @@ bool PairByMyers(const std::vector<std::int32_t>& a, const std::vector<std::int3
         return true;
       }
     }
-    trace.push_back(v);
+    trace.insert(trace.end(), v.begin() + (zero - d), v.begin() + (zero + d + 1));
   }
   return false;
 }

@@ -10,7 +10,7 @@ namespace picdiff {
 
 // The largest edit cost for which the pass runs Myers's algorithm on a stretch of the
 // sequences; its time is O((n + m) * kMaxEditCost) and its memory O(kMaxEditCost^2).
-inline constexpr int kMaxEditCost = 512;
+inline constexpr int kMaxEditCost = 256;
 
 using PositionPair = std::pair<std::int32_t, std::int32_t>;  // (index in A, index in B)
 
