@@ -12,9 +12,9 @@
 namespace pictures {
 namespace {
 
-// The groups of a picture, drawn in this order so that differences lie over same elements
-// and added elements over removed ones.
-enum class Look : std::uint8_t { kPlain, kSame, kRemoved, kOld, kNew, kAdded };
+// The groups of a picture, drawn in this order: differences over same elements, the dashes
+// of a changed pair's old element over its new one, added elements over removed ones.
+enum class Look : std::uint8_t { kPlain, kSame, kRemoved, kNew, kOld, kAdded };
 constexpr int kLooks = 6;
 
 struct LookStyle {
@@ -26,8 +26,8 @@ constexpr std::array<LookStyle, kLooks> kLookStyles = {{
     {"element", "#303030", ""},
     {"same", "#a0a0a0", ""},
     {"removed", "#d00000", ""},
-    {"old", "#d00000", " stroke-dasharray=\"6 4\" font-style=\"italic\""},
     {"new", "#00a000", ""},
+    {"old", "#d00000", " stroke-dasharray=\"6 4\" font-style=\"italic\""},
     {"added", "#00a000", ""},
 }};
 
