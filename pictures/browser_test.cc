@@ -174,8 +174,15 @@ class BrowserTest : public ::testing::Test {
 #endif
   }
 
+  // Runs the browser with a home of its own in the test's directory, where it keeps what it
+  // writes outside its profile (its crash report database).
   fixture::ProgramResult Run(std::vector<std::string> args) {
+    const std::string home = dir_.File("home");
     std::vector<std::string> all = {
+        "HOME=" + home,
+        "XDG_CONFIG_HOME=" + home + "/.config",
+        "XDG_CACHE_HOME=" + home + "/.cache",
+        chromium_,
         "--headless",
         "--disable-gpu",
         "--disable-quic",
@@ -188,7 +195,8 @@ class BrowserTest : public ::testing::Test {
     // The browser's sandbox refuses to run as root; as any other user it stays on.
     if (geteuid() == 0) all.push_back("--no-sandbox");
     all.insert(all.end(), args.begin(), args.end());
-    return fixture::RunProgram(chromium_, all, dir_.Path(), "", 120, fixture::ErrorStream::kApart);
+    return fixture::RunProgram("/usr/bin/env", all, dir_.Path(), "", 120,
+                               fixture::ErrorStream::kApart);
   }
 
   // Loads NAME: no parse error, no message on the console, DOM holding an <svg>. Gives the
