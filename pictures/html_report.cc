@@ -28,7 +28,8 @@ pre { background: #f6f6f6; padding: 0.5em; white-space: pre-wrap; }
   a { color: inherit; text-decoration: none; }
   summary { list-style: none; }
   details::details-content { content-visibility: visible; display: contents; }
-  section { break-inside: avoid-page; }
+  .picture { break-inside: avoid; }
+  summary { break-after: avoid; }
   pre { background: none; border: 1px solid #c8c8c8; }
 }
 )";
