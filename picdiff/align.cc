@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -148,12 +147,12 @@ class SameCounter {
   SameCounter(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance)
       : indexed_(indexed), match_(match), tolerance_(tolerance) {
     if (match_ != MatchMode::kElements || tolerance_ != 0) return;
-    ids_.reserve(indexed.newElements.size());
+    ids_ = PlacedMap(indexed.newElements.size());
     for (const Element& e : indexed.newElements) {
-      auto [it, inserted] =
-          ids_.try_emplace(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size()));
-      if (inserted) available_.push_back(0);
-      ++available_[it->second];
+      const std::int32_t id =
+          ids_.Insert(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size()));
+      if (id == static_cast<std::int32_t>(available_.size())) available_.push_back(0);
+      ++available_[id];
     }
     used_.assign(available_.size(), 0);
   }
@@ -165,9 +164,9 @@ class SameCounter {
     std::int64_t same = 0;
     touched_.clear();
     for (const Element& o : indexed_.oldElements) {
-      auto it = ids_.find(PlacedKey{o.shape, Shifted(o, offset)});
-      if (it == ids_.end() || used_[it->second] == available_[it->second]) continue;
-      if (used_[it->second]++ == 0) touched_.push_back(it->second);
+      const std::int32_t id = ids_.Find(PlacedKey{o.shape, Shifted(o, offset)});
+      if (id < 0 || used_[id] == available_[id]) continue;
+      if (used_[id]++ == 0) touched_.push_back(id);
       ++same;
     }
     for (std::int32_t id : touched_) used_[id] = 0;
@@ -178,7 +177,7 @@ class SameCounter {
   const IndexedDrawings& indexed_;
   MatchMode match_;
   std::int32_t tolerance_;
-  std::unordered_map<PlacedKey, std::int32_t, PlacedKeyHash> ids_;
+  PlacedMap ids_;
   std::vector<std::int32_t> available_, used_, touched_;
 };
 
@@ -236,10 +235,10 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
   // distinct place of an element of its shape.
   std::vector<std::vector<std::int32_t>> yByShape(indexed.shapeCount);
   {
-    std::unordered_set<PlacedKey, PlacedKeyHash> placed;
-    placed.reserve(ys.size());
+    PlacedMap placed(ys.size());
     for (std::size_t j = 0; j < ys.size(); ++j) {
-      if (placed.insert(PlacedKey{ys[j].shape, ys[j].point}).second) {
+      const auto index = static_cast<std::int32_t>(j);
+      if (placed.Insert(PlacedKey{ys[j].shape, ys[j].point}, index) == index) {
         yByShape[ys[j].shape].push_back(static_cast<std::int32_t>(j));
       }
     }
@@ -266,11 +265,11 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
   // Score: how many of a larger sample of X find an element of Y that is the same. Without
   // a tolerance that is a look-up of the placed element; with one, a grid search.
   const std::vector<std::int32_t> scored = SampleIndexes(xs.size(), kScoreSamples, 0x73636f7265ULL);
-  std::unordered_set<PlacedKey, PlacedKeyHash> yPlaced;
+  PlacedMap yPlaced;
   std::optional<NearestGrid> grid;
   if (tolerance == 0) {
-    yPlaced.reserve(ys.size());
-    for (const Element& y : ys) yPlaced.insert(PlacedKey{y.shape, y.point});
+    yPlaced = PlacedMap(ys.size());
+    for (const Element& y : ys) yPlaced.Insert(PlacedKey{y.shape, y.point}, 0);
   } else {
     grid.emplace(ys, std::vector<bool>{}, tolerance, [](const Element& e) { return e.shape; });
   }
@@ -280,7 +279,7 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
     for (std::int32_t xi : scored) {
       const Element& x = xs[xi];
       if (tolerance == 0) {
-        if (yPlaced.count(PlacedKey{x.shape, Shifted(x, xToY)}) > 0) ++c.score;
+        if (yPlaced.Find(PlacedKey{x.shape, Shifted(x, xToY)}) >= 0) ++c.score;
         continue;
       }
       const std::int32_t found = grid->Nearest(

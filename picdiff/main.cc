@@ -3,6 +3,7 @@
 // that could not be read, a failed write, bad usage). It never creates, changes or locks a
 // file and never prompts.
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
     picdiff::Style style;
     style.color = UseColor(options);
     return picdiff::RunComparison(options, style, sinks);
+  } catch (const std::exception& failure) {
+    // Out of memory, say: trouble, with what it was.
+    platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
+    return picdiff::kStatusTrouble;
   } catch (const WriteFailure& failure) {
     platform::WriteStandardError("picdiff: write error on standard output: " + failure.reason +
                                  "\n");

@@ -58,7 +58,8 @@ void AppendHeader(std::string& out, const Style& style, std::string_view marker,
   std::string line(marker);
   line += ' ';
   AppendName(line, drawing.file);
-  line += " (" + std::to_string(drawing.rows.size()) + " elements)";
+  line += " (" + std::to_string(drawing.rows.size()) +
+          (drawing.rows.size() == 1 ? " element)" : " elements)");
   AppendColored(out, style, kBold, line);
   out += '\n';
 }

@@ -1,6 +1,6 @@
 // The text format: a listing in the manner of diff. For one comparison:
 //
-//   --- OLDFILE (N elements)
+//   --- OLDFILE (N elements)              ("1 element" for one)
 //   +++ NEWFILE (N elements)
 //   offset +DX -DY                      (only for a translation found by --align)
 //   - ROW: C0 C1 C2 C3 C4 C5 C6 C7 "TEXT"       a removed element of OLD
