@@ -2,6 +2,8 @@
 // to the caller's visitor, with rows that are made and dropped.
 #include "piclib/record_walk.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -97,9 +99,9 @@ RecordWalk WalkRecords(const std::string& path, const RecordVisitor& visit) {
       if (walk.header.elementCount > visited.Element())
         walk.recordsPastEnd = walk.header.elementCount - visited.Element();
     } else {
-      const std::int64_t wholeRecords = file->Size() / kRecordLength;
-      if (wholeRecords > records.RecordNumber())
-        walk.recordsNotRead = static_cast<std::int32_t>(wholeRecords - records.RecordNumber());
+      const std::int64_t notRead = file->Size() / kRecordLength - records.RecordNumber();
+      walk.recordsNotRead = static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(notRead, 0, std::numeric_limits<std::int32_t>::max()));
     }
   } catch (const errtrap::RunTimeError& error) {
     if (error.number == errtrap::kIllegalFunctionCall && visited.LastBlank()) {

@@ -25,7 +25,6 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultWidth = 80;
-constexpr std::size_t kMaxLineLength = 255;
 constexpr int kTabStop = 8;
 
 struct ConsoleState {

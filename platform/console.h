@@ -4,6 +4,7 @@
 // pseudo-terminal or files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ bool ConsoleInputIsTerminal();
 bool ConsoleOutputIsTerminal();
 
 enum class LineEnd { kEnter, kBreak, kEndOfInput };
+
+// The most characters a line of input holds.
+inline constexpr std::size_t kMaxLineLength = 255;
 
 // Reads one line of at most 255 characters into LINE (without its line end) and sets END.
 // On a terminal: raw mode, echo and editing (see line_editor.cc); a 256th character rings

@@ -37,7 +37,6 @@
 namespace platform::editor {
 namespace {
 
-constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kMaxSequenceLength = 32;  // bytes after ESC [ before giving up
 constexpr int kMinimumRoom = 2;
 

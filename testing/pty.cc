@@ -1,3 +1,5 @@
+// Test-only: a function or program run in a child on a fresh pseudo-terminal. Reads from the
+// master side wait at most the time given, and a child still running at the end is killed.
 #include "testing/pty.h"
 
 #include <fcntl.h>
