@@ -1,6 +1,8 @@
 # Installation and the Debian package: the tools (drawcmp_tool()) in bin with their man
 # pages, the library in one archive with its public headers, a CMake package
-# (find_package(piclib) gives piclib::piclib); "cpack -G DEB" turns the same into a .deb.
+# (find_package(piclib) gives piclib::piclib) and a pkg-config file (drawcmp-piclib);
+# "cpack -G DEB" turns the same into a .deb.
+
 # Libraries go to the multiarch directory (lib/x86_64-linux-gnu on Debian) where the system
 # has one, whatever the prefix; CMAKE_INSTALL_LIBDIR chooses another.
 if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
@@ -38,7 +40,8 @@ set(PICLIB_LAYERS piclib errtrap platform)
 add_library(drawcmp_piclib STATIC)
 set_target_properties(drawcmp_piclib PROPERTIES
   OUTPUT_NAME drawcmp-piclib EXPORT_NAME piclib LINKER_LANGUAGE CXX)
-target_include_directories(drawcmp_piclib PUBLIC $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
+target_include_directories(drawcmp_piclib PUBLIC
+  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp> $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
 # The headers need C++20 (std::source_location), and so do the programs that use them.
 target_compile_features(drawcmp_piclib PUBLIC cxx_std_20)
 foreach(layer IN LISTS PICLIB_LAYERS)
@@ -92,8 +95,6 @@ endif()
 # header makes the next build configure again).
 install(EXPORT piclibTargets NAMESPACE piclib:: DESTINATION ${PICLIB_CMAKE_DIR})
 export(EXPORT piclibTargets NAMESPACE piclib:: FILE ${PROJECT_BINARY_DIR}/piclibTargets.cmake)
-target_include_directories(drawcmp_piclib PUBLIC
-  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp>)
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   configure_file(${header} ${PROJECT_BINARY_DIR}/include/drawcmp/${header} COPYONLY)
 endforeach()
@@ -237,16 +238,18 @@ if(DRAWCMP_TESTS)
         set(name piclib_install_${mode}_${variant})
         if(variant STREQUAL "clang")
           set(compiler ${DRAWCMP_CLANGXX})
-          set(missing "clang++ is not installed")
+          set(program clang++)
+          set(family Clang)
         else()
           set(compiler ${DRAWCMP_GXX})
-          set(flags "-fno-lto")
-          set(missing "g++ is not installed")
+          set(program g++)
+          set(family GNU)
+          set(flags "-fno-lto ${native_flags}")
         endif()
-        if(DRAWCMP_SANITIZE)
-          set(skip "skipped: a sanitizer build's library links only with its own compiler")
-        elseif(NOT compiler)
-          set(skip "skipped: ${missing}")
+        if(NOT compiler)
+          set(skip "skipped: ${program} is not installed")
+        elseif(DRAWCMP_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL family)
+          set(skip "skipped: a sanitizer build's library needs its compiler's sanitizer run-time")
         endif()
       endif()
       if(mode STREQUAL "pkgconfig" AND NOT DRAWCMP_PKG_CONFIG)
@@ -262,6 +265,15 @@ if(DRAWCMP_TESTS)
     COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
       -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
       -P ${PROJECT_SOURCE_DIR}/cmake/check_readme_example.cmake)
+
+  # The loop of README's "Scripting drawcmp" does what its comments say.
+  add_test(NAME readme_scripting_loop
+    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+      -DSCRIPT=${PROJECT_SOURCE_DIR}/cmake/scripting_test/compare_pairs.sh
+      -DDRAWCMP=$<TARGET_FILE:drawcmp>
+      -DEXAMPLES_DIR=${PROJECT_SOURCE_DIR}/examples
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/scripting_test
+      -P ${PROJECT_SOURCE_DIR}/cmake/scripting_test.cmake)
 
   # cpack makes a Debian package that holds the programs, the library and the man pages;
   # lintian finds no error in it (it shows its warnings).

@@ -650,6 +650,8 @@ TEST(ReportFaultsTest, KilledWhileTheReportIsWritten) {
     ASSERT_EQ(WaitFor(Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path()), 20), 0);
     const std::string complete = dir.Read("ERROR.DOC");
     for (const Call& call : calls) {
+      // Lines as long as what they replace are written over it without a cut.
+      if (call.number == SYS_ftruncate && c.textLength > 0) continue;
       for (const char* when : {"delay_enter", "delay_exit"}) {
         SCOPED_TRACE(std::string(c.name) + ": killed at the " + when + " of " + call.name);
         WriteFile(dir.File("ERROR.DOC"), c.earlier);
