@@ -14,6 +14,7 @@
 #include "picdiff/run.h"
 #include "platform/console.h"
 #include "platform/error_output.h"
+#include "platform/program_start.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ bool UseColor(const picdiff::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Standard descriptors 0 to 2: the platform's start-up call that opens any closed one on
-  // /dev/null goes here, before anything is opened or written.
-
+  platform::StartProgram();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   picdiff::Options options;
   std::string error;
