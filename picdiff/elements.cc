@@ -6,8 +6,16 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "piclib/picture_format.h"
+
 namespace picdiff {
 namespace {
+
+// Whether KINDWORD (column 2) is of a two-point kind, whose columns 3 and 4 are the second
+// point.
+bool HasSecondPoint(std::int16_t kindWord) {
+  return piclib::IsTwoPointKind(piclib::ElementKind(kindWord));
+}
 
 // What a row holds apart from its coordinates: columns 0 to 7 with the coordinate columns
 // cleared, and the text.
@@ -29,7 +37,7 @@ Element MakeElement(const piclib::DrawingRow& row,
                     std::unordered_map<ShapeKey, std::int32_t, ShapeKeyHash>& shapes) {
   Element element;
   element.kindWord = row.columns[2];
-  element.twoPoint = IsTwoPointKind(element.kindWord);
+  element.twoPoint = HasSecondPoint(element.kindWord);
   ShapeKey key;
   std::copy_n(row.columns.begin(), key.columns.size(), key.columns.begin());
   key.text = row.text;
@@ -48,21 +56,9 @@ Element MakeElement(const piclib::DrawingRow& row,
 
 }  // namespace
 
-bool IsTwoPointKind(std::int16_t kindWord) {
-  switch (piclib::ElementKind(kindWord)) {
-    case 1:
-    case 2:
-    case 5:
-    case 9:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsCoordinateColumn(int column, std::int16_t oldKindWord, std::int16_t newKindWord) {
   if (column == 0 || column == 1) return true;
-  if (column == 3 || column == 4) return IsTwoPointKind(oldKindWord) && IsTwoPointKind(newKindWord);
+  if (column == 3 || column == 4) return HasSecondPoint(oldKindWord) && HasSecondPoint(newKindWord);
   return false;
 }
 

@@ -12,10 +12,6 @@
 
 namespace picdiff {
 
-// Whether KINDWORD (column 2) is of a two-point kind (low byte 1, 2, 5 or 9), whose columns 3
-// and 4 are the second point.
-bool IsTwoPointKind(std::int16_t kindWord);
-
 // Whether COLUMN is a coordinate of both elements of a pair whose kind words are given:
 // columns 0 and 1 always, columns 3 and 4 when both kinds are two-point kinds.
 bool IsCoordinateColumn(int column, std::int16_t oldKindWord, std::int16_t newKindWord);

@@ -177,8 +177,9 @@ TEST_F(PicdiffTest, AFileThatCannotBeReadIsTroubleAndNothingIsCreated) {
        "picdiff: gone.pic: File not found\npicdiff: lost.pic: File not found\n"},
       {{"OLD", "nodir/x"}, "picdiff: nodir/x.pic: Path not found\n"},
       {{"OLD", "sub"},
-       "picdiff: cannot compare directory 'sub' with file 'OLD': give two directories or two "
+       "picdiff: cannot compare directory sub with file OLD: give two directories or two "
        "picture files\n"},
+      {{"OLD", "\x1b]0;x\a"}, "picdiff: \"\\x1B]0;x\\x07.pic\": Bad file name\n"},
   };
   for (const Case& c : cases) {
     Outcome run = RunPicdiff(c.args, dir_.Path());
