@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -75,7 +76,7 @@ struct Item {
   std::string message;  // kError
 };
 
-// Sorts the names of one key of one side into byte order, so that the first is paired.
+// The names of KEY in MAP, in byte order: the first is the one that is paired.
 std::vector<std::string> NamesOf(const std::multimap<std::string, std::string>& map,
                                  const std::string& key) {
   std::vector<std::string> names;
@@ -115,12 +116,12 @@ void CollectItems(const std::string& oldDir, const std::string& newDir, const st
   if (!listed) return;
 
   // Every key of either side, files before directories of the same key.
-  std::map<std::pair<std::string, int>, bool> keys;
-  for (const auto& [key, name] : oldListing.files) keys[{key, 0}] = true;
-  for (const auto& [key, name] : newListing.files) keys[{key, 0}] = true;
-  for (const auto& [key, name] : oldListing.directories) keys[{key, 1}] = true;
-  for (const auto& [key, name] : newListing.directories) keys[{key, 1}] = true;
-  for (const auto& [entry, unused] : keys) {
+  std::set<std::pair<std::string, int>> keys;
+  for (const auto& [key, name] : oldListing.files) keys.emplace(key, 0);
+  for (const auto& [key, name] : newListing.files) keys.emplace(key, 0);
+  for (const auto& [key, name] : oldListing.directories) keys.emplace(key, 1);
+  for (const auto& [key, name] : newListing.directories) keys.emplace(key, 1);
+  for (const auto& entry : keys) {
     const bool isDirectory = entry.second == 1;
     const std::vector<std::string> olds =
         NamesOf(isDirectory ? oldListing.directories : oldListing.files, entry.first);
