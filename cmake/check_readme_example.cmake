@@ -1,6 +1,8 @@
-# Fails unless README holds every file of EXAMPLE_DIR word for word. Run with cmake -P.
+# Fails unless README holds the example project of EXAMPLE_DIR word for word: its
+# CMakeLists.txt and every program source (*.cc). Run with cmake -P.
 file(READ ${README} readme)
-foreach(name CMakeLists.txt list_drawing.cc read_drawing.cc)
+file(GLOB sources RELATIVE ${EXAMPLE_DIR} ${EXAMPLE_DIR}/*.cc)
+foreach(name CMakeLists.txt ${sources})
   file(READ ${EXAMPLE_DIR}/${name} content)
   string(FIND "${readme}" "${content}" at)
   if(at EQUAL -1)

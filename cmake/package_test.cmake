@@ -1,5 +1,30 @@
-# Makes the Debian package with cpack from CPACK_CONFIG into WORK_DIR and checks what it holds
-# (with dpkg-deb when it is there). Run with cmake -P.
+# The Debian package tests, run with cmake -P.
+#   MODE=contents  makes the package with cpack from CPACK_CONFIG into WORK_DIR and checks
+#                  what it holds (with dpkg-deb when it is there); the package stays in
+#                  WORK_DIR for the lintian test.
+#   MODE=lintian   runs LINTIAN on that package and fails on any error; its warnings are
+#                  shown. Without LINTIAN the test prints why and counts as skipped.
+# Inputs: TOOLS (separated by commas), VERSION, the install directories LIBDIR, INCLUDEDIR,
+# MANDIR, DOCDIR and MULTIARCH (the multiarch directory name, when the system has one).
+
+if(MODE STREQUAL "lintian")
+  if(NOT LINTIAN)
+    message("skipped: lintian is not installed")
+    return()
+  endif()
+  file(GLOB packages ${WORK_DIR}/*.deb)
+  if(NOT packages)
+    message(FATAL_ERROR "no package in ${WORK_DIR}")
+  endif()
+  execute_process(COMMAND ${LINTIAN} --fail-on error --tag-display-limit 0 ${packages}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message("lintian ${packages}:\n${out}${err}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lintian reports errors (${status})")
+  endif()
+  return()
+endif()
+
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
@@ -9,32 +34,61 @@ execute_process(COMMAND ${CPACK} --config ${CPACK_CONFIG} -G DEB -B ${WORK_DIR}
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cpack failed (${status}):\n${out}\n${err}")
 endif()
+file(REMOVE_RECURSE ${WORK_DIR}/_CPack_Packages)
 file(GLOB packages ${WORK_DIR}/*.deb)
 list(LENGTH packages count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "cpack made ${count} packages: ${packages}")
 endif()
 
-find_program(DPKG_DEB dpkg-deb)
-if(DPKG_DEB)
-  execute_process(COMMAND ${DPKG_DEB} --contents ${packages} OUTPUT_VARIABLE contents
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
-  endif()
-  foreach(file ./usr/bin/drawcmp ./usr/bin/picdump ./usr/bin/picdiff ./usr/lib/libpiclib.a
-               ./usr/include/piclib/drawing_loader.h ./usr/lib/cmake/piclib/piclibConfig.cmake
-               ./usr/share/man/man1/drawcmp.1 ./usr/share/man/man1/picdump.1
-               ./usr/share/man/man1/picdiff.1)
-    string(FIND "${contents}" " ${file}\n" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${file} is not in the package:\n${contents}")
-    endif()
-  endforeach()
-  execute_process(COMMAND ${DPKG_DEB} --field ${packages} Package Section Maintainer
-    OUTPUT_VARIABLE fields)
-  if(NOT fields MATCHES "Package: drawcmp\nSection: devel\nMaintainer: [^\n]+\n")
-    message(FATAL_ERROR "unexpected control fields:\n${fields}")
-  endif()
+if(MULTIARCH AND NOT LIBDIR STREQUAL "lib/${MULTIARCH}")
+  message(FATAL_ERROR "the libraries go to ${LIBDIR}, not to the multiarch directory "
+    "lib/${MULTIARCH} (a build directory configured before that was the default keeps "
+    "CMAKE_INSTALL_LIBDIR in its cache: configure a fresh one)")
 endif()
-file(REMOVE_RECURSE ${WORK_DIR})
+
+find_program(DPKG_DEB dpkg-deb)
+if(NOT DPKG_DEB)
+  message(STATUS "dpkg-deb is not installed: the package's contents are not checked")
+  return()
+endif()
+execute_process(COMMAND ${DPKG_DEB} --contents ${packages} OUTPUT_VARIABLE contents
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb cannot read ${packages}")
+endif()
+set(usr ./usr)
+set(required ${usr}/${LIBDIR}/libdrawcmp-piclib.a
+             ${usr}/${INCLUDEDIR}/drawcmp/piclib/drawing_loader.h
+             ${usr}/${LIBDIR}/cmake/piclib/piclibConfig.cmake
+             ${usr}/${LIBDIR}/pkgconfig/drawcmp-piclib.pc
+             ${usr}/${DOCDIR}/copyright ${usr}/${DOCDIR}/changelog.gz)
+string(REPLACE "," ";" TOOLS "${TOOLS}")
+foreach(tool IN LISTS TOOLS)
+  list(APPEND required ${usr}/bin/${tool} ${usr}/${MANDIR}/man1/${tool}.1.gz)
+endforeach()
+foreach(file IN LISTS required)
+  string(FIND "${contents}" " ${file}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${file} is not in the package:\n${contents}")
+  endif()
+endforeach()
+execute_process(COMMAND ${DPKG_DEB} --field ${packages} Package Version Section Maintainer
+  OUTPUT_VARIABLE fields)
+if(NOT fields MATCHES "Package: drawcmp\nVersion: ${VERSION}\nSection: devel\nMaintainer: [^\n]+\n")
+  message(FATAL_ERROR "unexpected control fields:\n${fields}")
+endif()
+
+# The change log's latest entry is the package's version.
+set(unpacked ${WORK_DIR}/unpacked)
+execute_process(COMMAND ${DPKG_DEB} --extract ${packages} ${unpacked} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb cannot unpack ${packages}")
+endif()
+execute_process(COMMAND gzip -dc ${unpacked}/usr/${DOCDIR}/changelog.gz OUTPUT_VARIABLE changelog)
+if(NOT changelog MATCHES "^drawcmp \\(${VERSION}\\) ")
+  string(REGEX MATCH "^[^\n]*" first "${changelog}")
+  message(FATAL_ERROR "cmake/debian/changelog begins with \"${first}\": give version ${VERSION} "
+    "an entry")
+endif()
+file(REMOVE_RECURSE ${unpacked})

@@ -1,6 +1,14 @@
-# Installation and the Debian package: drawcmp, picdump and picdiff in bin, the libraries and their
-# public headers, a CMake package (find_package(piclib) gives piclib::piclib with its
-# dependencies), the man pages; "cpack -G DEB" turns the same into a .deb.
+# Installation and the Debian package: the tools (drawcmp_tool()) in bin with their man
+# pages, the library in one archive with its public headers, a CMake package
+# (find_package(piclib) gives piclib::piclib) and a pkg-config file (drawcmp-piclib);
+# "cpack -G DEB" turns the same into a .deb.
+
+# Libraries go to the multiarch directory (lib/x86_64-linux-gnu on Debian) where the system
+# has one, whatever the prefix; CMAKE_INSTALL_LIBDIR chooses another.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}
+    CACHE PATH "Object code libraries (lib/${CMAKE_LIBRARY_ARCHITECTURE})")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -11,40 +19,139 @@ set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 # (platform/faults.h) and test-only headers stay out.
 set(PICLIB_PUBLIC_HEADERS
   piclib/drawing_loader.h piclib/element_table.h piclib/entry_layout.h piclib/entry_loader.h
-  piclib/entry_table.h
-  piclib/markup.h piclib/record_walk.h
-  piclib/pic_record.h piclib/picture_format.h piclib/reader.h piclib/searches.h
-  piclib/text_element.h
+  piclib/entry_table.h piclib/markup.h piclib/pic_record.h piclib/picture_format.h
+  piclib/reader.h piclib/record_walk.h piclib/searches.h piclib/text_element.h
   errtrap/line_input.h errtrap/messages.h errtrap/program.h errtrap/reports.h
   errtrap/run_time_error.h errtrap/text.h errtrap/trap.h errtrap/word.h
   platform/command_tail.h platform/console.h platform/dos_names.h platform/error_output.h
   platform/files.h platform/program_end.h
 )
+# Everything of the library is installed under names of the project: the headers in
+# include/drawcmp/ (piclib/, errtrap/, platform/ inside it, so that a program's #include
+# lines read as they do in this tree), and the three layers in one archive,
+# libdrawcmp-piclib.a, whose CMake target is piclib::piclib.
+set(PICLIB_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/drawcmp)
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+  install(FILES ${header} DESTINATION ${PICLIB_INCLUDEDIR}/${folder})
 endforeach()
 
-foreach(library piclib errtrap platform)
-  target_include_directories(${library} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-  # The headers need C++20 (std::source_location), and so do the programs that use them.
-  target_compile_features(${library} PUBLIC cxx_std_20)
+set(PICLIB_LAYERS piclib errtrap platform)
+add_library(drawcmp_piclib STATIC)
+set_target_properties(drawcmp_piclib PROPERTIES
+  OUTPUT_NAME drawcmp-piclib EXPORT_NAME piclib LINKER_LANGUAGE CXX)
+target_include_directories(drawcmp_piclib PUBLIC
+  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp> $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
+# The headers need C++20 (std::source_location), and so do the programs that use them.
+target_compile_features(drawcmp_piclib PUBLIC cxx_std_20)
+foreach(layer IN LISTS PICLIB_LAYERS)
+  target_sources(drawcmp_piclib PRIVATE $<TARGET_OBJECTS:${layer}>)
+  # The installed archive is linked by programs of any compiler, with or without link-time
+  # optimisation, so its objects must hold machine code. GCC writes it beside the bytecode
+  # that the tools are optimised from; clang (before 17) cannot, so a clang build optimises
+  # these layers file by file.
+  if(DRAWCMP_IPO_SUPPORTED)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${layer} PRIVATE $<$<CONFIG:Release>:-ffat-lto-objects>)
+    else()
+      set_target_properties(${layer} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE OFF)
+    endif()
+  endif()
 endforeach()
 
-install(TARGETS drawcmp picdump picdiff RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS piclib errtrap platform EXPORT piclibTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The tools that drawcmp_tool() has named, each with its man page.
+get_property(DRAWCMP_TOOLS GLOBAL PROPERTY DRAWCMP_TOOLS)
+foreach(tool IN LISTS DRAWCMP_TOOLS)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/man/${tool}.1)
+    message(FATAL_ERROR "the tool ${tool} has no man page man/${tool}.1")
+  endif()
+  install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped tool (cmake --install --strip, the package) loses the compilers' notes too.
+  if(CMAKE_STRIP)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tool}>\")
+      endif()")
+  endif()
+endforeach()
+install(TARGETS drawcmp_piclib EXPORT piclibTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# GCC's bytecode stays out of the installed archive: only the GCC release that wrote it can
+# read it, and a program linked with -flto by another release would fail on it.
+if(DRAWCMP_IPO_SUPPORTED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_STRIP)
+  install(CODE "
+    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:drawcmp_piclib>\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --enable-deterministic-archives
+        --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_* --remove-section=.comment
+        --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \${archive}
+      RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"cannot remove the link-time bytecode from \${archive}\")
+    endif()")
+endif()
+# The CMake package, installed and in the build tree: find_package(piclib) with piclib_DIR
+# set to the build directory finds the archive built there and the public headers, which
+# are copied to include/drawcmp/ of the build directory as they are installed (a changed
+# header makes the next build configure again).
 install(EXPORT piclibTargets NAMESPACE piclib:: DESTINATION ${PICLIB_CMAKE_DIR})
+export(EXPORT piclibTargets NAMESPACE piclib:: FILE ${PROJECT_BINARY_DIR}/piclibTargets.cmake)
+foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
+  configure_file(${header} ${PROJECT_BINARY_DIR}/include/drawcmp/${header} COPYONLY)
+endforeach()
 configure_package_config_file(cmake/piclibConfig.cmake.in
-  ${CMAKE_CURRENT_BINARY_DIR}/piclibConfig.cmake INSTALL_DESTINATION ${PICLIB_CMAKE_DIR})
-write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/piclibConfigVersion.cmake
+  ${PROJECT_BINARY_DIR}/piclibConfig.cmake INSTALL_DESTINATION ${PICLIB_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/piclibConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/piclibConfig.cmake
-              ${CMAKE_CURRENT_BINARY_DIR}/piclibConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/piclibConfig.cmake
+              ${PROJECT_BINARY_DIR}/piclibConfigVersion.cmake
   DESTINATION ${PICLIB_CMAKE_DIR})
 
-install(FILES man/drawcmp.1 man/picdump.1 man/picdiff.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pkg-config file, for builds without CMake. Its paths are relative to its own place,
+# so that it holds wherever the installation is put (cmake --install --prefix, the package).
+file(RELATIVE_PATH PICLIB_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" PICLIB_PC_PREFIX "${PICLIB_PC_PREFIX}")
+foreach(dir INCLUDEDIR LIBDIR)
+  if(dir STREQUAL "INCLUDEDIR")
+    set(path ${PICLIB_INCLUDEDIR})
+  else()
+    set(path ${CMAKE_INSTALL_LIBDIR})
+  endif()
+  if(IS_ABSOLUTE ${path})
+    set(PICLIB_PC_${dir} ${path})
+  else()
+    set(PICLIB_PC_${dir} "\${prefix}/${path}")
+  endif()
+endforeach()
+configure_file(cmake/drawcmp-piclib.pc.in ${PROJECT_BINARY_DIR}/drawcmp-piclib.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/drawcmp-piclib.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# Man pages and the change log are installed compressed, as Debian wants them: gzip -9n
+# writes no name or time stamp, so the same page gives the same bytes.
+find_program(DRAWCMP_GZIP gzip REQUIRED)
+set(compressed_files "")
+foreach(file IN LISTS DRAWCMP_TOOLS ITEMS changelog)
+  if(file STREQUAL "changelog")
+    set(source ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+    set(name changelog)
+    set(destination ${CMAKE_INSTALL_DOCDIR})
+  else()
+    set(source ${PROJECT_SOURCE_DIR}/man/${file}.1)
+    set(name ${file}.1)
+    set(destination ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+  set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${DRAWCMP_GZIP} -9nf ${copy}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND compressed_files ${copy}.gz)
+  install(FILES ${copy}.gz DESTINATION ${destination})
+endforeach()
+add_custom_target(drawcmp_compressed_files ALL DEPENDS ${compressed_files})
+install(FILES README.md cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  RENAME drawcmp)
 
 set(DRAWCMP_PACKAGE_MAINTAINER "drawcmp maintainers <drawcmp@example.org>"
   CACHE STRING "Maintainer named in the Debian package")
@@ -66,6 +173,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAWCMP_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The package's programs are stripped (cpack installs as cmake --install --strip does).
+set(CPACK_STRIP_FILES ON)
 # The dependencies of the two programs, from the libraries they link (none when they are
 # linked statically).
 find_program(DRAWCMP_DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -75,26 +184,81 @@ endif()
 include(CPack)
 
 if(DRAWCMP_TESTS)
-  # Installs into a temporary prefix and builds and runs a small program against the package.
-  set(install_test_flags "")
+  # The install tests: each installs into a temporary prefix of its own; "tree" checks what
+  # was installed, the others build and run the example programs of cmake/install_test
+  # against the installation. A test whose compiler is missing, or that cannot link a
+  # sanitizer build's libraries, prints why and counts as skipped.
+  string(REPLACE ";" "," tools "${DRAWCMP_TOOLS}")
+  function(piclib_install_test name mode)
+    cmake_parse_arguments(T "" "COMPILER;FLAGS;SKIP_REASON" "" ${ARGN})
+    add_test(NAME ${name}
+      COMMAND ${CMAKE_COMMAND}
+        -DMODE=${mode}
+        "-DSKIP_REASON=${T_SKIP_REASON}"
+        -DBUILD_DIR=${CMAKE_BINARY_DIR}
+        -DPROJECT_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install_test/${name}
+        -DGENERATOR=${CMAKE_GENERATOR}
+        -DCOMPILER=${T_COMPILER}
+        "-DFLAGS=${T_FLAGS}"
+        -DVERSION=${PROJECT_VERSION}
+        -DTOOLS=${tools}
+        -DBINDIR=${CMAKE_INSTALL_BINDIR}
+        -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+        -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
+        -DMANDIR=${CMAKE_INSTALL_MANDIR}
+        -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+        -DDATAROOTDIR=${CMAKE_INSTALL_DATAROOTDIR}
+        -DPKG_CONFIG=${DRAWCMP_PKG_CONFIG}
+        -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "^skipped: ")
+  endfunction()
+
+  set(native_flags "")
   if(DRAWCMP_SANITIZE)
-    set(install_test_flags "-fsanitize=address,undefined")
+    set(native_flags "-fsanitize=address,undefined")
   endif()
-  add_test(NAME piclib_install
-    COMMAND ${CMAKE_COMMAND}
-      -DBUILD_DIR=${CMAKE_BINARY_DIR}
-      -DPROJECT_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
-      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/install_test
-      -DGENERATOR=${CMAKE_GENERATOR}
-      -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
-      -DCXX_FLAGS=${install_test_flags}
-      -DVERSION=${PROJECT_VERSION}
-      -DBINDIR=${CMAKE_INSTALL_BINDIR}
-      -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
-      -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
-      -DMANDIR=${CMAKE_INSTALL_MANDIR}
-      -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
-  set_tests_properties(piclib_install PROPERTIES TIMEOUT 300)
+  find_program(DRAWCMP_PKG_CONFIG NAMES pkg-config pkgconf)
+  find_program(DRAWCMP_CLANGXX clang++)
+  find_program(DRAWCMP_GXX g++)
+  piclib_install_test(piclib_install tree)
+  piclib_install_test(piclib_build_tree build-tree
+    COMPILER ${CMAKE_CXX_COMPILER} FLAGS "${native_flags}")
+  # By find_package and by pkg-config, with the build's compiler, with clang++ and with g++
+  # without link-time optimisation.
+  foreach(mode cmake pkgconfig)
+    foreach(variant native clang gcc_no_lto)
+      set(skip "")
+      set(flags "")
+      if(variant STREQUAL "native")
+        set(name piclib_install_${mode})
+        set(compiler ${CMAKE_CXX_COMPILER})
+        set(flags "${native_flags}")
+      else()
+        set(name piclib_install_${mode}_${variant})
+        if(variant STREQUAL "clang")
+          set(compiler ${DRAWCMP_CLANGXX})
+          set(program clang++)
+          set(family Clang)
+        else()
+          set(compiler ${DRAWCMP_GXX})
+          set(program g++)
+          set(family GNU)
+          set(flags "-fno-lto ${native_flags}")
+        endif()
+        if(NOT compiler)
+          set(skip "skipped: ${program} is not installed")
+        elseif(DRAWCMP_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL family)
+          set(skip "skipped: a sanitizer build's library needs its compiler's sanitizer run-time")
+        endif()
+      endif()
+      if(mode STREQUAL "pkgconfig" AND NOT DRAWCMP_PKG_CONFIG)
+        set(skip "skipped: pkg-config is not installed")
+      endif()
+      piclib_install_test(${name} ${mode}
+        COMPILER "${compiler}" FLAGS "${flags}" SKIP_REASON "${skip}")
+    endforeach()
+  endforeach()
 
   # The README shows the example program of the install test as it is.
   add_test(NAME readme_example
@@ -102,12 +266,41 @@ if(DRAWCMP_TESTS)
       -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
       -P ${PROJECT_SOURCE_DIR}/cmake/check_readme_example.cmake)
 
-  # cpack makes a Debian package that holds the programs, the library and the man pages.
-  add_test(NAME debian_package
-    COMMAND ${CMAKE_COMMAND} -DCPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
-      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package_test
-      -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
-  set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
+  # The loop of README's "Scripting drawcmp" does what its comments say.
+  add_test(NAME readme_scripting_loop
+    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+      -DSCRIPT=${PROJECT_SOURCE_DIR}/cmake/scripting_test/compare_pairs.sh
+      -DDRAWCMP=$<TARGET_FILE:drawcmp>
+      -DEXAMPLES_DIR=${PROJECT_SOURCE_DIR}/examples
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/scripting_test
+      -P ${PROJECT_SOURCE_DIR}/cmake/scripting_test.cmake)
+
+  # cpack makes a Debian package that holds the programs, the library and the man pages;
+  # lintian finds no error in it (it shows its warnings).
+  find_program(DRAWCMP_LINTIAN lintian)
+  foreach(mode contents lintian)
+    if(mode STREQUAL "contents")
+      set(name debian_package)
+    else()
+      set(name debian_package_lintian)
+    endif()
+    add_test(NAME ${name}
+      COMMAND ${CMAKE_COMMAND} -DMODE=${mode}
+        -DCPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package_test
+        -DLINTIAN=${DRAWCMP_LINTIAN}
+        -DTOOLS=${tools}
+        -DVERSION=${PROJECT_VERSION}
+        -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+        -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
+        -DMANDIR=${CMAKE_INSTALL_MANDIR}
+        -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+        -DMULTIARCH=${CMAKE_LIBRARY_ARCHITECTURE}
+        -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
+  endforeach()
+  set_tests_properties(debian_package PROPERTIES TIMEOUT 300 FIXTURES_SETUP debian_package)
+  set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 300
+    FIXTURES_REQUIRED debian_package SKIP_REGULAR_EXPRESSION "^skipped: ")
 
   # The man pages format without a warning.
   add_test(NAME man_pages

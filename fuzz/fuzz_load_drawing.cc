@@ -40,12 +40,7 @@ const Table& FilledTable() {
   static const Table filled = [] {
     Table t;
     piclib::NewElementTable(kLastRow, t.table, t.texts);
-    for (std::size_t r = 0; r < t.table.size(); ++r) {
-      for (std::size_t c = 0; c < t.table[r].size(); ++c) {
-        t.table[r][c] = static_cast<std::int16_t>(0x5A5A ^ (r * 9 + c));
-      }
-      t.texts[r] = "s" + std::to_string(r);
-    }
+    fuzz::FillWithOwnValues(t.table, t.texts);
     return t;
   }();
   return filled;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,7 +16,23 @@ struct Candidate {
   Offset offset;
   std::int64_t votes = 0;
   std::int64_t score = 0;
+  std::uint64_t rank = 0;  // VoteRank
 };
+
+// The order of the most votes first, then PreferredOffset, as one number (smaller first),
+// since millions of proposals may be compared: votes (at most 32767), then whether the
+// offset is not zero, |x| + |y|, |x|, and the signs of x and y.
+std::uint64_t VoteRank(std::int64_t votes, const Offset& offset) {
+  const auto ax = static_cast<std::uint64_t>(std::abs(offset.x));
+  const auto ay = static_cast<std::uint64_t>(std::abs(offset.y));
+  std::uint64_t rank = 0xFFFF - static_cast<std::uint64_t>(std::min<std::int64_t>(votes, 0xFFFF));
+  rank = (rank << 1) | static_cast<std::uint64_t>(offset.x != 0 || offset.y != 0);
+  rank = (rank << 18) | (ax + ay);
+  rank = (rank << 17) | ax;
+  rank = (rank << 1) | static_cast<std::uint64_t>(offset.x > 0);
+  rank = (rank << 1) | static_cast<std::uint64_t>(offset.y > 0);
+  return rank;
+}
 
 // Offsets range over -65535 to 65535 on each axis: 17 bits each once made positive.
 constexpr std::int64_t kOffsetBias = 65536;
@@ -34,58 +49,76 @@ Offset UnpackOffset(std::uint64_t key) {
       static_cast<std::int32_t>(static_cast<std::int64_t>(key & mask) - kOffsetBias)};
 }
 
-// Votes per proposed offset: an open-addressing table of one word per slot (the packed
-// offset plus one, 0 for an empty slot, and the votes above it), since the proposals of a
-// drawing of one shape run into millions.
-class VoteTable {
- public:
-  VoteTable() : slots_(std::size_t{1} << 12, 0) {}
-  void Vote(const Offset& offset) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
-    Add(PackOffset(offset) + 1, 1);
+// Keeps the LIMIT best of CANDIDATES by BETTER, in that order.
+template <typename Better>
+void KeepBest(std::vector<Candidate>& candidates, std::size_t limit, Better better) {
+  if (candidates.size() > limit) {
+    std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(limit),
+                     candidates.end(), better);
+    candidates.resize(limit);
   }
-  std::vector<Candidate> Candidates() const {
-    std::vector<Candidate> out;
-    out.reserve(used_);
-    for (std::uint64_t slot : slots_) {
-      if (slot == 0) continue;
-      Candidate c;
-      c.offset = UnpackOffset((slot & kKeyMask) - 1);
-      c.votes = static_cast<std::int64_t>(slot >> kVoteShift);
-      out.push_back(c);
+  std::sort(candidates.begin(), candidates.end(), better);
+}
+
+// Most votes first, ties by PreferredOffset.
+bool MoreVotes(const Candidate& a, const Candidate& b) {
+  return a.rank < b.rank;
+}
+
+// Votes per proposed offset. A drawing of one shape makes millions of proposals, so they are
+// counted in two passes that stay in the cache: filed first into 256 partitions by their
+// hash, then counted partition by partition in a small open-addressing table (one word per
+// slot: the packed offset plus one, 0 for an empty slot, the votes above it).
+class VoteCounter {
+ public:
+  explicit VoteCounter(std::size_t expected) : parts_(kParts) {
+    for (std::vector<std::uint64_t>& part : parts_) part.reserve(expected / kParts + 16);
+  }
+  void Vote(const Offset& offset) {
+    const std::uint64_t key = PackOffset(offset) + 1;
+    parts_[Mix(key) >> (64 - kPartBits)].push_back(key);
+  }
+  // The LIMIT proposals with the most votes, by MoreVotes, best first.
+  std::vector<Candidate> Best(std::size_t limit) {
+    std::vector<Candidate> best;
+    // Once LIMIT proposals are kept, one that ranks after all of them cannot get in.
+    std::uint64_t worstKept = ~std::uint64_t{0};
+    std::vector<std::uint64_t> slots;
+    for (std::vector<std::uint64_t>& part : parts_) {
+      std::size_t size = 16;
+      while (size < 2 * part.size()) size *= 2;
+      slots.assign(size, 0);
+      const std::size_t mask = size - 1;
+      for (std::uint64_t key : part) {
+        std::size_t at = static_cast<std::size_t>(Mix(key)) & mask;
+        while (slots[at] != 0 && (slots[at] & kKeyMask) != key) at = (at + 1) & mask;
+        slots[at] = (slots[at] == 0 ? key : slots[at]) + (std::uint64_t{1} << kVoteShift);
+      }
+      for (std::uint64_t slot : slots) {
+        if (slot == 0) continue;
+        Candidate c;
+        c.offset = UnpackOffset((slot & kKeyMask) - 1);
+        c.votes = static_cast<std::int64_t>(slot >> kVoteShift);
+        c.rank = VoteRank(c.votes, c.offset);
+        if (c.rank < worstKept) best.push_back(c);
+      }
+      if (best.size() > 4 * limit) {
+        KeepBest(best, limit, MoreVotes);
+        worstKept = best.back().rank;
+      }
+      std::vector<std::uint64_t>().swap(part);
     }
-    return out;
+    KeepBest(best, limit, MoreVotes);
+    return best;
   }
 
  private:
+  static constexpr int kPartBits = 8;
+  static constexpr std::size_t kParts = std::size_t{1} << kPartBits;
   static constexpr int kVoteShift = 40;
   static constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << kVoteShift) - 1;
 
-  void Add(std::uint64_t key, std::uint64_t votes) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = static_cast<std::size_t>(Mix(key)) & mask;; at = (at + 1) & mask) {
-      if (slots_[at] == 0) {
-        slots_[at] = key | (votes << kVoteShift);
-        ++used_;
-        return;
-      }
-      if ((slots_[at] & kKeyMask) == key) {
-        slots_[at] += votes << kVoteShift;
-        return;
-      }
-    }
-  }
-  void Grow() {
-    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
-    old.swap(slots_);
-    used_ = 0;
-    for (std::uint64_t slot : old) {
-      if (slot != 0) Add(slot & kKeyMask, slot >> kVoteShift);
-    }
-  }
-
-  std::vector<std::uint64_t> slots_;
-  std::size_t used_ = 0;
+  std::vector<std::vector<std::uint64_t>> parts_;
 };
 
 // COUNT distinct indexes below SIZE (all of them when SIZE is not above COUNT), taken by a
@@ -106,17 +139,6 @@ std::vector<std::int32_t> SampleIndexes(std::size_t size, int count, std::uint64
   return picked;
 }
 
-// Keeps the LIMIT best of CANDIDATES by BETTER, in that order.
-template <typename Better>
-void KeepBest(std::vector<Candidate>& candidates, std::size_t limit, Better better) {
-  if (candidates.size() > limit) {
-    std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(limit),
-                     candidates.end(), better);
-    candidates.resize(limit);
-  }
-  std::sort(candidates.begin(), candidates.end(), better);
-}
-
 // Counts the same pairs of an offset. Without a tolerance the count is the size of the
 // multiset intersection of OLD moved and NEW, taken from one index of NEW's placed elements
 // made once for all the offsets; with one it is CountSamePairs.
@@ -125,12 +147,12 @@ class SameCounter {
   SameCounter(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance)
       : indexed_(indexed), match_(match), tolerance_(tolerance) {
     if (match_ != MatchMode::kElements || tolerance_ != 0) return;
-    ids_.reserve(indexed.newElements.size());
+    ids_ = PlacedMap(indexed.newElements.size());
     for (const Element& e : indexed.newElements) {
-      auto [it, inserted] =
-          ids_.try_emplace(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size()));
-      if (inserted) available_.push_back(0);
-      ++available_[it->second];
+      const std::int32_t id =
+          ids_.Insert(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size()));
+      if (id == static_cast<std::int32_t>(available_.size())) available_.push_back(0);
+      ++available_[id];
     }
     used_.assign(available_.size(), 0);
   }
@@ -142,9 +164,9 @@ class SameCounter {
     std::int64_t same = 0;
     touched_.clear();
     for (const Element& o : indexed_.oldElements) {
-      auto it = ids_.find(PlacedKey{o.shape, Shifted(o, offset)});
-      if (it == ids_.end() || used_[it->second] == available_[it->second]) continue;
-      if (used_[it->second]++ == 0) touched_.push_back(it->second);
+      const std::int32_t id = ids_.Find(PlacedKey{o.shape, Shifted(o, offset)});
+      if (id < 0 || used_[id] == available_[id]) continue;
+      if (used_[id]++ == 0) touched_.push_back(id);
       ++same;
     }
     for (std::int32_t id : touched_) used_[id] = 0;
@@ -155,7 +177,7 @@ class SameCounter {
   const IndexedDrawings& indexed_;
   MatchMode match_;
   std::int32_t tolerance_;
-  std::unordered_map<PlacedKey, std::int32_t, PlacedKeyHash> ids_;
+  PlacedMap ids_;
   std::vector<std::int32_t> available_, used_, touched_;
 };
 
@@ -186,8 +208,8 @@ bool SecondPointAgrees(const Element& from, const Element& to, const Offset& off
 }
 
 Offset FindRowOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
-  VoteTable votes;
   const std::size_t rows = std::min(indexed.oldElements.size(), indexed.newElements.size());
+  VoteCounter votes(rows);
   for (std::size_t i = 0; i < rows; ++i) {
     const Element& o = indexed.oldElements[i];
     const Element& n = indexed.newElements[i];
@@ -196,11 +218,7 @@ Offset FindRowOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
     if (tolerance == 0 && !SecondPointAgrees(o, n, offset)) continue;
     votes.Vote(offset);
   }
-  std::vector<Candidate> candidates = votes.Candidates();
-  KeepBest(candidates, kCountedCandidates, [](const Candidate& a, const Candidate& b) {
-    return a.votes != b.votes ? a.votes > b.votes : PreferredOffset(a.offset, b.offset);
-  });
-  return Best(indexed, MatchMode::kRows, tolerance, candidates);
+  return Best(indexed, MatchMode::kRows, tolerance, votes.Best(kCountedCandidates));
 }
 
 Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
@@ -217,16 +235,20 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
   // distinct place of an element of its shape.
   std::vector<std::vector<std::int32_t>> yByShape(indexed.shapeCount);
   {
-    std::unordered_set<PlacedKey, PlacedKeyHash> placed;
-    placed.reserve(ys.size());
+    PlacedMap placed(ys.size());
     for (std::size_t j = 0; j < ys.size(); ++j) {
-      if (placed.insert(PlacedKey{ys[j].shape, ys[j].point}).second) {
+      const auto index = static_cast<std::int32_t>(j);
+      if (placed.Insert(PlacedKey{ys[j].shape, ys[j].point}, index) == index) {
         yByShape[ys[j].shape].push_back(static_cast<std::int32_t>(j));
       }
     }
   }
-  VoteTable votes;
-  for (std::int32_t xi : SampleIndexes(xs.size(), kVoteSamples, 0x70696364696666ULL)) {
+  const std::vector<std::int32_t> voters =
+      SampleIndexes(xs.size(), kVoteSamples, 0x70696364696666ULL);
+  std::size_t proposals = 0;
+  for (std::int32_t xi : voters) proposals += yByShape[xs[xi].shape].size();
+  VoteCounter votes(proposals);
+  for (std::int32_t xi : voters) {
     const Element& x = xs[xi];
     for (std::int32_t yj : yByShape[x.shape]) {
       const Element& y = ys[yj];
@@ -238,19 +260,16 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
       votes.Vote(offset);
     }
   }
-  std::vector<Candidate> candidates = votes.Candidates();
-  KeepBest(candidates, kScoredCandidates, [](const Candidate& a, const Candidate& b) {
-    return a.votes != b.votes ? a.votes > b.votes : PreferredOffset(a.offset, b.offset);
-  });
+  std::vector<Candidate> candidates = votes.Best(kScoredCandidates);
 
   // Score: how many of a larger sample of X find an element of Y that is the same. Without
   // a tolerance that is a look-up of the placed element; with one, a grid search.
   const std::vector<std::int32_t> scored = SampleIndexes(xs.size(), kScoreSamples, 0x73636f7265ULL);
-  std::unordered_set<PlacedKey, PlacedKeyHash> yPlaced;
+  PlacedMap yPlaced;
   std::optional<NearestGrid> grid;
   if (tolerance == 0) {
-    yPlaced.reserve(ys.size());
-    for (const Element& y : ys) yPlaced.insert(PlacedKey{y.shape, y.point});
+    yPlaced = PlacedMap(ys.size());
+    for (const Element& y : ys) yPlaced.Insert(PlacedKey{y.shape, y.point}, 0);
   } else {
     grid.emplace(ys, std::vector<bool>{}, tolerance, [](const Element& e) { return e.shape; });
   }
@@ -260,7 +279,7 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
     for (std::int32_t xi : scored) {
       const Element& x = xs[xi];
       if (tolerance == 0) {
-        if (yPlaced.count(PlacedKey{x.shape, Shifted(x, xToY)}) > 0) ++c.score;
+        if (yPlaced.Find(PlacedKey{x.shape, Shifted(x, xToY)}) >= 0) ++c.score;
         continue;
       }
       const std::int32_t found = grid->Nearest(

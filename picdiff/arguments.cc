@@ -10,13 +10,13 @@ constexpr int kMostJobs = 1024;
 
 enum class Takes : std::uint8_t { kNothing, kValue, kOptionalValue };
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view longName;
   char shortName;  // 0 for none
   Takes takes;
 };
 
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr KnownOption kKnownOptions[] = {
     {"match", 'm', Takes::kValue},       {"tolerance", 't', Takes::kValue},
     {"align", 'a', Takes::kNothing},     {"format", 'f', Takes::kValue},
     {"color", 0, Takes::kOptionalValue}, {"quiet", 'q', Takes::kNothing},
@@ -34,16 +34,16 @@ bool ParseCount(std::string_view text, int low, int high, int& value) {
   return true;
 }
 
-// Applies option SPEC with VALUE (empty and absent for options without one).
-bool Apply(const OptionSpec& spec, std::string_view value, bool hasValue, Options& options,
+// Applies option KNOWN with VALUE (empty and absent for options without one).
+bool Apply(const KnownOption& known, std::string_view value, bool hasValue, Options& options,
            std::string& error) {
-  const std::string name = "--" + std::string(spec.longName);
+  const std::string name = "--" + std::string(known.longName);
   auto invalid = [&](std::string_view expected) {
     error = "invalid argument '" + std::string(value) + "' for '" + name + "' (" +
             std::string(expected) + ")";
     return false;
   };
-  if (spec.longName == "match") {
+  if (known.longName == "match") {
     if (value == "rows") {
       options.diff.match = MatchMode::kRows;
     } else if (value == "elements") {
@@ -51,15 +51,15 @@ bool Apply(const OptionSpec& spec, std::string_view value, bool hasValue, Option
     } else {
       return invalid("valid arguments are 'rows' and 'elements'");
     }
-  } else if (spec.longName == "tolerance") {
+  } else if (known.longName == "tolerance") {
     int t = 0;
     if (!ParseCount(value, 0, kLargestTolerance, t)) {
       return invalid("a whole number from 0 to " + std::to_string(kLargestTolerance));
     }
     options.diff.tolerance = t;
-  } else if (spec.longName == "align") {
+  } else if (known.longName == "align") {
     options.diff.align = true;
-  } else if (spec.longName == "format") {
+  } else if (known.longName == "format") {
     std::string names;
     for (const FormatName& f : kFormats) {
       if (value == f.name) {
@@ -69,7 +69,7 @@ bool Apply(const OptionSpec& spec, std::string_view value, bool hasValue, Option
       names += (names.empty() ? "'" : ", '") + std::string(f.name) + "'";
     }
     return invalid("valid arguments are " + names);
-  } else if (spec.longName == "color") {
+  } else if (known.longName == "color") {
     if (!hasValue || value == "auto") {
       options.color = ColorWhen::kAuto;
     } else if (value == "always") {
@@ -79,20 +79,20 @@ bool Apply(const OptionSpec& spec, std::string_view value, bool hasValue, Option
     } else {
       return invalid("valid arguments are 'auto', 'always' and 'never'");
     }
-  } else if (spec.longName == "y-axis") {
+  } else if (known.longName == "y-axis") {
     if (value != "up" && value != "down") return invalid("valid arguments are 'up' and 'down'");
     options.yDown = value == "down";
-  } else if (spec.longName == "quiet") {
+  } else if (known.longName == "quiet") {
     options.quiet = true;
-  } else if (spec.longName == "recursive") {
+  } else if (known.longName == "recursive") {
     options.recursive = true;
-  } else if (spec.longName == "jobs") {
+  } else if (known.longName == "jobs") {
     if (!ParseCount(value, 1, kMostJobs, options.jobs)) {
       return invalid("a whole number from 1 to " + std::to_string(kMostJobs));
     }
-  } else if (spec.longName == "help") {
+  } else if (known.longName == "help") {
     options.help = true;
-  } else if (spec.longName == "version") {
+  } else if (known.longName == "version") {
     options.version = true;
   }
   return true;
@@ -115,42 +115,42 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
       const std::string_view body = arg.substr(2);
       const std::size_t equals = body.find('=');
       const std::string_view name = body.substr(0, equals);
-      const OptionSpec* spec = nullptr;
-      for (const OptionSpec& s : kOptionSpecs) {
-        if (s.longName == name) spec = &s;
+      const KnownOption* known = nullptr;
+      for (const KnownOption& s : kKnownOptions) {
+        if (s.longName == name) known = &s;
       }
-      if (spec == nullptr) {
+      if (known == nullptr) {
         error = "unrecognized option '" + std::string(arg) + "'";
         return false;
       }
       const bool attached = equals != std::string_view::npos;
       std::string_view value = attached ? body.substr(equals + 1) : std::string_view();
-      if (spec->takes == Takes::kNothing && attached) {
+      if (known->takes == Takes::kNothing && attached) {
         error = "option '--" + std::string(name) + "' doesn't allow an argument";
         return false;
       }
-      if (spec->takes == Takes::kValue && !attached) {
+      if (known->takes == Takes::kValue && !attached) {
         if (i + 1 == args.size()) {
           error = "option '--" + std::string(name) + "' requires an argument";
           return false;
         }
         value = args[++i];
       }
-      if (!Apply(*spec, value, attached || spec->takes == Takes::kValue, options, error)) {
+      if (!Apply(*known, value, attached || known->takes == Takes::kValue, options, error)) {
         return false;
       }
     } else {
       for (std::size_t k = 1; k < arg.size(); ++k) {
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptionSpecs) {
-          if (s.shortName != 0 && s.shortName == arg[k]) spec = &s;
+        const KnownOption* known = nullptr;
+        for (const KnownOption& s : kKnownOptions) {
+          if (s.shortName != 0 && s.shortName == arg[k]) known = &s;
         }
-        if (spec == nullptr) {
+        if (known == nullptr) {
           error = "invalid option -- '" + std::string(1, arg[k]) + "'";
           return false;
         }
         std::string_view value;
-        if (spec->takes == Takes::kValue) {
+        if (known->takes == Takes::kValue) {
           if (k + 1 < arg.size()) {
             value = arg.substr(k + 1);
           } else if (i + 1 < args.size()) {
@@ -161,7 +161,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
           }
           k = arg.size();
         }
-        if (!Apply(*spec, value, spec->takes == Takes::kValue, options, error)) return false;
+        if (!Apply(*known, value, known->takes == Takes::kValue, options, error)) return false;
       }
     }
   }

@@ -6,8 +6,16 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "piclib/picture_format.h"
+
 namespace picdiff {
 namespace {
+
+// Whether KINDWORD (column 2) is of a two-point kind, whose columns 3 and 4 are the second
+// point.
+bool HasSecondPoint(std::int16_t kindWord) {
+  return piclib::IsTwoPointKind(piclib::ElementKind(kindWord));
+}
 
 // What a row holds apart from its coordinates: columns 0 to 7 with the coordinate columns
 // cleared, and the text.
@@ -29,7 +37,7 @@ Element MakeElement(const piclib::DrawingRow& row,
                     std::unordered_map<ShapeKey, std::int32_t, ShapeKeyHash>& shapes) {
   Element element;
   element.kindWord = row.columns[2];
-  element.twoPoint = IsTwoPointKind(element.kindWord);
+  element.twoPoint = HasSecondPoint(element.kindWord);
   ShapeKey key;
   std::copy_n(row.columns.begin(), key.columns.size(), key.columns.begin());
   key.text = row.text;
@@ -48,21 +56,9 @@ Element MakeElement(const piclib::DrawingRow& row,
 
 }  // namespace
 
-bool IsTwoPointKind(std::int16_t kindWord) {
-  switch (piclib::ElementKind(kindWord)) {
-    case 1:
-    case 2:
-    case 5:
-    case 9:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsCoordinateColumn(int column, std::int16_t oldKindWord, std::int16_t newKindWord) {
   if (column == 0 || column == 1) return true;
-  if (column == 3 || column == 4) return IsTwoPointKind(oldKindWord) && IsTwoPointKind(newKindWord);
+  if (column == 3 || column == 4) return HasSecondPoint(oldKindWord) && HasSecondPoint(newKindWord);
   return false;
 }
 
@@ -108,6 +104,45 @@ bool SameElement(const Element& oldElement, const Offset& offset, const Element&
                  std::int32_t tolerance) {
   return oldElement.shape == newElement.shape &&
          Distance(oldElement, offset, newElement) <= tolerance;
+}
+
+PlacedMap::PlacedMap(std::size_t expected) {
+  std::size_t capacity = 16;
+  while (capacity < 2 * expected) capacity *= 2;
+  slots_.resize(capacity);
+}
+
+std::size_t PlacedMap::SlotOf(const PlacedKey& key) const {
+  // One mix of a multiply-add of the fields: they are small integers.
+  std::uint64_t h = static_cast<std::uint32_t>(key.shape);
+  for (std::int32_t p : key.point) h = h * 0x100000001B3ULL + static_cast<std::uint32_t>(p);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = static_cast<std::size_t>(Mix(h)) & mask;
+  while (slots_[at].value >= 0 && !(slots_[at].key == key)) at = (at + 1) & mask;
+  return at;
+}
+
+std::int32_t PlacedMap::Find(const PlacedKey& key) const {
+  return slots_[SlotOf(key)].value;
+}
+
+std::int32_t PlacedMap::Insert(const PlacedKey& key, std::int32_t value) {
+  if (2 * (size_ + 1) > slots_.size()) Grow();
+  Slot& slot = slots_[SlotOf(key)];
+  if (slot.value < 0) {
+    slot.key = key;
+    slot.value = value;
+    ++size_;
+  }
+  return slot.value;
+}
+
+void PlacedMap::Grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.value >= 0) slots_[SlotOf(slot.key)] = slot;
+  }
 }
 
 }  // namespace picdiff

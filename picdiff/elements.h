@@ -12,10 +12,6 @@
 
 namespace picdiff {
 
-// Whether KINDWORD (column 2) is of a two-point kind (low byte 1, 2, 5 or 9), whose columns 3
-// and 4 are the second point.
-bool IsTwoPointKind(std::int16_t kindWord);
-
 // Whether COLUMN is a coordinate of both elements of a pair whose kind words are given:
 // columns 0 and 1 always, columns 3 and 4 when both kinds are two-point kinds.
 bool IsCoordinateColumn(int column, std::int16_t oldKindWord, std::int16_t newKindWord);
@@ -63,13 +59,27 @@ struct PlacedKey {
   std::array<std::int32_t, 4> point{};
   bool operator==(const PlacedKey&) const = default;
 };
-struct PlacedKeyHash {
-  std::size_t operator()(const PlacedKey& key) const {
-    // One mix of a multiply-add of the fields: the fields are small integers.
-    std::uint64_t h = static_cast<std::uint32_t>(key.shape);
-    for (std::int32_t p : key.point) h = h * 0x100000001B3ULL + static_cast<std::uint32_t>(p);
-    return static_cast<std::size_t>(Mix(h));
-  }
+// Placed elements to small values (0 and above): a flat open-addressing table, since the
+// comparison and the offset search look up every element of a drawing many times.
+class PlacedMap {
+ public:
+  explicit PlacedMap(std::size_t expected = 0);
+  // KEY's value, or -1 when KEY is not in the map.
+  std::int32_t Find(const PlacedKey& key) const;
+  // KEY's value; when KEY is not in the map it is added with VALUE first.
+  std::int32_t Insert(const PlacedKey& key, std::int32_t value);
+  std::size_t size() const { return size_; }
+
+ private:
+  struct Slot {
+    PlacedKey key;
+    std::int32_t value = -1;  // -1: empty
+  };
+  std::size_t SlotOf(const PlacedKey& key) const;
+  void Grow();
+
+  std::vector<Slot> slots_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace picdiff

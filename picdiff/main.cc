@@ -3,6 +3,7 @@
 // that could not be read, a failed write, bad usage). It never creates, changes or locks a
 // file and never prompts.
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "picdiff/run.h"
 #include "platform/console.h"
 #include "platform/error_output.h"
+#include "platform/program_start.h"
 
 namespace {
 
@@ -39,9 +41,7 @@ bool UseColor(const picdiff::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Standard descriptors 0 to 2: the platform's start-up call that opens any closed one on
-  // /dev/null goes here, before anything is opened or written.
-
+  platform::StartProgram();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   picdiff::Options options;
   std::string error;
@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
     style.color = UseColor(options);
     style.yDown = options.yDown;
     return picdiff::RunComparison(options, style, sinks);
+  } catch (const std::exception& failure) {
+    // Out of memory, say: trouble, with what it was.
+    platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
+    return picdiff::kStatusTrouble;
   } catch (const WriteFailure& failure) {
     platform::WriteStandardError("picdiff: write error on standard output: " + failure.reason +
                                  "\n");

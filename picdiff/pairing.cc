@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "picdiff/nearest.h"
 #include "picdiff/order_pass.h"
@@ -69,11 +68,9 @@ std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offs
   const std::vector<Element>& olds = indexed.oldElements;
   const std::vector<Element>& news = indexed.newElements;
   // Every distinct placed element gets a value; equal values are exactly equal elements.
-  std::unordered_map<PlacedKey, std::int32_t, PlacedKeyHash> values;
-  values.reserve(olds.size() + news.size());
+  PlacedMap values(olds.size() + news.size());
   auto valueOf = [&](std::int32_t shape, const std::array<std::int32_t, 4>& point) {
-    return values.try_emplace(PlacedKey{shape, point}, static_cast<std::int32_t>(values.size()))
-        .first->second;
+    return values.Insert(PlacedKey{shape, point}, static_cast<std::int32_t>(values.size()));
   };
   std::vector<std::int32_t> a(olds.size()), b(news.size());
   for (std::size_t i = 0; i < olds.size(); ++i)

@@ -39,17 +39,6 @@ Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir)
   return Outcome{r.output, r.errorOutput, r.exitStatus};
 }
 
-// Every entry below DIR with its size, to tell that nothing was created or changed.
-std::set<std::string> Listing(const std::string& dir) {
-  std::set<std::string> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    std::string line = entry.path().string().substr(dir.size());
-    if (entry.is_regular_file()) line += " " + std::to_string(entry.file_size());
-    entries.insert(line);
-  }
-  return entries;
-}
-
 // A drawing of a line, a circle, a continued text and a kind-100 element (format version 2:
 // column 5 is column 3 less 1), and the same moved
 // by (+37, -12) with an element inserted at row 1 and the circle's radius changed.
@@ -176,7 +165,7 @@ TEST_F(PicdiffTest, StatusFollowsCmp) {
 
 TEST_F(PicdiffTest, AFileThatCannotBeReadIsTroubleAndNothingIsCreated) {
   std::filesystem::create_directory(dir_.File("sub"));
-  const std::set<std::string> before = Listing(dir_.Path());
+  const std::set<std::string> before = fixture::TreeListing(dir_.Path());
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -188,8 +177,9 @@ TEST_F(PicdiffTest, AFileThatCannotBeReadIsTroubleAndNothingIsCreated) {
        "picdiff: gone.pic: File not found\npicdiff: lost.pic: File not found\n"},
       {{"OLD", "nodir/x"}, "picdiff: nodir/x.pic: Path not found\n"},
       {{"OLD", "sub"},
-       "picdiff: cannot compare directory 'sub' with file 'OLD': give two directories or two "
+       "picdiff: cannot compare directory sub with file OLD: give two directories or two "
        "picture files\n"},
+      {{"OLD", "\x1b]0;x\a"}, "picdiff: \"\\x1B]0;x\\x07.pic\": Bad file name\n"},
   };
   for (const Case& c : cases) {
     Outcome run = RunPicdiff(c.args, dir_.Path());
@@ -197,7 +187,7 @@ TEST_F(PicdiffTest, AFileThatCannotBeReadIsTroubleAndNothingIsCreated) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
   }
-  EXPECT_EQ(Listing(dir_.Path()), before);
+  EXPECT_EQ(fixture::TreeListing(dir_.Path()), before);
 }
 
 TEST_F(PicdiffTest, UsageHelpAndVersion) {
@@ -264,7 +254,7 @@ class DirectoryTest : public testing::Test {
 };
 
 TEST_F(DirectoryTest, ComparesThePictureFilesOfBoth) {
-  const std::set<std::string> before = Listing(dir_.Path());
+  const std::set<std::string> before = fixture::TreeListing(dir_.Path());
   Outcome run = RunPicdiff({"a", "b"}, dir_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
@@ -302,7 +292,7 @@ TEST_F(DirectoryTest, ComparesThePictureFilesOfBoth) {
             "+ 1: 0 0 4 12 0 0 0 0 \"NEW\"\n"
             "3 same, 1 changed, 0 removed, 1 added\n"
             "3 compared (1 same, 2 different), 2 only in a, 1 only in b, 0 could not be read\n");
-  EXPECT_EQ(Listing(dir_.Path()), before);
+  EXPECT_EQ(fixture::TreeListing(dir_.Path()), before);
 }
 
 TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {

@@ -8,28 +8,30 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "errtrap/ascii.h"
+#include "picdiff/text_format.h"
+#include "piclib/picture_format.h"
 
 namespace picdiff {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kPicExtension = ".pic";
-
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+// The key a name is matched and ordered by: its letters in one case.
+std::string NameKey(std::string_view name) {
+  std::string key(name);
+  errtrap::MakeAsciiUpper(key);
+  return key;
 }
 
 bool IsPictureName(std::string_view name) {
-  return name.size() > kPicExtension.size() &&
-         AsciiLower(name.substr(name.size() - kPicExtension.size())) == kPicExtension;
+  return name.size() > piclib::kPicExtension.size() &&
+         errtrap::EndsWithIgnoringAsciiCase(name, piclib::kPicExtension);
 }
 
 std::string Join(const std::string& directory, const std::string& name) {
@@ -38,10 +40,10 @@ std::string Join(const std::string& directory, const std::string& name) {
 }
 
 // What one side's directory holds: picture files and (for -r) subdirectories, each by its
-// name in lower case; where names differ only in case, the first in byte order is taken
-// and the others stand alone.
+// NameKey; where names differ only in case, the first in byte order is taken and the others
+// stand alone.
 struct DirectoryListing {
-  std::multimap<std::string, std::string> files;  // lower-case name -> name
+  std::multimap<std::string, std::string> files;  // NameKey -> name
   std::multimap<std::string, std::string> directories;
 };
 
@@ -54,13 +56,13 @@ bool ListDirectory(const std::string& path, bool recursive, DirectoryListing& li
     std::error_code statusError;
     // A symbolic link to a directory is not followed, so that a run always ends.
     if (recursive && it->is_directory(statusError) && !it->is_symlink(statusError)) {
-      listing.directories.emplace(AsciiLower(name), name);
+      listing.directories.emplace(NameKey(name), name);
     } else if (IsPictureName(name) && !it->is_directory(statusError)) {
-      listing.files.emplace(AsciiLower(name), name);
+      listing.files.emplace(NameKey(name), name);
     }
   }
   if (ec) {
-    error = path + ": " + ec.message();
+    error = ShownName(path) + ": " + ec.message();
     return false;
   }
   return true;
@@ -74,7 +76,7 @@ struct Item {
   std::string message;  // kError
 };
 
-// Sorts the names of one key of one side into byte order, so that the first is paired.
+// The names of KEY in MAP, in byte order: the first is the one that is paired.
 std::vector<std::string> NamesOf(const std::multimap<std::string, std::string>& map,
                                  const std::string& key) {
   std::vector<std::string> names;
@@ -94,7 +96,7 @@ void AddOnlyIn(std::vector<Item>& items, EntryStatus kind, const std::string& re
 }
 
 // The items of OLDDIR and NEWDIR (relative name PREFIX) in name order: files and
-// subdirectories merged by their lower-case names, a subdirectory's items at its place.
+// subdirectories merged by their NameKeys, a subdirectory's items at its place.
 void CollectItems(const std::string& oldDir, const std::string& newDir, const std::string& prefix,
                   bool recursive, std::vector<Item>& items) {
   DirectoryListing oldListing, newListing;
@@ -114,12 +116,12 @@ void CollectItems(const std::string& oldDir, const std::string& newDir, const st
   if (!listed) return;
 
   // Every key of either side, files before directories of the same key.
-  std::map<std::pair<std::string, int>, bool> keys;
-  for (const auto& [key, name] : oldListing.files) keys[{key, 0}] = true;
-  for (const auto& [key, name] : newListing.files) keys[{key, 0}] = true;
-  for (const auto& [key, name] : oldListing.directories) keys[{key, 1}] = true;
-  for (const auto& [key, name] : newListing.directories) keys[{key, 1}] = true;
-  for (const auto& [entry, unused] : keys) {
+  std::set<std::pair<std::string, int>> keys;
+  for (const auto& [key, name] : oldListing.files) keys.emplace(key, 0);
+  for (const auto& [key, name] : newListing.files) keys.emplace(key, 0);
+  for (const auto& [key, name] : oldListing.directories) keys.emplace(key, 1);
+  for (const auto& [key, name] : newListing.directories) keys.emplace(key, 1);
+  for (const auto& entry : keys) {
     const bool isDirectory = entry.second == 1;
     const std::vector<std::string> olds =
         NamesOf(isDirectory ? oldListing.directories : oldListing.files, entry.first);
@@ -159,6 +161,13 @@ std::string ErrorLine(const std::string& message) {
   return "picdiff: " + message + "\n";
 }
 
+// The message of a failed read, its file name shown safely.
+std::string ReadErrorMessage(const piclib::ReadError& error) {
+  std::string_view what = error.what();
+  if (what.starts_with(error.file())) what.remove_prefix(error.file().size());
+  return ShownName(error.file()) + std::string(what);
+}
+
 Outcome Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
                 bool first) {
   Outcome outcome;
@@ -180,12 +189,12 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     } catch (const piclib::ReadError& error) {
       entry.status = EntryStatus::kError;
       entry.file = error.file();
-      entry.message = error.what();
+      entry.message = ReadErrorMessage(error);
     } catch (const std::exception& error) {
       // Out of memory, say: this pair fails, and the others go on.
       entry.status = EntryStatus::kError;
       entry.file = item.oldPath;
-      entry.message = item.name + ": " + error.what();
+      entry.message = ShownName(item.name) + ": " + error.what();
       entry.comparison = nullptr;
     }
   } else if (item.kind == EntryStatus::kError) {
@@ -293,7 +302,7 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
     try {
       drawings[side] = piclib::ReadDrawing(piclib::FindPictureFile(*names[side]));
     } catch (const piclib::ReadError& error) {
-      sinks.err(ErrorLine(error.what()));
+      sinks.err(ErrorLine(ReadErrorMessage(error)));
       failed = true;
     }
   }
@@ -336,8 +345,8 @@ int RunComparison(const Options& options, const Style& style, const Sinks& sinks
   if (oldIsDirectory || newIsDirectory) {
     const std::string& directory = oldIsDirectory ? options.oldName : options.newName;
     const std::string& file = oldIsDirectory ? options.newName : options.oldName;
-    sinks.err(ErrorLine("cannot compare directory '" + directory + "' with file '" + file +
-                        "': give two directories or two picture files"));
+    sinks.err(ErrorLine("cannot compare directory " + ShownName(directory) + " with file " +
+                        ShownName(file) + ": give two directories or two picture files"));
     return kStatusTrouble;
   }
   return CompareFiles(options, style, sinks);

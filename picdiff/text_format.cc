@@ -15,16 +15,7 @@ constexpr std::string_view kCyan = "\33[36m";
 constexpr std::string_view kReset = "\33[m";
 
 void AppendName(std::string& out, std::string_view name) {
-  bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ';
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '"') plain = false;
-  }
-  if (plain) {
-    out += name;
-  } else {
-    picdump::AppendQuotedText(out, name);
-  }
+  out += ShownName(name);
 }
 
 // Appends TEXT in COLOUR when the style asks for colour.
@@ -58,7 +49,8 @@ void AppendHeader(std::string& out, const Style& style, std::string_view marker,
   std::string line(marker);
   line += ' ';
   AppendName(line, drawing.file);
-  line += " (" + std::to_string(drawing.rows.size()) + " elements)";
+  line += " (" + std::to_string(drawing.rows.size()) +
+          (drawing.rows.size() == 1 ? " element)" : " elements)");
   AppendColored(out, style, kBold, line);
   out += '\n';
 }
@@ -91,6 +83,18 @@ void AppendChanged(std::string& out, const Style& style, const Comparison& c, co
 }
 
 }  // namespace
+
+std::string ShownName(std::string_view name) {
+  bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ';
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '"') plain = false;
+  }
+  if (plain) return std::string(name);
+  std::string quoted;
+  picdump::AppendQuotedText(quoted, name);
+  return quoted;
+}
 
 void RenderTextComparison(const Comparison& c, const Style& style, std::string& out) {
   AppendHeader(out, style, "---", *c.oldDrawing);

@@ -1,6 +1,6 @@
 // The text format: a listing in the manner of diff. For one comparison:
 //
-//   --- OLDFILE (N elements)
+//   --- OLDFILE (N elements)              ("1 element" for one)
 //   +++ NEWFILE (N elements)
 //   offset +DX -DY                      (only for a translation found by --align)
 //   - ROW: C0 C1 C2 C3 C4 C5 C6 C7 "TEXT"       a removed element of OLD
@@ -14,12 +14,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "picdiff/render.h"
 
 namespace picdiff {
 
 void RenderTextComparison(const Comparison& comparison, const Style& style, std::string& out);
+
+// NAME as the listing and the messages show it: as it stands when every byte is printable
+// ASCII, without a quotation mark and without a blank at either end; otherwise quoted as
+// picdump quotes texts, so that no byte of a name acts on the terminal that shows it.
+std::string ShownName(std::string_view name);
 
 // A directory run: the listing of each pair that differs, a line "Only in DIR: NAME" for a
 // name found on one side only, and a closing summary line.

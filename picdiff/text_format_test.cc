@@ -62,7 +62,7 @@ TEST(TextFormatTest, QuotesNamesAndTextsThatAreNotPlain) {
       MakeDrawing({Label(1, 2, std::string("A\x1b[2J\nB \xE9"))}, "new\nline.pic");
   const piclib::Drawing newDrawing = MakeDrawing({}, "plain.pic");
   EXPECT_EQ(Render(oldDrawing, newDrawing, DiffOptions{}, false),
-            "--- \"new\\x0Aline.pic\" (1 elements)\n"
+            "--- \"new\\x0Aline.pic\" (1 element)\n"
             "+++ plain.pic (0 elements)\n"
             "- 1: 1 2 4 0 0 0 0 0 \"A\\x1B[2J\\x0AB \\xE9\"\n"
             "0 same, 0 changed, 1 removed, 0 added\n");

@@ -8,8 +8,10 @@
 
 #include "picdump/arguments.h"
 #include "picdump/run.h"
+#include "platform/program_start.h"
 
 int main(int argc, char** argv) {
+  platform::StartProgram();
   // A closed pipe on standard output comes back from the write as EPIPE, which the run
   // answers by ending quietly, whatever disposition of SIGPIPE the program was started with.
   std::signal(SIGPIPE, SIG_IGN);

@@ -17,6 +17,7 @@
 #include "piclib/entry_loader.h"
 #include "piclib/library_state.h"
 #include "piclib/searches.h"
+#include "piclib/test_reset.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/files.h"
@@ -63,9 +64,7 @@ class Entry {
 class EntryLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
+    fixture::ResetLibraryState();
     out_ = open(dir_.File("console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(out_, 0);
     platform::StartConsole(platform::kStandardInput, out_);
@@ -73,9 +72,7 @@ class EntryLayoutTest : public ::testing::Test {
   void TearDown() override {
     platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
     close(out_);
-    platform::CloseAllFiles();
-    errtrap::Trap() = {};
-    Library() = {};
+    fixture::ResetLibraryState();
   }
 
   std::string Console() const { return dir_.Read("console.out"); }
@@ -95,30 +92,22 @@ class EntryLayoutTest : public ::testing::Test {
   int out_ = -1;
 };
 
-std::vector<RowRole> SinkRoles(const std::vector<LayoutRole>& roles) {
-  std::vector<RowRole> converted;
-  for (const LayoutRole& layout : roles) {
-    RowRole role;
-    role.row = layout.row;
-    role.kind = layout.kind;
-    role.block = layout.block;
-    role.copy = layout.copy;
-    role.source = layout.source;
-    role.slot = layout.slot;
-    role.written = layout.written;
-    role.linkWritten = layout.header.link.has_value();
-    role.endMarkWritten = layout.header.endOfChainMark.has_value();
-    role.blockNumberWritten = layout.header.blockNumber.has_value();
-    converted.push_back(role);
+// One line per role, for readable differences.
+std::string Describe(const LayoutRole& role) {
+  static const char* const kKinds[] = {"header", "element", "v/g", "reserved", "copy", "spare"};
+  std::string line = std::to_string(role.row) + " " + kKinds[static_cast<int>(role.kind)] +
+                     " block " + std::to_string(role.block);
+  if (role.kind == RowRoleKind::kCopy) {
+    line += " copy " + std::to_string(role.copy) + " of " + std::to_string(role.source);
+    if (role.slot >= 0) line += " slot " + std::to_string(role.slot);
   }
-  return converted;
-}
-
-bool SameRole(const RowRole& a, const RowRole& b) {
-  return a.row == b.row && a.kind == b.kind && a.block == b.block && a.copy == b.copy &&
-         a.source == b.source && a.slot == b.slot && a.written == b.written &&
-         a.linkWritten == b.linkWritten && a.endMarkWritten == b.endMarkWritten &&
-         a.blockNumberWritten == b.blockNumberWritten;
+  if (role.kind == RowRoleKind::kBlockHeader) {
+    if (role.header.link) line += " link";
+    if (role.header.endOfChainMark) line += " end";
+    if (role.header.blockNumber) line += " number";
+  }
+  if (!role.written) line += " unwritten";
+  return line;
 }
 
 TEST_F(EntryLayoutTest, LaysOutWhatLoadLibraryEntryLoads) {
@@ -203,14 +192,11 @@ TEST_F(EntryLayoutTest, LaysOutWhatLoadLibraryEntryLoads) {
       LibraryLayout laid = Filled(300);
       loaded.rowCount = laid.rowCount = 40;
 
-      std::vector<RowRole> sink;
-      Library().roleSink = &sink;
       const EntryNames names = {"", dir_.File("E")};
       const std::string prefix;
       const std::int16_t entryNumber = 1;
       LoadLibraryEntry(entryNumber, loaded.rowCount, loaded.table, loaded.texts, prefix,
                        loaded.entries, names, mode);
-      Library().roleSink = nullptr;
       const EntryLoad load = LayOutEntry(dir_.File("E.pic"), entryNumber, mode, laid);
 
       EXPECT_FALSE(load.refused);
@@ -223,11 +209,6 @@ TEST_F(EntryLayoutTest, LaysOutWhatLoadLibraryEntryLoads) {
       for (std::size_t r = 0; r < laid.table.size(); ++r) {
         ASSERT_EQ(laid.table[r], loaded.table[r]) << "row " << r;
         ASSERT_EQ(laid.texts[r], loaded.texts[r]) << "row " << r;
-      }
-      const std::vector<RowRole> roles = SinkRoles(load.roles);
-      ASSERT_EQ(roles.size(), sink.size());
-      for (std::size_t i = 0; i < roles.size(); ++i) {
-        EXPECT_TRUE(SameRole(roles[i], sink[i])) << "role " << i << " of row " << roles[i].row;
       }
       // Unarmed, FindChain raises where it would leave the table instead of ending the run.
       errtrap::Trap().armed = false;
@@ -256,6 +237,55 @@ TEST_F(EntryLayoutTest, LaysOutWhatLoadLibraryEntryLoads) {
     }
   }
   EXPECT_EQ(Console(), "");
+}
+
+TEST_F(EntryLayoutTest, RowRoles) {
+  Entry file;
+  file.Line("A", 1)
+      .Line("p?")
+      .Line("p=2")
+      .Line("AA")
+      .Line("BB")
+      .Line("g")
+      .Line("%cont")
+      .Line("B")
+      .Line("p?")
+      .Line("vX")
+      .Line("gY")
+      .Line("Z");
+  file.WriteTo(dir_.File("R.pic"));
+  LibraryLayout library = NewLibraryLayout(2600, 1);
+  const EntryLoad load = LayOutEntry(dir_.File("R.pic"), 0, 1, library);
+  EXPECT_EQ(load.rowCountAfter, 19);
+  std::vector<std::string> described;
+  for (const LayoutRole& role : load.roles) described.push_back(Describe(role));
+  const std::vector<std::string> expected = {
+      "2 element block 0",
+      "3 element block 0",
+      "4 reserved block 0",
+      "5 reserved block 0",
+      "6 copy block 0 copy 2 of 2 slot 0",
+      "7 copy block 0 copy 2 of 3",
+      "8 copy block 0 copy 2 of 4",
+      "9 copy block 0 copy 2 of 5",
+      "1 header block 0 link number",
+      "10 spare block 0 unwritten",
+      "12 element block 1",
+      "13 element block 1",
+      "14 v/g block 1",
+      "15 v/g block 1",
+      "16 v/g block 1",
+      "17 reserved block 1 unwritten",
+      "18 reserved block 1 unwritten",
+      "11 header block 1 end number",
+      "19 spare block 1 unwritten",
+  };
+  EXPECT_EQ(described, expected);
+  EXPECT_EQ(library.texts[6], "AAA");
+
+  // A refused layout has no roles.
+  library.rowCount = 2495;
+  EXPECT_TRUE(LayOutEntry(dir_.File("R.pic"), 0, 1, library).roles.empty());
 }
 
 // A block with the repeat count -1 ends before its header row, so the next block's element

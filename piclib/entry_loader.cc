@@ -27,22 +27,8 @@ struct LibraryEntryRecords : LibraryRecords {
     return Library().substitutions[static_cast<std::size_t>(index)];
   }
 
-  // Tells an inspecting caller (library_state.h) the role of a row.
-  void Note(const LayoutRole& layout) {
-    if (Library().roleSink == nullptr) return;
-    RowRole role;
-    role.row = layout.row;
-    role.kind = layout.kind;
-    role.block = layout.block;
-    role.copy = layout.copy;
-    role.source = layout.source;
-    role.slot = layout.slot;
-    role.written = layout.written;
-    role.linkWritten = layout.header.link.has_value();
-    role.endMarkWritten = layout.header.endOfChainMark.has_value();
-    role.blockNumberWritten = layout.header.blockNumber.has_value();
-    RecordRowRole(role);
-  }
+  // The roles of the layout's rows are the reader's concern (entry_layout.h).
+  void Note(const LayoutRole&) {}
 };
 
 }  // namespace

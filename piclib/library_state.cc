@@ -49,11 +49,6 @@ void OpenCurrentPictureFile() {
   if (Library().file.slot >= 0) CloseCurrentPictureFile();
   errtrap::RunFileOperation([] {
     const std::string name = errtrap::Trap().currentFileName + std::string(kPicExtension);
-    if (Library().openExistingOnly) {
-      bool exists = false;
-      platform::PictureFileExists(name, exists);
-      if (!exists) errtrap::RaiseError(errtrap::kFileNotFound);
-    }
     platform::OpenPictureFile(name, Library().file);
   });
   Library().nextRecord = 1;

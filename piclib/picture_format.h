@@ -14,7 +14,7 @@ namespace piclib {
 inline constexpr int kRecordLength = platform::kRecordBytes;
 
 // The extension a picture file's name carries after the drawing or entry name.
-inline constexpr std::string_view kPicExtension = ".pic";
+using platform::kPicExtension;
 
 // Element kinds (the low byte of the kind word, column 2).
 inline constexpr std::int16_t kEmptyKind = 0;

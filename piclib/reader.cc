@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "errtrap/ascii.h"
 #include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/file_records.h"
@@ -26,17 +27,6 @@ std::string Describe(const std::string& file, std::int32_t record, const std::st
   text += ": ";
   text += message;
   return text;
-}
-
-bool EndsInPicExtension(const std::string& name) {
-  if (name.size() < kPicExtension.size()) return false;
-  const std::string_view tail = std::string_view(name).substr(name.size() - kPicExtension.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    char c = tail[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kPicExtension[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -78,7 +68,9 @@ ReadError::ReadError(int code, std::string file, std::int32_t record, const std:
 
 std::string FindPictureFile(const std::string& name) {
   if (platform::FileExistsAsGiven(name)) return name;
-  const std::string candidate = EndsInPicExtension(name) ? name : name + std::string(kPicExtension);
+  const std::string candidate = errtrap::EndsWithIgnoringAsciiCase(name, kPicExtension)
+                                    ? name
+                                    : name + std::string(kPicExtension);
   std::string path;
   bool exists = false;
   try {

@@ -5,7 +5,8 @@
 //
 // What a record becomes is exactly what LoadDrawing makes of it (format versions, kind 100
 // in both layouts, the sheet origin shift of old versions, continued texts and their marks),
-// for any element count the header gives (up to 32767).
+// for any element count the header gives (up to 32767). The record walk (record_walk.h) and
+// the entry layout with its chain search (entry_layout.h) belong to the reader too.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ namespace piclib {
 // trap's table (53 File not found, 57 Device I/O error, 64 Bad file name, 75 Path/File
 // access error, 5 for a blank continuation record, 14 for a text past 32767 bytes, ...), so
 // that a caller can tell "not found" from "disk full". what() names the file and, where one
-// is concerned, the record.
+// is concerned, the record: "OLD.pic: record 7: Illegal function call"; MESSAGE is its last
+// part (errtrap::ErrorMessage of the code, as the reader raises it).
 class ReadError : public std::runtime_error {
  public:
   ReadError(int code, std::string file, std::int32_t record, const std::string& message);

@@ -13,6 +13,7 @@
 #include "errtrap/trap.h"
 #include "piclib/drawing_loader.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "testing/pic_writer.h"
@@ -25,17 +26,8 @@ using fixture::PicWriter;
 
 class ReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
-  }
-  void TearDown() override {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads NAME.pic with LoadDrawing into a table large enough for any count, as a Drawing.
   Drawing Load(const std::string& name) {

@@ -1,4 +1,5 @@
-// File services: picture files read by record, and the report file appended to in one write.
+// File services: picture files read by record (picture_file.cc), and the report file appended
+// to in one write (report_file.cc).
 // Names go through the DOS name rules of dos_names.h. Every failure raises a run-time error
 // (errtrap/run_time_error.h) whose number comes from the errno table (errno_map.h).
 #pragma once
@@ -11,6 +12,8 @@
 namespace platform {
 
 inline constexpr int kRecordBytes = 16;
+// The extension of a picture file's name after the drawing or entry name.
+inline constexpr std::string_view kPicExtension = ".pic";
 using RecordBytes = std::array<unsigned char, kRecordBytes>;
 
 // A picture file opened by OpenPictureFile. A plain handle: the platform owns the
@@ -60,7 +63,15 @@ void OpenReportFile(const std::string& name);
 void AppendReport(std::string_view text);
 void CloseReportFile();
 
+// Closes every open picture file.
+void CloseAllPictureFiles();
+// Discards an unclosed report: the file keeps its earlier content.
+void DiscardReport();
+
 // Closes every open picture file and discards an unclosed report. Used by EndProgram.
-void CloseAllFiles();
+inline void CloseAllFiles() {
+  CloseAllPictureFiles();
+  DiscardReport();
+}
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/record_window.h"
 
 namespace platform {
 
@@ -44,17 +45,10 @@ class RecordFile {
   std::int64_t Size() const { return size_; }
 
  private:
-  void FillWindow(std::int64_t start);
-
   int fd_ = -1;
   std::int64_t size_ = 0;
-  std::unique_ptr<unsigned char[]> window_;
-  std::int64_t windowCapacity_ = 0;  // a multiple of 16, so that no record straddles two
-  std::int64_t windowStart_ = 0;
-  std::int64_t windowLength_ = 0;
-  bool windowValid_ = false;
-  bool endKnown_ = false;  // a short read has shown where the file ends
-  std::int64_t end_ = 0;
+  std::unique_ptr<unsigned char[]> buffer_;  // the window's bytes
+  RecordWindow window_;
 };
 
 // Whether PATH, taken as given, names something that exists and is no directory. Creates

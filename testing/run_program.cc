@@ -1,3 +1,5 @@
+// Test-only: a built program run in a child process over pipes, with a deadline after which
+// it is killed.
 #include "testing/run_program.h"
 
 #include <fcntl.h>

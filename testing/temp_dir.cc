@@ -1,3 +1,6 @@
+// Test-only: temporary directories made with mkdtemp and removed with all they hold (write
+// permission given back first), the fixture file reads and writes inside them, and the
+// scoped change of the working directory.
 #include "testing/temp_dir.h"
 
 #include <unistd.h>
@@ -10,6 +13,16 @@
 #include <vector>
 
 namespace fixture {
+
+std::set<std::string> TreeListing(const std::string& dir) {
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    std::string line = entry.path().string().substr(dir.size());
+    if (entry.is_regular_file()) line += " " + std::to_string(entry.file_size());
+    entries.insert(line);
+  }
+  return entries;
+}
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
