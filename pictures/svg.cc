@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "piclib/picture_format.h"
 #include "pictures/xml_text.h"
 
 namespace pictures {
@@ -70,12 +71,11 @@ constexpr int kLegendHeight = 44;
 constexpr long kMinPictureWidth = 640;
 constexpr std::size_t kLongestTextEstimate = 60;  // characters counted into the bounds
 
-bool IsTwoPointKind(std::int16_t kind) {
-  return kind == 1 || kind == 2 || kind == 5 || kind == 9;
-}
+using piclib::IsTwoPointKind;
 
+// The kinds drawn as their text.
 bool IsTextKind(std::int16_t kind) {
-  return kind == 4 || kind == 100;
+  return kind == piclib::kTextKind || kind == piclib::kKind100;
 }
 
 std::int16_t KindOf(const piclib::DrawingRow& row) {
