@@ -191,6 +191,7 @@ class BrowserTest : public ::testing::Test {
         "--disable-component-update",
         "--disable-sync",
         "--hide-scrollbars",
+        "--force-device-scale-factor=1",  // one pixel of the screenshot per pixel of the page
         "--user-data-dir=" + dir_.File("profile-" + std::to_string(runs_++))};
     // The browser's sandbox refuses to run as root; as any other user it stays on.
     if (geteuid() == 0) all.push_back("--no-sandbox");
