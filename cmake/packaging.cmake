@@ -164,7 +164,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compare picture-file drawings; picture-fi
 set(CPACK_PACKAGE_DESCRIPTION "drawcmp compares two drawings stored as picture files
 (fixed 16-byte records) element by element and appends a report of the
 differing elements to ERROR.DOC. picdump shows what a picture file holds,
-record by record and row by row.
+record by record and row by row. picdiff compares drawings, or directories
+of them, for scripts: elements paired regardless of row order, a tolerance,
+a translation found by alignment, text or JSON output, exit status as cmp.
 .
 The package also holds the picture-file library piclib (static libraries,
 their headers and a CMake package) for programs of one's own.")

@@ -1,0 +1,87 @@
+// picdiff: compares two drawings, or the picture files of two directories, for scripts and
+// CI jobs. Exit status 0 when they are the same, 1 when they differ, 2 on trouble (a file
+// that could not be read, a failed write, bad usage). It never creates, changes or locks a
+// file and never prompts.
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errtrap/messages.h"
+#include "errtrap/run_time_error.h"
+#include "picdiff/arguments.h"
+#include "picdiff/run.h"
+#include "platform/console.h"
+#include "platform/error_output.h"
+#include "platform/program_start.h"
+
+namespace {
+
+// A write to standard output that failed, with the reason.
+struct WriteFailure {
+  std::string reason;
+};
+
+bool UseColor(const picdiff::Options& options) {
+  if (options.format != picdiff::Format::kText) return false;
+  switch (options.color) {
+    case picdiff::ColorWhen::kAlways:
+      return true;
+    case picdiff::ColorWhen::kNever:
+      return false;
+    case picdiff::ColorWhen::kAuto:
+      break;
+  }
+  const char* term = std::getenv("TERM");
+  return platform::ConsoleOutputIsTerminal() &&
+         !(term != nullptr && std::string_view(term) == "dumb");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::StartProgram();
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  picdiff::Options options;
+  std::string error;
+  if (!picdiff::ParseArguments(args, options, error)) {
+    platform::WriteStandardError("picdiff: " + error +
+                                 "\nTry 'picdiff --help' for more information.\n");
+    return picdiff::kStatusTrouble;
+  }
+  // The console writes standard output at once and raises an error for a failed write; it
+  // also ignores SIGPIPE, so that a closed pipe is such a failure.
+  platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
+  picdiff::Sinks sinks;
+  sinks.out = [](std::string_view text) {
+    try {
+      platform::ConsoleWrite(text);
+    } catch (const errtrap::RunTimeError& failure) {
+      throw WriteFailure{std::string(errtrap::ErrorMessage(failure.number))};
+    }
+  };
+  sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
+  try {
+    if (options.help) {
+      sinks.out(picdiff::HelpText());
+      return picdiff::kStatusSame;
+    }
+    if (options.version) {
+      sinks.out(picdiff::VersionText());
+      return picdiff::kStatusSame;
+    }
+    picdiff::Style style;
+    style.color = UseColor(options);
+    style.yDown = options.yDown;
+    return picdiff::RunComparison(options, style, sinks);
+  } catch (const std::exception& failure) {
+    // Out of memory, say: trouble, with what it was.
+    platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
+    return picdiff::kStatusTrouble;
+  } catch (const WriteFailure& failure) {
+    platform::WriteStandardError("picdiff: write error on standard output: " + failure.reason +
+                                 "\n");
+    return picdiff::kStatusTrouble;
+  }
+}
