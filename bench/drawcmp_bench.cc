@@ -6,6 +6,8 @@
 //
 //   LoadDrawing/N       LoadDrawing of a drawing of N elements of mixed kinds with
 //                       continued texts, into a table that is loaded again and again
+//   ReadDrawing/N       the reader's ReadDrawing of the same drawing, a new value each time;
+//                       also printed as its ratio to LoadDrawing/N of the same run
 //   LoadLibraryEntry/N  LoadLibraryEntry of entries (a repeated block with substitution
 //                       lines, and a second block) until N rows of a 2500-row table are filled
 //   RowsDiffer/N        the row test of the comparison over rows 1 to N of two loaded
@@ -31,6 +33,7 @@
 #include "piclib/drawing_loader.h"
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
+#include "piclib/reader.h"
 #include "tool/compare.h"
 
 // ---- Heap allocations, counted --------------------------------------------------------------
@@ -201,6 +204,17 @@ void LoadDrawingCase(benchmark::State& state) {
   CountAllocations(state, before);
 }
 
+// The reader's read of the same drawing: a value of its own each time, nothing shared.
+void ReadDrawingCase(benchmark::State& state) {
+  const std::string path = DrawingName(false, static_cast<int>(state.range(0))) + ".pic";
+  const std::int64_t before = gAllocations;
+  for (auto _ : state) {
+    piclib::Drawing drawing = piclib::ReadDrawing(path);
+    benchmark::DoNotOptimize(drawing.rows.data());
+  }
+  CountAllocations(state, before);
+}
+
 void ReadEntryBytes(benchmark::State& state, int rowsPerEntry) {
   const int entries = EntriesFitting(state.range(0), rowsPerEntry);
   std::vector<char> buffer(64 * 1024);
@@ -286,23 +300,35 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios() const {
     static const std::pair<const char*, const char*> kBaselines[] = {
         {"LoadDrawing/", "ReadDrawingBytes/"},
+        {"ReadDrawing/", "ReadDrawingBytes/"},
         {"LoadLibraryEntry/", "ReadEntryBytes/"},
         {"RowsDiffer/", "ReadPairBytes/"},
     };
     std::printf("\nratio to reading the same files with read(2) (real time):\n");
-    for (const auto& [casePrefix, basePrefix] : kBaselines) {
+    PrintRatios(kBaselines, "raw read");
+    static const std::pair<const char*, const char*> kLoader[] = {
+        {"ReadDrawing/", "LoadDrawing/"},
+    };
+    std::printf("\nthe reader's ReadDrawing against LoadDrawing of the same file (real time):\n");
+    PrintRatios(kLoader, "LoadDrawing");
+  }
+
+ private:
+  template <std::size_t N>
+  void PrintRatios(const std::pair<const char*, const char*> (&baselines)[N],
+                   const char* baseName) const {
+    for (const auto& [casePrefix, basePrefix] : baselines) {
       for (const std::string& name : order_) {
         if (name.rfind(casePrefix, 0) != 0) continue;
         const std::string baseline = basePrefix + name.substr(std::string(casePrefix).size());
         double caseTime = 0;
         double baseTime = 0;
         if (!Time(name, caseTime) || !Time(baseline, baseTime) || baseTime <= 0) continue;
-        std::printf("%s / raw read = %.2f\n", name.c_str(), caseTime / baseTime);
+        std::printf("%s / %s = %.2f\n", name.c_str(), baseName, caseTime / baseTime);
       }
     }
   }
 
- private:
   static double Seconds(const Run& run) {
     return run.iterations == 0 ? run.real_accumulated_time
                                : run.real_accumulated_time / static_cast<double>(run.iterations);
@@ -344,6 +370,9 @@ int main(int argc, char** argv) {
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("LoadDrawing", LoadDrawingCase)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ReadDrawing", ReadDrawingCase)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
   }

@@ -15,11 +15,6 @@ constexpr std::int16_t kTwoPoint5 = 5;
 constexpr std::int16_t kTwoPoint9 = 9;
 constexpr std::int16_t kKind100 = 100;
 
-// The kind-100 packed word: the quantity from bit 6 on, a 3-bit code in bits 0 to 2.
-constexpr std::int16_t Packed(int quantity, int code) {
-  return static_cast<std::int16_t>(quantity * 64 + code);
-}
-
 // Element I of a drawing, 1-based; MOVED shifts it up by 5 and rewords its text.
 void AddElement(PicBytes& d, int i, bool moved) {
   const auto x = static_cast<std::int16_t>(100 + (i * 37) % 900);
@@ -49,7 +44,7 @@ void AddElement(PicBytes& d, int i, bool moved) {
       d.Continuation((moved ? "PUMP|ROOM|" : "PUMP|HOUSE|") + n + "|");
       break;
     case 6:
-      d.Text(x, y, kKind100, Packed(i % 500, 2), (moved ? "W" : "V") + n);
+      d.Text(x, y, kKind100, fixture::Kind100Word(i % 500, 2), (moved ? "W" : "V") + n);
       break;
     case 7:
       d.Element(x, y, kTwoPoint9, x, static_cast<std::int16_t>(y + 15), 9);
@@ -99,7 +94,7 @@ std::string EntryBytes(int variant) {
   // records run out during the marker scan, which ends the chain.
   e.Element(x, 90, kCircle, 15, 0, 3);
   e.Text(x, 100, kTextElement, 0, "B2");
-  e.Text(x, 110, kKind100, Packed(3, 1), "V1");
+  e.Text(x, 110, kKind100, fixture::Kind100Word(3, 1), "V1");
   e.Text(x, 120, kTextElement, 0, "p?");
   e.Text(0, 0, kTextElement, 0, "x");
   return e.Bytes();

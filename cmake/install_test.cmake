@@ -174,4 +174,11 @@ foreach(program IN LISTS programs)
     message(FATAL_ERROR "${program} printed:\n${run_output}\nexpected:\n${expected}")
   endif()
 endforeach()
+# The reader's example reports a file it cannot read, with status 1, and creates nothing.
+execute_process(COMMAND ${CMAKE_COMMAND} -E chdir ${run_dir} ${program_dir}/read_drawing missing
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT err STREQUAL "read_drawing: missing.pic: File not found (error 53)\n"
+   OR EXISTS ${run_dir}/missing.pic)
+  message(FATAL_ERROR "read_drawing missing (${status}) printed:\n${out}${err}")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})

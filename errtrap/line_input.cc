@@ -46,7 +46,7 @@ void TakeTextItem(const std::string& line, std::string& item, bool& accepted) {
 
 void ConsoleLineInput(const std::string& prompt, std::string& reply) {
   // The line input is the library's code: errors raised here are reported as the library's.
-  try {
+  RunAsLibraryCode([&] {
     std::string line;
     for (;;) {
       if (!prompt.empty()) platform::ConsolePrintItem(prompt);
@@ -66,10 +66,7 @@ void ConsoleLineInput(const std::string& prompt, std::string& reply) {
       platform::ConsoleWrite("Redo from start");
       platform::ConsoleNewLine();
     }
-  } catch (RunTimeError& error) {
-    error.part = ProgramPart::kLibrary;
-    throw;
-  }
+  });
 }
 
 }  // namespace errtrap

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "testing/console_capture.h"
+#include "testing/trap_reset.h"
 
 namespace errtrap {
 namespace {
@@ -68,8 +69,8 @@ TEST(TakeTextItem, ItemMayBeTheLineItself) {
 
 class ConsoleLineInputTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::ClearFaults(); }
-  void TearDown() override { platform::ClearFaults(); }
+  void SetUp() override { fixture::ResetTrapState(); }
+  void TearDown() override { fixture::ResetTrapState(); }
 };
 
 struct InputCase {

@@ -22,6 +22,7 @@
 #include "testing/console_capture.h"
 #include "testing/pty.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_reset.h"
 
 namespace errtrap {
 namespace {
@@ -106,15 +107,10 @@ struct ProgramCase {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Trap() = {};
-    platform::ClearFaults();
+    fixture::ResetTrapState();
     gPictureName = dir_.File("part7.pic");
   }
-  void TearDown() override {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    Trap() = {};
-  }
+  void TearDown() override { fixture::ResetTrapState(); }
   fixture::TempDir dir_;
   fixture::ScopedChdir inDir_{dir_.Path()};
 };
@@ -150,8 +146,7 @@ TEST_F(ProgramTest, ErrorsThatReachTheEntryGetTheDefaultReport) {
       {"a body that returns", ReturnsNormally, "", ""},
   };
   for (const ProgramCase& c : cases) {
-    Trap() = {};
-    platform::ClearFaults();
+    fixture::ResetTrapState();
     fixture::ConsoleCapture console(c.input);
     EXPECT_EQ(RunProgram(*c.body), 0) << c.name;
     EXPECT_EQ(MaskAddresses(console.Output()), c.output) << c.name;
@@ -165,6 +160,26 @@ TEST_F(ProgramTest, ToolErrorNamesTheRaisingFileAndLine) {
                                   Address(SourceFileNumber(__FILE__), gRaiseLine) + "\n");
 }
 
+// A tool hands its options to the body and takes its outcome back through the callable.
+TEST_F(ProgramTest, ABodyCarriesItsOwnStateInAndOut) {
+  struct Options {
+    bool fail;
+  };
+  for (const bool fail : {false, true}) {
+    const Options options{fail};
+    int status = 1;
+    fixture::ConsoleCapture console("");
+    EXPECT_EQ(RunProgram([&options, &status] {
+                if (options.fail) RaiseError(kDiskFull);
+                status = 0;
+              }),
+              0);
+    EXPECT_EQ(status, fail ? 1 : 0);
+    EXPECT_EQ(MaskAddresses(console.Output()),
+              fail ? "\nDisk full in module DRAWCOMP at address ????:????\n" : "");
+  }
+}
+
 TEST_F(ProgramTest, FailingConsoleStillEndsTheProgram) {
   const ProgramCase cases[] = {
       {"default report", ToolRaises70, "", ""},
@@ -172,8 +187,7 @@ TEST_F(ProgramTest, FailingConsoleStillEndsTheProgram) {
       {"pause prompt", LibraryOpenNotReady, "\n", ""},
   };
   for (const ProgramCase& c : cases) {
-    Trap() = {};
-    platform::ClearFaults();
+    fixture::ResetTrapState();
     fixture::ConsoleCapture console(c.input, "/dev/full");
     ASSERT_TRUE(console.Started());
     EXPECT_EQ(RunProgram(*c.body), 0) << c.name;

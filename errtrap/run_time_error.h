@@ -32,7 +32,8 @@ enum ErrorNumber : std::int16_t {
 };
 
 // The program part an error arose in. Errors start as the tool's; the guard around every
-// public library procedure (trap.h) marks those that pass through library code.
+// public library procedure (trap.h) and the trap's own prompts (RunAsLibraryCode below) mark
+// those that pass through library code.
 enum class ProgramPart : std::uint8_t { kTool, kLibrary };
 
 struct RunTimeError {
@@ -80,6 +81,18 @@ struct SourceLocation {
                                     SourceLocation where = SourceLocation::current()) {
   throw RunTimeError{number, ProgramPart::kTool, SourceFileNumber(where.file_name()),
                      static_cast<std::uint16_t>(where.line())};
+}
+
+// Runs BODY as library code: a run-time error that leaves it is marked as the library's and
+// goes on its way.
+template <class Body>
+void RunAsLibraryCode(Body&& body) {
+  try {
+    body();
+  } catch (RunTimeError& error) {
+    error.part = ProgramPart::kLibrary;
+    throw;
+  }
 }
 
 }  // namespace errtrap

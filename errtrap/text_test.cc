@@ -9,6 +9,7 @@
 #include <string>
 
 #include "errtrap/run_time_error.h"
+#include "testing/error_number.h"
 
 namespace errtrap {
 namespace {
@@ -49,12 +50,7 @@ TEST(AppendText, RaisesOutOfStringSpacePastTheLimit) {
   EXPECT_EQ(text.size(), kMaxTextLength);
   AppendText(text, "");
   EXPECT_EQ(text.size(), kMaxTextLength);
-  try {
-    AppendText(text, "c");
-    FAIL() << "no error raised";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.number, kOutOfStringSpace);
-  }
+  EXPECT_TRUE(fixture::Raises(kOutOfStringSpace, [&] { AppendText(text, "c"); }));
   EXPECT_EQ(text.size(), kMaxTextLength) << "a refused append must not change the text";
 
   std::string empty;
@@ -258,12 +254,7 @@ TEST(NumericValue, LongDigitStringsAreFast) {
 TEST(NumericValue, HexadecimalPast32BitsOverflows) {
   for (const char* text : {"&H100000000", "&HFFFFFFFFF", "&O77777777777777"}) {
     double value = 0;
-    try {
-      NumericValue(text, value);
-      ADD_FAILURE() << text << ": no error raised";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.number, kOverflow) << text;
-    }
+    EXPECT_TRUE(fixture::Raises(kOverflow, [&] { NumericValue(text, value); })) << text;
   }
   double value = 0;
   NumericValue("&H" + std::string(100000, '0') + "1F", value);

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "errtrap/ascii.h"
 #include "errtrap/line_input.h"
 #include "errtrap/run_time_error.h"
 #include "errtrap/text.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/program_end.h"
 
 namespace errtrap {
@@ -25,21 +27,6 @@ void PausePrompt(const std::string& prompt) {
   ConsoleLineInput(prompt, discarded);
 }
 
-// The extension the loaders add to the current file name.
-constexpr std::string_view kExtension = ".pic";
-
-// Whether NAME ends in kExtension, in any letter case.
-bool EndsInPicExtension(const std::string& name) {
-  if (name.size() < kExtension.size()) return false;
-  std::string_view tail = std::string_view(name).substr(name.size() - kExtension.size());
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    char c = tail[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kExtension[i]) return false;
-  }
-  return true;
-}
-
 // Returns when the operator asks to go on with a new file name; ends the program on "A".
 void FileNotFoundDialogue() {
   TrapState& trap = Trap();
@@ -50,15 +37,13 @@ void FileNotFoundDialogue() {
   platform::ConsolePrintItem("Enter \"A\" to abort or \"");
   platform::ConsolePrintItem("C\" to continue:");
   ConsoleLineInput("", trap.answer);
-  for (char& c : trap.answer) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(trap.answer);
   if (trap.answer == "A") platform::EndProgram();
   platform::ConsolePrintItem("Enter new filename with extension:");
   ConsoleLineInput("", trap.currentFileName);
   // The prompt asks for the extension, which the loaders add themselves.
-  if (EndsInPicExtension(trap.currentFileName)) {
-    trap.currentFileName.resize(trap.currentFileName.size() - kExtension.size());
+  if (EndsWithIgnoringAsciiCase(trap.currentFileName, platform::kPicExtension)) {
+    trap.currentFileName.resize(trap.currentFileName.size() - platform::kPicExtension.size());
   }
 }
 
@@ -80,7 +65,7 @@ void ErrorTrap(const std::int16_t& errorNumber) {
   trap.errorNumber = number;
   // The trap is the library's code: errors raised while it talks to the operator (a console
   // write that fails, input that has ended) are reported as the library's.
-  try {
+  RunAsLibraryCode([&] {
     if (number == kDiskFull) {
       PausePrompt("Disk full [push ENTER]");
     } else if (number == kDiskMediaError) {
@@ -97,16 +82,13 @@ void ErrorTrap(const std::int16_t& errorNumber) {
     } else {
       FatalError();
     }
-  } catch (RunTimeError& error) {
-    error.part = ProgramPart::kLibrary;
-    throw;
-  }
+  });
   trap.inTrap = false;
   trap.errorNumber = 0;
 }
 
 void FatalError() {
-  try {
+  RunAsLibraryCode([] {
     PrintLine("****** Sorry, a fatal error has occurred ******");
     platform::ConsoleNewLine();
     PrintLine("Please record the following error number, and call the technical");
@@ -117,10 +99,7 @@ void FatalError() {
     platform::ConsoleNewLine();
     std::string discarded;
     ConsoleLineInput("Push ENTER to return to DOS", discarded);
-  } catch (RunTimeError& error) {
-    error.part = ProgramPart::kLibrary;
-    throw;
-  }
+  });
   platform::EndProgram();
 }
 

@@ -17,6 +17,8 @@
 #include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_reset.h"
+#include "testing/trap_texts.h"
 
 namespace errtrap {
 namespace {
@@ -25,11 +27,9 @@ const std::string kPart7Bytes = fixture::PicWriter().Header(1).Element(10, 20, 1
 const std::string kPart8Bytes =
     fixture::PicWriter().Header(2).Element(-1, -2, 2).Element(100, 200, 5, 300, 400).Bytes();
 
-// The dialogue's two lines as the console shows them after the answer is read.
-std::string Dialogue(const std::string& fileName) {
-  return "File: " + fileName + " not found\nEnter \"A\" to abort or \"C\" to continue:\n";
-}
-const std::string kNewNamePrompt = "Enter new filename with extension:\n";
+// The dialogue's two lines, and the prompt for a new name.
+constexpr auto& Dialogue = fixture::NotFoundDialogueText;
+const std::string& kNewNamePrompt = fixture::kNewNamePromptText;
 
 std::string FatalReport(const std::string& numberItem) {
   return "****** Sorry, a fatal error has occurred ******\n"
@@ -52,15 +52,8 @@ std::string AsString(const platform::RecordBytes& bytes) {
 
 class TrapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Trap() = {};
-    platform::ClearFaults();
-  }
-  void TearDown() override {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    Trap() = {};
-  }
+  void SetUp() override { fixture::ResetTrapState(); }
+  void TearDown() override { fixture::ResetTrapState(); }
 
   // Opens the current file name followed by ".pic" as the loaders do: through the retry
   // helper, the name formed anew on every attempt.
@@ -113,7 +106,7 @@ TEST_F(TrapTest, EveryNumberGetsItsPromptDialogueOrFatalReport) {
       {-1, "\n", FatalReport("-1 "), true},
   };
   for (const AnswerCase& c : cases) {
-    Trap() = {};
+    fixture::ResetTrapState();
     Trap().armed = true;
     Trap().currentFileName = "PART7";
     fixture::ConsoleCapture console(c.input);
@@ -176,9 +169,7 @@ TEST_F(TrapTest, PausePromptRepeatsTheFailedOperationUntilItSucceeds) {
        "Disk not ready [push ENTER]\n\nRedo from start\nDisk not ready [push ENTER]\n"},
   };
   for (const PauseCase& c : cases) {
-    Trap() = {};
-    platform::ClearFaults();
-    platform::CloseAllFiles();
+    fixture::ResetTrapState();
     file_ = {};
     dir_.Write("part7.pic", kPart7Bytes);
     fixture::ConsoleCapture console(c.input);
@@ -206,8 +197,7 @@ TEST_F(TrapTest, ErrorsPassWhenTheTrapDoesNotTakeThem) {
       {"already in the trap", true, true},
   };
   for (const PassCase& c : cases) {
-    Trap() = {};
-    platform::ClearFaults();
+    fixture::ResetTrapState();
     Trap().armed = c.armed;
     Trap().inTrap = c.inTrap;
     Trap().currentFileName = dir_.File("part7");
@@ -238,7 +228,7 @@ class DialogueTest : public TrapTest {
 TEST_F(DialogueTest, AnswerAEndsTheProgram) {
   const char* answers[] = {"a", "A", " A ", "\"A\"", "\"a\"", "\tA", "A\r"};
   for (const char* answer : answers) {
-    Trap() = {};
+    fixture::ResetTrapState();
     ArmErrorTrap();
     Trap().currentFileName = "X\\PART7";
     fixture::ConsoleCapture console(std::string(answer) + "\n");
@@ -260,10 +250,9 @@ TEST_F(DialogueTest, EveryOtherAnswerAsksForANewName) {
       {"abort", "ABORT"}, {"\"A \"", "A "}, {"\xE4", "\xE4"},
   };
   for (const ContinueCase& c : cases) {
-    Trap() = {};
+    fixture::ResetTrapState();
     ArmErrorTrap();
     Trap().currentFileName = "X\\PART7";
-    platform::CloseAllFiles();
     file_ = {};
     fixture::ConsoleCapture console(c.answer + "\npart8\n");
     OpenCurrent();
@@ -311,10 +300,9 @@ TEST_F(DialogueTest, NewNameBecomesTheCurrentFileNameAndIsOpened) {
        Dialogue("X\\PART7") + kNewNamePrompt + Dialogue("Y\\part8") + kNewNamePrompt, "part8"},
   };
   for (const NewNameCase& c : cases) {
-    Trap() = {};
+    fixture::ResetTrapState();
     ArmErrorTrap();
     Trap().currentFileName = "X\\PART7";
-    platform::CloseAllFiles();
     file_ = {};
     fixture::ConsoleCapture console(c.input);
     OpenCurrent();
@@ -355,7 +343,7 @@ TEST_F(TrapTest, LibraryProcedureErrorsGetTheFatalReport) {
       {"memory exhausted", [] { throw std::bad_alloc(); }, " 7 "},
   };
   for (const FatalCase& c : cases) {
-    Trap() = {};
+    fixture::ResetTrapState();
     ArmErrorTrap();
     fixture::ConsoleCapture console("\n");
     EXPECT_THROW(RunLibraryProcedure(c.body), platform::ProgramEnd) << c.name;

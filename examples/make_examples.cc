@@ -19,11 +19,6 @@ constexpr std::int16_t kCircle = 3;
 constexpr std::int16_t kTextElement = 4;
 constexpr std::int16_t kKind100 = 100;
 
-// The kind-100 packed word: the quantity from bit 6 on, a 3-bit code in bits 0 to 2.
-constexpr std::int16_t Packed(int quantity, int code) {
-  return static_cast<std::int16_t>(quantity * 64 + code);
-}
-
 Drawing Old() {
   Drawing d;
   d.Header(6, '3');
@@ -34,7 +29,7 @@ Drawing Old() {
   // blank that survives the trimming of trailing blanks.
   d.Text(120, 380, kTextElement, 12, "PLAN~");
   d.Continuation("PUMP|HOUSE|");
-  d.Text(300, 250, kKind100, Packed(5, 2), "V1");
+  d.Text(300, 250, kKind100, fixture::Kind100Word(5, 2), "V1");
   d.Element(400, 300, kCircle, 40);
   return d;
 }
@@ -47,7 +42,7 @@ Drawing New() {
   d.Element(150, 150, kBox, 250, 220, 2);
   d.Text(120, 380, kTextElement, 12, "PLAN~");
   d.Continuation("PUMP|STATION|");
-  d.Text(300, 250, kKind100, Packed(6, 2), "V2");
+  d.Text(300, 250, kKind100, fixture::Kind100Word(6, 2), "V2");
   d.Element(400, 300, kCircle, 40);
   return d;
 }

@@ -22,12 +22,13 @@
 #include "fuzz/fuzz_support.h"
 #include "piclib/drawing_loader.h"
 #include "piclib/element_table.h"
+#include "piclib/picture_format.h"
 
 namespace {
 
 constexpr std::int16_t kLastRow = 500;
-constexpr std::int16_t kTextKind = 4;
-constexpr std::int16_t kKind100 = 100;
+using piclib::kKind100;
+using piclib::kTextKind;
 
 struct Table {
   piclib::IntegerMatrix table;
@@ -39,12 +40,7 @@ const Table& FilledTable() {
   static const Table filled = [] {
     Table t;
     piclib::NewElementTable(kLastRow, t.table, t.texts);
-    for (std::size_t r = 0; r < t.table.size(); ++r) {
-      for (std::size_t c = 0; c < t.table[r].size(); ++c) {
-        t.table[r][c] = static_cast<std::int16_t>(0x5A5A ^ (r * 9 + c));
-      }
-      t.texts[r] = "s" + std::to_string(r);
-    }
+    fuzz::FillWithOwnValues(t.table, t.texts);
     return t;
   }();
   return filled;

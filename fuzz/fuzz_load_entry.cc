@@ -24,7 +24,7 @@
 #include "fuzz/fuzz_support.h"
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
-#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 
 namespace {
 
@@ -42,12 +42,7 @@ const Tables& FilledTables() {
   static const Tables filled = [] {
     Tables tables;
     piclib::NewElementTable(kLastRow, tables.table, tables.texts);
-    for (std::size_t r = 0; r < tables.table.size(); ++r) {
-      for (std::size_t c = 0; c < tables.table[r].size(); ++c) {
-        tables.table[r][c] = static_cast<std::int16_t>(0x5A5A ^ (r * 9 + c));
-      }
-      tables.texts[r] = "s" + std::to_string(r);
-    }
+    fuzz::FillWithOwnValues(tables.table, tables.texts);
     tables.entryTable.resize(2);
     for (std::size_t r = 0; r < tables.entryTable.size(); ++r) {
       for (std::size_t c = 0; c < tables.entryTable[r].size(); ++c) {
@@ -82,8 +77,8 @@ void CheckLoad(const Tables& before, const Tables& after, int rowCount, int entr
       }
     }
   }
-  for (const std::string& slot : piclib::Library().substitutions) {
-    if (slot.size() > 8) fuzz::Fail("a substitution slot holds more than a tail text");
+  if (!fixture::SubstitutionSlotsHoldTailTexts()) {
+    fuzz::Fail("a substitution slot holds more than a tail text");
   }
 }
 

@@ -16,7 +16,8 @@
 
 #include "errtrap/program.h"
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
+#include "piclib/picture_format.h"
+#include "piclib/test_reset.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 
@@ -74,12 +75,6 @@ void EmptyCurrentDirectory() {
   }
 }
 
-const std::function<void()>* gBody = nullptr;
-
-void CallBody() {
-  (*gBody)();
-}
-
 }  // namespace
 
 Run::Run() {
@@ -89,9 +84,7 @@ Run::Run() {
   if (gStartDir.empty()) gStartDir = std::filesystem::current_path().string();
   if (chdir(dir.c_str()) != 0) Fail("cannot enter the working directory");
   EmptyCurrentDirectory();
-  errtrap::Trap() = {};
-  piclib::Library() = {};
-  platform::ClearFaults();
+  fixture::ResetLibraryState();
 }
 
 Run::~Run() {
@@ -136,14 +129,21 @@ std::size_t Run::ConsoleOutputSize() const {
 }
 
 void Run::Execute(const std::function<void()>& body) {
-  gBody = &body;
-  errtrap::RunProgram(CallBody);
-  gBody = nullptr;
+  errtrap::RunProgram(body);
+}
+
+void FillWithOwnValues(piclib::IntegerMatrix& table, piclib::TextColumn& texts) {
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    for (std::size_t c = 0; c < table[r].size(); ++c) {
+      table[r][c] = static_cast<std::int16_t>(0x5A5A ^ (r * 9 + c));
+    }
+  }
+  for (std::size_t r = 0; r < texts.size(); ++r) texts[r] = "s" + std::to_string(r);
 }
 
 std::string RepeatLastRecord(std::string_view bytes, std::uint16_t repeats) {
   constexpr std::uint16_t kMostRepeats = 4096;
-  constexpr std::size_t kRecordBytes = 16;
+  constexpr auto kRecordBytes = static_cast<std::size_t>(piclib::kRecordLength);
   std::string file(bytes);
   const std::string_view last = bytes.substr(bytes.size() - std::min(bytes.size(), kRecordBytes));
   file.reserve(bytes.size() + last.size() * std::min(repeats, kMostRepeats));

@@ -1,7 +1,7 @@
-// Shared by the fuzz targets: the bytes of one input read as fields, and one run of a program
-// body in a private working directory with the console on files, the library-wide state
-// reset and every way out of the body ending in errtrap::RunProgram, so that an orderly end
-// of the program is no crash.
+// Shared by the fuzz targets: the bytes of one input read as fields, tables filled with values
+// of their own, and one run of a program body in a private working directory with the console
+// on files, the library-wide state reset and every way out of the body ending in
+// errtrap::RunProgram, so that an orderly end of the program is no crash.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "piclib/element_table.h"
 
 namespace fuzz {
 
@@ -75,6 +77,10 @@ class Run {
   int inFd_ = -1;
   int outFd_ = -1;
 };
+
+// Gives every cell and every text of TABLE and TEXTS a value of its own, so that a check
+// after a load can tell each one the load wrote from each it left.
+void FillWithOwnValues(piclib::IntegerMatrix& table, piclib::TextColumn& texts);
 
 // The bytes of a picture file made of BYTES followed by REPEATS more copies (at most 4096) of
 // its last record (its last 16 bytes, or all of it when shorter), so that a short input can

@@ -3,74 +3,60 @@
 // the tests use (texts with continuations, kind 100 in both layouts, old format versions,
 // library entries with repeat lines, v/g runs, substitution lists and "%cont" markers,
 // operator replies), laid out as the target reads its input (see the target's header).
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "testing/pic_writer.h"
 
 namespace {
 
 // ---- Picture files ---------------------------------------------------------------------
 
-void Word(std::string& out, std::int16_t w) {
-  out.push_back(static_cast<char>(w & 0xFF));
-  out.push_back(static_cast<char>((w >> 8) & 0xFF));
-}
-
-// TEXT padded with blanks (or cut) to LENGTH bytes.
-std::string Padded(std::string_view text, std::size_t length) {
-  std::string padded(text.substr(0, length));
-  padded.resize(length, ' ');
-  return padded;
-}
-
+// The test fixtures' picture-file writer with the seeds' shorthands: an element of up to
+// eight words, the rest zero, and the kind-4 text element at (10, 20).
 class Pic {
  public:
   Pic& Header(std::int16_t elementCount, char versionChar = '2', std::int16_t yScaleCode = 0,
               char sheetLetter = 'A') {
-    for (std::int16_t w : {elementCount, yScaleCode, std::int16_t{0}, std::int16_t{0}}) {
-      Word(bytes_, w);
-    }
-    bytes_.push_back(sheetLetter);
-    bytes_.push_back('\0');
-    bytes_.push_back(versionChar);
-    bytes_.append(5, '\0');
+    writer_.Header(elementCount, versionChar, yScaleCode, sheetLetter);
     return *this;
   }
   Pic& Element(std::initializer_list<std::int16_t> words) {
-    std::size_t n = 0;
-    for (std::int16_t w : words) {
-      Word(bytes_, w);
-      ++n;
-    }
-    for (; n < 8; ++n) Word(bytes_, 0);
+    std::array<std::int16_t, 8> w{};
+    std::copy_n(words.begin(), std::min<std::size_t>(words.size(), w.size()), w.begin());
+    writer_.Element(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
     return *this;
   }
   // Four words and a tail text of at most 8 bytes, blank-padded.
   Pic& Text(std::int16_t w0, std::int16_t w1, std::int16_t w2, std::int16_t w3,
             std::string_view tail) {
-    for (std::int16_t w : {w0, w1, w2, w3}) Word(bytes_, w);
-    bytes_ += Padded(tail, 8);
+    writer_.Text(w0, w1, w2, w3, tail);
     return *this;
   }
-  // A text element of kind 4 at (10, 20).
   Pic& Text(std::string_view tail) { return Text(10, 20, 4, 0, tail); }
   // A continuation record of at most 16 bytes, blank-padded.
   Pic& Continuation(std::string_view text) {
-    bytes_ += Padded(text, 16);
+    writer_.Continuation(text);
     return *this;
   }
   Pic& Raw(std::string_view bytes) {
-    bytes_ += bytes;
+    writer_.Raw(bytes);
     return *this;
   }
-  const std::string& Bytes() const { return bytes_; }
+  const std::string& Bytes() const { return writer_.Bytes(); }
 
  private:
-  std::string bytes_;
+  fixture::PicWriter writer_;
 };
 
 // ---- Input layouts of the targets ------------------------------------------------------
@@ -82,9 +68,8 @@ std::string Bytes(std::initializer_list<std::uint8_t> bytes) {
 }
 
 std::string WordBytes(std::int16_t w) {
-  std::string out;
-  Word(out, w);
-  return out;
+  const auto u = static_cast<std::uint16_t>(w);
+  return {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
 }
 
 // fuzz_load_drawing: flag byte (bit 0 base row and count follow, bit 1 second load, bit 2
@@ -357,6 +342,23 @@ void CompareSeeds(const std::filesystem::path& dir) {
         CompareInput(same, Pic().Header(1).Text("AB~").Continuation("")));
 }
 
+// fuzz_reader_equivalence: the seeds of the two loaders' targets behind a selector byte, 0
+// for a drawing and 1 for an entry.
+void EquivalenceSeeds(const std::filesystem::path& root) {
+  const std::filesystem::path dir = root / "fuzz_reader_equivalence";
+  for (const auto& [source, selector] : {std::pair{"fuzz_load_drawing", '\0'},
+                                         std::pair{"fuzz_load_entry", '\1'}}) {
+    for (const auto& seed : std::filesystem::directory_iterator(root / source)) {
+      std::ifstream in(seed.path(), std::ios::binary);
+      std::string bytes(1, selector);
+      bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      Write(dir, std::string(selector == '\0' ? "drawing_" : "entry_") +
+                     seed.path().filename().string(),
+            bytes);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,5 +371,6 @@ int main(int argc, char** argv) {
   EntrySeeds(root / "fuzz_load_entry");
   LineInputSeeds(root / "fuzz_line_input");
   CompareSeeds(root / "fuzz_compare");
+  EquivalenceSeeds(root);
   return 0;
 }

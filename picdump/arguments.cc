@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "picdump/escape.h"
+
 namespace picdump {
 namespace {
 
@@ -21,25 +23,72 @@ bool ParseWord(std::string_view value, int low, int high, std::int16_t& word) {
   return true;
 }
 
+// ARG as a usage message shows what was typed: in single quotes, or quoted and escaped as
+// ShownName does when it holds a byte that could act on the terminal.
+std::string Typed(std::string_view arg) {
+  return ShownAsItStands(arg) ? "'" + std::string(arg) + "'" : ShownName(arg);
+}
+
+// The options without a value, as given; their combination is checked after the parse.
+struct Flags {
+  bool help = false;
+  bool version = false;
+  bool json = false;
+  bool records = false;
+  bool entry = false;
+};
+
+struct FlagOption {
+  std::string_view name;
+  std::string_view shortName;  // empty for none
+  bool Flags::*flag;
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--help", "-h", &Flags::help}, {"--version", "-V", &Flags::version},
+    {"--json", "", &Flags::json},   {"--records", "", &Flags::records},
+    {"--entry", "", &Flags::entry},
+};
+
+// The options with a whole-number value from LOW to HIGH; all of them need --entry.
 struct NumberOption {
   std::string_view name;
   int low;
   int high;
+  std::int16_t Options::*value;
+  bool Options::*seen;  // set when the option is given; null for none
 };
 
 constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
 constexpr int kWordHigh = std::numeric_limits<std::int16_t>::max();
-constexpr NumberOption kModeOption{"--mode", kWordLow, kWordHigh};
-constexpr NumberOption kRowCountOption{"--row-count", 0, kWordHigh};
-constexpr NumberOption kFindBlockOption{"--find-block", kWordLow, kWordHigh};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--mode", kWordLow, kWordHigh, &Options::loadMode, nullptr},
+    {"--row-count", 0, kWordHigh, &Options::rowCount, nullptr},
+    {"--find-block", kWordLow, kWordHigh, &Options::blockNumber, &Options::findBlock},
+};
+
+const FlagOption* FindFlag(std::string_view arg) {
+  for (const FlagOption& option : kFlagOptions) {
+    if (arg == option.name || (!option.shortName.empty() && arg == option.shortName))
+      return &option;
+  }
+  return nullptr;
+}
+
+const NumberOption* FindNumberOption(std::string_view name) {
+  for (const NumberOption& option : kNumberOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
                     std::string& error) {
   options = Options{};
-  bool records = false;
-  bool entry = false;
+  Flags flags;
   std::string_view entryOnlyOption;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -50,68 +99,57 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     }
     if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "-V" || arg == "--version") {
-      options.version = true;
-    } else if (arg == "--json") {
-      options.json = true;
-    } else if (arg == "--records") {
-      records = true;
-    } else if (arg == "--entry") {
-      entry = true;
-    } else {
-      std::string_view name = arg.substr(0, arg.find('='));
-      const NumberOption* option = nullptr;
-      std::int16_t* target = nullptr;
-      if (name == kModeOption.name) {
-        option = &kModeOption;
-        target = &options.loadMode;
-      } else if (name == kRowCountOption.name) {
-        option = &kRowCountOption;
-        target = &options.rowCount;
-      } else if (name == kFindBlockOption.name) {
-        option = &kFindBlockOption;
-        target = &options.blockNumber;
-        options.findBlock = true;
-      } else {
-        error = "unknown option '" + std::string(arg) + "'";
-        return false;
-      }
-      std::string_view value;
-      if (name.size() < arg.size()) {
-        value = arg.substr(name.size() + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = "option '" + std::string(name) + "' needs a value";
-        return false;
-      }
-      if (!ParseWord(value, option->low, option->high, *target)) {
-        error = "option '" + std::string(name) + "' needs a whole number from " +
-                std::to_string(option->low) + " to " + std::to_string(option->high) + ", not '" +
-                std::string(value) + "'";
-        return false;
-      }
-      entryOnlyOption = option->name;
+      continue;
     }
+    if (const FlagOption* flag = FindFlag(arg)) {
+      flags.*(flag->flag) = true;
+      continue;
+    }
+    std::string_view name = arg.substr(0, arg.find('='));
+    const NumberOption* option = FindNumberOption(name);
+    if (option == nullptr) {
+      error = "unknown option " + Typed(arg);
+      return false;
+    }
+    std::string_view value;
+    if (name.size() < arg.size()) {
+      value = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = "option '" + std::string(name) + "' needs a value";
+      return false;
+    }
+    if (!ParseWord(value, option->low, option->high, options.*(option->value))) {
+      error = "option '" + std::string(name) + "' needs a whole number from " +
+              std::to_string(option->low) + " to " + std::to_string(option->high) + ", not " +
+              Typed(value);
+      return false;
+    }
+    if (option->seen != nullptr) options.*(option->seen) = true;
+    entryOnlyOption = option->name;
   }
+  options.help = flags.help;
+  options.version = flags.version;
+  options.json = flags.json;
   if (options.help || options.version) return true;
 
-  if (records && entry) {
+  if (flags.records && flags.entry) {
     error = "--records and --entry cannot be combined";
     return false;
   }
-  options.mode = entry ? DumpMode::kEntry : records ? DumpMode::kRecords : DumpMode::kDrawing;
-  if (!entry && !entryOnlyOption.empty()) {
+  options.mode = flags.entry     ? DumpMode::kEntry
+                 : flags.records ? DumpMode::kRecords
+                                 : DumpMode::kDrawing;
+  if (!flags.entry && !entryOnlyOption.empty()) {
     error = "option '" + std::string(entryOnlyOption) + "' needs --entry";
     return false;
   }
   if (options.files.empty()) {
-    error = entry ? "missing FILE (one or more entries)" : "missing FILE";
+    error = flags.entry ? "missing FILE (one or more entries)" : "missing FILE";
     return false;
   }
-  if (!entry && options.files.size() > 1) {
+  if (!flags.entry && options.files.size() > 1) {
     error = "only one FILE may be given (--entry takes several)";
     return false;
   }

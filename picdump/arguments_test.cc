@@ -101,6 +101,13 @@ TEST(ParseArgumentsTest, RefusesBadUsageWithAMessage) {
       {{"--frobnicate", "A"}, "unknown option '--frobnicate'"},
       {{"-x", "A"}, "unknown option '-x'"},
       {{"--json=1", "A"}, "unknown option '--json=1'"},
+      // What was typed cannot act on the terminal that shows the message.
+      {{"--\x1B]0;owned\x07", "A"}, R"(unknown option "--\x1B]0;owned\x07")"},
+      {{"--entry",
+        "--mode=\x9B"
+        "2J",
+        "A"},
+       R"(option '--mode' needs a whole number from -32768 to 32767, not "\x9B2J")"},
       {{"--entry", "A", "--mode"}, "option '--mode' needs a value"},
       {{"--entry", "--mode", "one", "A"},
        "option '--mode' needs a whole number from -32768 to 32767, not 'one'"},

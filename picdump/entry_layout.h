@@ -1,5 +1,5 @@
-// Symbol-library entries laid into one table by LoadLibraryEntry, one after the other, with
-// the role of every row of their layout.
+// Symbol-library entries laid into one table, one after the other, as LoadLibraryEntry lays
+// them out, with the role of every row of their layout: what picdump --entry shows.
 #pragma once
 
 #include <cstdint>
@@ -8,35 +8,31 @@
 #include <vector>
 
 #include "piclib/element_table.h"
-#include "piclib/entry_loader.h"
-#include "piclib/library_state.h"
+#include "piclib/entry_layout.h"
 
 namespace picdump {
 
-// What FindChain hands back for one entry.
-struct ChainLookup {
-  std::int16_t blockNumber = 0;  // the block sought
-  bool found = false;            // the repeat count came back at least 1
-  std::int16_t repeatCount = 0;  // 0 and
-  std::int16_t blockSize = 0;    // 0 when not found (FindChain leaves them as they were)
-  std::int16_t row = 0;
-  std::int16_t lastBlockNumber = 0;
+// An entry to lay out: the name handed to the loader (FILE without ".pic") and the path of
+// its picture file.
+struct EntryFile {
+  std::string name;
+  std::string path;
 };
 
 struct LoadedEntry {
   std::int16_t entryNumber = 0;  // 1 for the first FILE
   std::string name;              // the entry name handed to the loader
-  std::string fileName;          // the picture file loaded (the trap may have replaced the name)
+  std::string fileName;          // the picture file loaded
   std::int16_t rowCountBefore = 0;
   std::int16_t rowCountAfter = 0;
   bool refused = false;  // the row limit refused it ("Library Array Full"): nothing written
   piclib::EntryRow entryRow{};
-  std::optional<ChainLookup> chain;  // with --find-block, for entries that were loaded
+  std::optional<piclib::ChainSearch> chain;  // with --find-block, for entries that were loaded
 };
 
 struct EntryRowRole {
   std::int16_t entryNumber = 0;
-  piclib::RowRole role;
+  piclib::LayoutRole role;
 };
 
 struct LayoutRow {
@@ -50,16 +46,16 @@ struct LayoutRow {
 struct EntryLayout {
   std::int16_t loadMode = 0;
   std::int16_t firstRowCount = 0;
+  std::int16_t blockNumber = 0;  // the block the chain searches look for
   std::vector<LoadedEntry> entries;
   std::vector<LayoutRow> rows;  // ascending: every row with a role or changed by a load
 };
 
-// Loads the entries ENTRYNAMES (without ".pic") in order with LoadLibraryEntry in LOADMODE
-// into one new table that holds every row a 16-bit row number can name, starting after row
-// ROWCOUNT, entry k (counted from 1) in row k of the entry table. With FINDBLOCK, FindChain
-// then looks up block BLOCKNUMBER of every entry that was loaded.
-void LoadEntries(const std::vector<std::string>& entryNames, const std::int16_t& loadMode,
-                 const std::int16_t& rowCount, bool findBlock, const std::int16_t& blockNumber,
-                 EntryLayout& layout);
+// Lays out FILES in order in LOADMODE into one new table that holds every row a 16-bit row
+// number can name, starting after row ROWCOUNT, entry k (counted from 1) in row k of the
+// entry table. With FINDBLOCK, the chain search then looks for block BLOCKNUMBER of every
+// entry that was laid out. A file that cannot be read raises piclib::ReadError.
+void LoadEntries(const std::vector<EntryFile>& files, std::int16_t loadMode, std::int16_t rowCount,
+                 bool findBlock, std::int16_t blockNumber, EntryLayout& layout);
 
 }  // namespace picdump

@@ -1,3 +1,5 @@
+// Tests of the layout picdump --entry shows: entries laid into one table through the reader,
+// every row listed with its roles.
 #include "picdump/entry_layout.h"
 
 #include <gtest/gtest.h>
@@ -6,26 +8,33 @@
 #include <vector>
 
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
-#include "platform/faults.h"
+#include "picdump/file_names.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_reset.h"
 
 namespace picdump {
 namespace {
 
 using fixture::PicWriter;
 
+// The entries that the FILE arguments NAMES give.
+std::vector<EntryFile> Files(const std::vector<std::string>& names) {
+  std::vector<EntryFile> files;
+  for (const std::string& name : names) files.push_back({DrawingName(name), PictureFilePath(name)});
+  return files;
+}
+
 std::string Describe(const EntryRowRole& entryRole) {
-  const piclib::RowRole& role = entryRole.role;
+  const piclib::LayoutRole& role = entryRole.role;
   std::string text =
       "e" + std::to_string(entryRole.entryNumber) + " b" + std::to_string(role.block) + " ";
   switch (role.kind) {
     case piclib::RowRoleKind::kBlockHeader:
       text += "header";
-      if (role.linkWritten) text += " link";
-      if (role.endMarkWritten) text += " end";
-      if (role.blockNumberWritten) text += " number";
+      if (role.header.link) text += " link";
+      if (role.header.endOfChainMark) text += " end";
+      if (role.header.blockNumber) text += " number";
       break;
     case piclib::RowRoleKind::kElement:
       text += "element";
@@ -63,16 +72,6 @@ std::vector<std::string> Describe(const EntryLayout& layout) {
 
 class EntryLayoutTest : public testing::Test {
  protected:
-  void SetUp() override {
-    errtrap::Trap() = {};
-    piclib::Library() = {};
-    platform::ClearFaults();
-  }
-  void TearDown() override {
-    errtrap::Trap() = {};
-    piclib::Library() = {};
-  }
-
   const LayoutRow& Row(const EntryLayout& layout, std::int16_t row) {
     for (const LayoutRow& listed : layout.rows) {
       if (listed.row == row) return listed;
@@ -104,7 +103,7 @@ TEST_F(EntryLayoutTest, ARepeatedBlockWithItsCopiesAndSubstitutedTexts) {
                              .Bytes());
   EntryLayout layout;
   const std::int16_t mode = 1, rowCount = 10, block = 0;
-  LoadEntries({"lamp"}, mode, rowCount, true, block, layout);
+  LoadEntries(Files({"lamp"}), mode, rowCount, true, block, layout);
 
   ASSERT_EQ(layout.entries.size(), 1u);
   const LoadedEntry& entry = layout.entries[0];
@@ -116,7 +115,7 @@ TEST_F(EntryLayoutTest, ARepeatedBlockWithItsCopiesAndSubstitutedTexts) {
   EXPECT_FALSE(entry.refused);
   EXPECT_EQ(entry.entryRow, (piclib::EntryRow{12, 11, 0, 0, 0, 0, 0, 1}));
   ASSERT_TRUE(entry.chain.has_value());
-  EXPECT_TRUE(entry.chain->found);
+  EXPECT_EQ(entry.chain->result, piclib::ChainResult::kFound);
   EXPECT_EQ(entry.chain->repeatCount, 3);
   EXPECT_EQ(entry.chain->blockSize, 21);
   EXPECT_EQ(entry.chain->row, 12);
@@ -170,7 +169,7 @@ TEST_F(EntryLayoutTest, TwoEntriesInOneTableWithAChainAndAVgRun) {
   dir_.Write("Empty.pic", "");
   EntryLayout layout;
   const std::int16_t mode = 2, rowCount = 0, block = 0;
-  LoadEntries({"A", "EMPTY"}, mode, rowCount, true, block, layout);
+  LoadEntries(Files({"A", "EMPTY"}), mode, rowCount, true, block, layout);
 
   ASSERT_EQ(layout.entries.size(), 2u);
   EXPECT_EQ(layout.entries[0].entryRow, (piclib::EntryRow{8, 1, 1, 0, 0, 0, 0, 1}));
@@ -224,7 +223,7 @@ TEST_F(EntryLayoutTest, AZeroRepeatCountLeavesRowsWithTwoRoles) {
                           .Bytes());
   EntryLayout layout;
   const std::int16_t mode = 0, rowCount = 0, block = 1;
-  LoadEntries({"Z"}, mode, rowCount, false, block, layout);
+  LoadEntries(Files({"Z"}), mode, rowCount, false, block, layout);
   EXPECT_FALSE(layout.entries[0].chain.has_value());
   EXPECT_EQ(layout.entries[0].rowCountAfter, 7);
   EXPECT_EQ(Describe(layout), (std::vector<std::string>{
@@ -245,17 +244,19 @@ TEST_F(EntryLayoutTest, AMarkerScanOfTenRecordsWritesNoOptionalCell) {
   dir_.Write("S.pic", file.Bytes());
   EntryLayout layout;
   const std::int16_t mode = 0, rowCount = 0, block = 0;
-  LoadEntries({"S"}, mode, rowCount, false, block, layout);
+  LoadEntries(Files({"S"}), mode, rowCount, false, block, layout);
   ASSERT_FALSE(layout.rows.empty());
   EXPECT_EQ(Describe(layout.rows.front().roles.front()), "e1 b0 header");
 }
 
-TEST_F(EntryLayoutTest, LeavesNoRoleSinkBehind) {
+TEST_F(EntryLayoutTest, LeavesTheErrorTrapAlone) {
+  fixture::ResetTrapState();
   dir_.Write("E.pic", "");
   EntryLayout layout;
   const std::int16_t mode = 0, rowCount = 0, block = 0;
-  LoadEntries({"E"}, mode, rowCount, false, block, layout);
-  EXPECT_EQ(piclib::Library().roleSink, nullptr);
+  LoadEntries(Files({"E"}), mode, rowCount, true, block, layout);
+  EXPECT_FALSE(errtrap::Trap().armed);
+  EXPECT_EQ(errtrap::Trap().currentFileName, "");
 }
 
 }  // namespace

@@ -39,6 +39,21 @@ void AppendQuotedText(std::string& out, std::string_view text) {
   out += '"';
 }
 
+bool ShownAsItStands(std::string_view name) {
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E || byte == '"') return false;
+  }
+  return name.empty() || name.back() != ' ';
+}
+
+std::string ShownName(std::string_view name) {
+  if (ShownAsItStands(name)) return std::string(name);
+  std::string shown;
+  AppendQuotedText(shown, name);
+  return shown;
+}
+
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (char c : text) {
@@ -46,7 +61,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
     if (byte == '"' || byte == '\\') {
       out += '\\';
       out += c;
-    } else if (byte < 0x20) {
+    } else if (byte < 0x20 || (byte >= 0x80 && byte <= 0x9F)) {
       out += "\\u00";
       AppendHexPair(out, byte);
     } else if (byte < 0x80) {

@@ -13,9 +13,17 @@ namespace picdump {
 // upper-case hex digits, so that \x00 followed by a digit reads unambiguously.
 void AppendQuotedText(std::string& out, std::string_view text);
 
+// NAME as a message shows it: as it stands when every byte is printable ASCII, without a
+// quotation mark and without a blank at the end; otherwise quoted and escaped as
+// AppendQuotedText does, so that no byte of a name acts on the terminal that shows it.
+std::string ShownName(std::string_view name);
+// Whether ShownName shows NAME as it stands.
+bool ShownAsItStands(std::string_view name);
+
 // Appends TEXT as a JSON string: each byte becomes the code point of the same value (0x80
 // to 0xFF are U+0080 to U+00FF, written in UTF-8). The quotation mark and "\" get a
-// backslash, the other bytes below 0x20 are \u00XX.
+// backslash; the other bytes below 0x20 and the C1 controls 0x80 to 0x9F are \u00XX, so
+// that none reaches a terminal raw.
 void AppendJsonString(std::string& out, std::string_view text);
 
 // Appends BYTES as pairs of upper-case hex digits separated by one blank.

@@ -53,7 +53,9 @@ TEST(AppendJsonStringTest, WritesEachByteAsTheCodePointOfItsValue) {
       {"\t\n\x1F", R"("\u0009\u000A\u001F")"},
       {"\x7F", "\"\x7F\""},
       {R"(a"b\c/)", R"("a\"b\\c/")"},
-      {"\x80", "\"\xC2\x80\""},
+      {"\x80", R"("\u0080")"},
+      {"\x9B[31m\x9F", R"("\u009B[31m\u009F")"},
+      {"\xA0", "\"\xC2\xA0\""},
       {"\xE9", "\"\xC3\xA9\""},
       {"\xFF", "\"\xC3\xBF\""},
   };
@@ -62,6 +64,27 @@ TEST(AppendJsonStringTest, WritesEachByteAsTheCodePointOfItsValue) {
     AppendJsonString(out, c.text);
     EXPECT_EQ(out, c.json);
   }
+}
+
+TEST(ShownNameTest, EscapesANameThatCouldActOnTheTerminal) {
+  const struct {
+    std::string_view name;
+    std::string_view shown;
+  } cases[] = {
+      {"OLD", "OLD"},
+      {"sub\\part7.pic", "sub\\part7.pic"},
+      {" lead", " lead"},
+      {"", ""},
+      {"\x1B[2J", R"("\x1B[2J")"},
+      {"a\nb", R"("a\x0Ab")"},
+      {"trail ", R"("trail\x20")"},
+      {"\x9B"
+       "1m",
+       R"("\x9B1m")"},
+      {"caf\xC3\xA9", R"("caf\xC3\xA9")"},
+      {R"(say"x\y)", R"("say\"x\\y")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.shown;
 }
 
 TEST(AppendJsonStringTest, EveryByteReadsBackAsItself) {

@@ -1,3 +1,4 @@
+// Tests of the names picdump takes: the drawing name of a FILE and the path it finds.
 #include "picdump/file_names.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "errtrap/trap.h"
+#include "piclib/reader.h"
 #include "testing/temp_dir.h"
 
 namespace picdump {
@@ -26,25 +27,40 @@ TEST(DrawingNameTest, DropsAFinalPicInAnyCase) {
   for (const auto& c : cases) EXPECT_EQ(DrawingName(c.file), c.name) << c.file;
 }
 
-TEST(LoadedFileNameTest, NamesTheFileAsItIsOnDisk) {
+TEST(PictureFilePathTest, FindsTheFileAsItIsOnDiskAndCreatesNothing) {
   fixture::TempDir dir;
   fixture::ScopedChdir inside(dir.Path());
   std::filesystem::create_directory(dir.File("Sub"));
+  std::filesystem::create_directory(dir.File("Dir.pic"));
   dir.Write("Sub/Part7.PIC", "");
   const struct {
-    std::string currentFileName;
-    std::string shown;
+    std::string file;
+    std::string path;  // empty when it raises
+    int code = 0;
   } cases[] = {
       {"sub\\part7", "Sub/Part7.PIC"},
-      {"SUB/PART7", "Sub/Part7.PIC"},
-      {"sub/missing", "Sub/missing.pic"},
-      {"nodir/x", "nodir/x.pic"},
+      {"SUB/PART7.pic", "Sub/Part7.PIC"},
+      {"dir", "Dir.pic"},  // found; reading it is what fails
+      {"sub/missing", "", 53},
+      {"sub", "", 53},
+      {"nodir/x", "", 76},
+      {"a,b", "", 64},
+      {"x.doc", "", 64},
   };
   for (const auto& c : cases) {
-    errtrap::Trap().currentFileName = c.currentFileName;
-    EXPECT_EQ(LoadedFileName(), c.shown) << c.currentFileName;
+    if (c.code == 0) {
+      EXPECT_EQ(PictureFilePath(c.file), c.path) << c.file;
+      continue;
+    }
+    try {
+      PictureFilePath(c.file);
+      ADD_FAILURE() << c.file << " was found";
+    } catch (const piclib::ReadError& error) {
+      EXPECT_EQ(error.code(), c.code) << c.file;
+      EXPECT_EQ(error.file(), c.file);
+    }
   }
-  errtrap::Trap() = {};
+  EXPECT_FALSE(dir.Exists("Sub/missing.pic"));
 }
 
 }  // namespace

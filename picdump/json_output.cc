@@ -1,8 +1,11 @@
+// picdump's JSON output: the fields of each document and its arrays, one item per line.
 #include "picdump/json_output.h"
 
+#include <optional>
 #include <string_view>
 
 #include "picdump/escape.h"
+#include "picdump/record_roles.h"
 
 namespace picdump {
 namespace {
@@ -86,174 +89,198 @@ std::string_view RowRoleName(piclib::RowRoleKind kind) {
   return "";
 }
 
-void AppendRole(std::string& out, const EntryRowRole& entryRole,
-                const piclib::ElementRow& columns) {
-  const piclib::RowRole& role = entryRole.role;
+// NAME with VALUE, or null when there is none.
+void OptionalField(std::string& out, std::string_view name,
+                   const std::optional<std::int16_t>& value) {
+  Key(out, name);
+  if (value) {
+    AppendNumber(out, *value);
+  } else {
+    out += "null";
+  }
+}
+
+void AppendRole(std::string& out, const EntryRowRole& entryRole) {
+  const piclib::LayoutRole& role = entryRole.role;
   out += '{';
   NumberField(out, "entry", entryRole.entryNumber, true);
   NumberField(out, "block", role.block);
   TextField(out, "role", RowRoleName(role.kind));
   BoolField(out, "written", role.written);
   if (role.kind == piclib::RowRoleKind::kBlockHeader) {
-    NumberField(out, "size", columns[0]);
-    Key(out, "link");
-    if (role.linkWritten) {
-      AppendNumber(out, columns[1]);
-    } else {
-      out += "null";
-    }
-    NumberField(out, "repeatCount", columns[2]);
-    BoolField(out, "endOfChain", role.endMarkWritten);
-    Key(out, "blockNumber");
-    if (role.blockNumberWritten) {
-      AppendNumber(out, columns[4]);
-    } else {
-      out += "null";
-    }
+    // What the load wrote there, which a later block or copy may have written over.
+    const piclib::BlockHeaderValues& header = role.header;
+    NumberField(out, "size", header.blockSize);
+    OptionalField(out, "link", header.link);
+    NumberField(out, "repeatCount", header.repeatCount);
+    BoolField(out, "endOfChain", header.endOfChainMark.has_value());
+    OptionalField(out, "blockNumber", header.blockNumber);
   } else if (role.kind == piclib::RowRoleKind::kCopy) {
     NumberField(out, "copy", role.copy);
     NumberField(out, "source", role.source);
-    Key(out, "slot");
-    if (role.slot >= 0) {
-      AppendNumber(out, role.slot);
-    } else {
-      out += "null";
-    }
+    OptionalField(out, "slot",
+                  role.slot >= 0 ? std::optional<std::int16_t>(role.slot) : std::nullopt);
   }
   out += '}';
+}
+
+std::string_view ChainResultName(piclib::ChainResult result) {
+  switch (result) {
+    case piclib::ChainResult::kFound:
+      return "found";
+    case piclib::ChainResult::kNotFound:
+      return "notFound";
+    case piclib::ChainResult::kLeftTable:
+      return "leftTable";
+  }
+  return "";
 }
 
 }  // namespace
 
-void RenderDrawingJson(const DrawingDump& dump, std::string& out) {
-  out.reserve(out.size() + 512 + dump.rows.size() * 80);
-  Begin(out, "drawing");
-  TextField(out, "file", dump.fileName);
-  Key(out, "header");
-  out += '{';
-  NumberField(out, "elementCount", dump.elementCount, true);
-  NumberField(out, "yScaleCode", dump.yScaleCode);
-  NumberField(out, "headerWord2", dump.headerWord2);
-  NumberField(out, "headerWord3", dump.headerWord3);
-  TextField(out, "sheetLetter", dump.sheetLetter);
-  VersionFields(out, dump.versionChar, dump.formatVersion);
-  out += '}';
-  Key(out, "rows");
-  out += '[';
-  for (std::size_t i = 0; i < dump.rows.size(); ++i) {
-    const DrawingRow& row = dump.rows[i];
-    ItemSeparator(out, i);
-    out += '{';
-    RowFields(out, row.row, row.columns, row.text);
-    out += '}';
+void RenderDrawingJson(const piclib::Drawing& drawing, Output& out) {
+  const piclib::DrawingHeader& header = drawing.header;
+  std::string& head = out.Text();
+  Begin(head, "drawing");
+  TextField(head, "file", drawing.file);
+  Key(head, "header");
+  head += '{';
+  NumberField(head, "elementCount", header.elementCount, true);
+  NumberField(head, "yScaleCode", header.yScaleCode);
+  NumberField(head, "headerWord2", header.headerWord2);
+  NumberField(head, "headerWord3", header.headerWord3);
+  TextField(head, "sheetLetter", header.sheetLetter);
+  VersionFields(head, header.versionChar, header.formatVersion);
+  head += '}';
+  Key(head, "rows");
+  head += '[';
+  for (std::size_t i = 0; i < drawing.rows.size(); ++i) {
+    std::string& text = out.Text();
+    ItemSeparator(text, i);
+    text += '{';
+    RowFields(text, static_cast<std::int16_t>(i + 1), drawing.rows[i].columns,
+              drawing.rows[i].text);
+    text += '}';
+    out.Pass();
   }
-  out += "]}\n";
+  out.Text() += "]}\n";
 }
 
-void RenderRecordsJson(const RecordWalk& walk, std::string& out) {
-  out.reserve(out.size() + 512 + walk.records.size() * 200);
+void AppendRecordsHeadJson(const std::string& file, const piclib::PicHeader& header,
+                           std::string& out) {
+  std::int16_t formatVersion = 0;
+  piclib::FormatVersion(header, formatVersion);
   Begin(out, "records");
-  TextField(out, "file", walk.fileName);
+  TextField(out, "file", file);
   Key(out, "header");
   out += '{';
-  NumberField(out, "elementCount", walk.header.ElementCount, true);
-  NumberField(out, "yScaleCode", walk.header.YScaleCode);
-  NumberField(out, "headerWord2", walk.header.HeaderWord2);
-  NumberField(out, "headerWord3", walk.header.HeaderWord3);
-  const char sheetByte = static_cast<char>(walk.header.SheetLetter);
+  NumberField(out, "elementCount", header.ElementCount, true);
+  NumberField(out, "yScaleCode", header.YScaleCode);
+  NumberField(out, "headerWord2", header.HeaderWord2);
+  NumberField(out, "headerWord3", header.HeaderWord3);
+  const char sheetByte = static_cast<char>(header.SheetLetter);
   TextField(out, "sheetByte", std::string_view(&sheetByte, 1));
-  VersionFields(out, walk.header.VersionChar, walk.formatVersion);
+  VersionFields(out, header.VersionChar, formatVersion);
   out += '}';
   Key(out, "records");
   out += '[';
-  for (std::size_t i = 0; i < walk.records.size(); ++i) {
-    const WalkedRecord& record = walk.records[i];
-    ItemSeparator(out, i);
-    out += '{';
-    NumberField(out, "record", record.number, true);
-    TextField(out, "role", RecordRoleName(record.role));
-    if (record.role == RecordRole::kElement) {
-      NumberField(out, "element", record.element);
-      NumberField(out, "kind", record.kind);
-    } else if (record.role == RecordRole::kContinuation) {
-      NumberField(out, "element", record.element);
-      NumberField(out, "continuation", record.continuation);
-      BoolField(out, "blank", record.blank);
-    }
-    BoolField(out, "whole", record.whole);
-    Key(out, "words");
-    out += '[';
-    for (int w = 0; w < 8; ++w) {
-      if (w > 0) out += ',';
-      AppendNumber(out, piclib::RecordWord(record.record, w));
-    }
-    out += ']';
-    TextField(out, "tail", piclib::TailText(record.record));
-    TextField(out, "full", piclib::FullText(record.record));
-    Key(out, "hex");
-    out += '"';
-    AppendHexBytes(out, piclib::FullText(record.record));
-    out += '"';
-    out += '}';
+}
+
+void AppendRecordJson(const piclib::WalkedRecord& record, bool first, std::string& out) {
+  ItemSeparator(out, first ? 0 : 1);
+  out += '{';
+  NumberField(out, "record", record.number, true);
+  TextField(out, "role", RecordRoleName(record.role));
+  if (record.role == piclib::RecordRole::kElement) {
+    NumberField(out, "element", record.element);
+    NumberField(out, "kind", record.kind);
+  } else if (record.role == piclib::RecordRole::kContinuation) {
+    NumberField(out, "element", record.element);
+    NumberField(out, "continuation", record.continuation);
+    BoolField(out, "blank", record.blank);
   }
+  BoolField(out, "whole", record.whole);
+  Key(out, "words");
+  out += '[';
+  for (int w = 0; w < 8; ++w) {
+    if (w > 0) out += ',';
+    AppendNumber(out, piclib::RecordWord(record.record, w));
+  }
+  out += ']';
+  TextField(out, "tail", piclib::TailText(record.record));
+  TextField(out, "full", piclib::FullText(record.record));
+  Key(out, "hex");
+  out += '"';
+  AppendHexBytes(out, piclib::FullText(record.record));
+  out += '"';
+  out += '}';
+}
+
+void AppendRecordsEndJson(const piclib::RecordWalk& walk, std::string& out) {
   out += ']';
   NumberField(out, "recordsPastEnd", walk.recordsPastEnd);
   NumberField(out, "recordsNotRead", walk.recordsNotRead);
-  BoolField(out, "endsAtBlankContinuation", walk.endsAtBlankContinuation);
+  BoolField(out, "endsAtBlankContinuation", walk.end == piclib::WalkEnd::kBlankContinuation);
+  BoolField(out, "endsAtTextTooLong", walk.end == piclib::WalkEnd::kTextTooLong);
   out += "}\n";
 }
 
-void RenderEntriesJson(const EntryLayout& layout, std::string& out) {
-  out.reserve(out.size() + 512 + layout.entries.size() * 256 + layout.rows.size() * 160);
-  Begin(out, "entry");
-  NumberField(out, "loadMode", layout.loadMode);
-  NumberField(out, "rowCount", layout.firstRowCount);
-  Key(out, "entries");
-  out += '[';
+void RenderEntriesJson(const EntryLayout& layout, Output& out) {
+  std::string& head = out.Text();
+  Begin(head, "entry");
+  NumberField(head, "loadMode", layout.loadMode);
+  NumberField(head, "rowCount", layout.firstRowCount);
+  Key(head, "entries");
+  head += '[';
   for (std::size_t i = 0; i < layout.entries.size(); ++i) {
     const LoadedEntry& entry = layout.entries[i];
-    ItemSeparator(out, i);
-    out += '{';
-    NumberField(out, "entry", entry.entryNumber, true);
-    TextField(out, "name", entry.name);
-    TextField(out, "file", entry.fileName);
-    NumberField(out, "rowCountBefore", entry.rowCountBefore);
-    NumberField(out, "rowCountAfter", entry.rowCountAfter);
-    BoolField(out, "refused", entry.refused);
-    NumberArray(out, "entryRow", entry.entryRow);
-    Key(out, "findChain");
+    std::string& text = out.Text();
+    ItemSeparator(text, i);
+    text += '{';
+    NumberField(text, "entry", entry.entryNumber, true);
+    TextField(text, "name", entry.name);
+    TextField(text, "file", entry.fileName);
+    NumberField(text, "rowCountBefore", entry.rowCountBefore);
+    NumberField(text, "rowCountAfter", entry.rowCountAfter);
+    BoolField(text, "refused", entry.refused);
+    NumberArray(text, "entryRow", entry.entryRow);
+    Key(text, "findChain");
     if (entry.chain) {
-      const ChainLookup& chain = *entry.chain;
-      out += '{';
-      NumberField(out, "blockNumber", chain.blockNumber, true);
-      BoolField(out, "found", chain.found);
-      NumberField(out, "repeatCount", chain.repeatCount);
-      NumberField(out, "blockSize", chain.blockSize);
-      NumberField(out, "row", chain.row);
-      NumberField(out, "lastBlockNumber", chain.lastBlockNumber);
-      out += '}';
+      const piclib::ChainSearch& chain = *entry.chain;
+      text += '{';
+      NumberField(text, "blockNumber", layout.blockNumber, true);
+      BoolField(text, "found", chain.result == piclib::ChainResult::kFound);
+      TextField(text, "result", ChainResultName(chain.result));
+      NumberField(text, "repeatCount", chain.repeatCount);
+      NumberField(text, "blockSize", chain.blockSize);
+      NumberField(text, "row", chain.row);
+      NumberField(text, "lastBlockNumber", chain.lastBlockNumber);
+      text += '}';
     } else {
-      out += "null";
+      text += "null";
     }
-    out += '}';
+    text += '}';
+    out.Pass();
   }
-  out += ']';
-  Key(out, "rows");
-  out += '[';
+  out.Text() += ']';
+  Key(out.Text(), "rows");
+  out.Text() += '[';
   for (std::size_t i = 0; i < layout.rows.size(); ++i) {
     const LayoutRow& row = layout.rows[i];
-    ItemSeparator(out, i);
-    out += '{';
-    RowFields(out, row.row, row.columns, row.text);
-    Key(out, "roles");
-    out += '[';
+    std::string& text = out.Text();
+    ItemSeparator(text, i);
+    text += '{';
+    RowFields(text, row.row, row.columns, row.text);
+    Key(text, "roles");
+    text += '[';
     for (std::size_t r = 0; r < row.roles.size(); ++r) {
-      if (r > 0) out += ',';
-      AppendRole(out, row.roles[r], row.columns);
+      if (r > 0) text += ',';
+      AppendRole(text, row.roles[r]);
     }
-    out += "]}";
+    text += "]}";
+    out.Pass();
   }
-  out += "]}\n";
+  out.Text() += "]}\n";
 }
 
 }  // namespace picdump

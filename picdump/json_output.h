@@ -1,19 +1,27 @@
-// picdump's JSON output: one JSON document per run, laid out one array item per line. The
-// schema is documented in picdump(1). Texts are JSON strings in which each byte is the
-// code point of the same value.
+// picdump's JSON output: one JSON document per run, laid out one array item per line and
+// produced piece by piece into an Output. The schema is documented in picdump(1). Texts are
+// JSON strings in which each byte is the code point of the same value.
 #pragma once
 
 #include <string>
 
-#include "picdump/drawing_dump.h"
 #include "picdump/entry_layout.h"
-#include "picdump/record_walk.h"
+#include "picdump/output.h"
+#include "piclib/pic_record.h"
+#include "piclib/reader.h"
+#include "piclib/record_walk.h"
 
 namespace picdump {
 
-// Each appends one JSON document, ending in "\n", to OUT.
-void RenderDrawingJson(const DrawingDump& dump, std::string& out);
-void RenderRecordsJson(const RecordWalk& walk, std::string& out);
-void RenderEntriesJson(const EntryLayout& layout, std::string& out);
+// Each produces one JSON document, ending in "\n", passing the output on after every row.
+void RenderDrawingJson(const piclib::Drawing& drawing, Output& out);
+void RenderEntriesJson(const EntryLayout& layout, Output& out);
+
+// The records document, as the records are walked: the head of FILE once its header record
+// is read, each record (FIRST for the first of them), and the end once the walk is over.
+void AppendRecordsHeadJson(const std::string& file, const piclib::PicHeader& header,
+                           std::string& out);
+void AppendRecordJson(const piclib::WalkedRecord& record, bool first, std::string& out);
+void AppendRecordsEndJson(const piclib::RecordWalk& walk, std::string& out);
 
 }  // namespace picdump

@@ -1,11 +1,14 @@
+// Tests of picdump's JSON output: every document read back field for field.
 #include "picdump/json_output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "picdump/test_json.h"
+#include "picdump/test_output.h"
 
 namespace picdump {
 namespace {
@@ -14,20 +17,21 @@ using namespace std::string_literals;
 using picdump_test::Json;
 using picdump_test::ParseJson;
 
+using picdump_test::Rendered;
+
 TEST(RenderDrawingJsonTest, ReadsBackFieldForField) {
-  DrawingDump dump;
-  dump.fileName = "d\xE9/Old.pic";
-  dump.elementCount = 2;
-  dump.yScaleCode = 1;
-  dump.headerWord2 = -7;
-  dump.headerWord3 = 300;
-  dump.sheetLetter = "C";
-  dump.versionChar = 0;
-  dump.formatVersion = 0;
-  dump.rows.push_back({1, {10, -5, 0x0104, 0, 0, 0, 0, 0, 0}, "AB \0 \""s});
-  dump.rows.push_back({2, {-32768, 32767, 9, 1, 2, 3, 4, 5, 0}, ""});
-  std::string out;
-  RenderDrawingJson(dump, out);
+  piclib::Drawing drawing;
+  drawing.file = "d\xE9/Old.pic";
+  drawing.header.elementCount = 2;
+  drawing.header.yScaleCode = 1;
+  drawing.header.headerWord2 = -7;
+  drawing.header.headerWord3 = 300;
+  drawing.header.sheetLetter = "C";
+  drawing.header.versionChar = 0;
+  drawing.header.formatVersion = 0;
+  drawing.rows.push_back({{10, -5, 0x0104, 0, 0, 0, 0, 0, 0}, "AB \0 \""s});
+  drawing.rows.push_back({{-32768, 32767, 9, 1, 2, 3, 4, 5, 0}, ""});
+  const std::string out = Rendered(RenderDrawingJson, drawing);
   ASSERT_TRUE(out.ends_with("}\n"));
   const Json doc = ParseJson(out);
   EXPECT_EQ(doc["tool"].Text(), "picdump");
@@ -53,43 +57,43 @@ TEST(RenderDrawingJsonTest, ReadsBackFieldForField) {
 }
 
 TEST(RenderDrawingJsonTest, AnEmptyDrawingHasAnEmptyRowArray) {
-  DrawingDump dump;
-  dump.sheetLetter = "A";
-  std::string out;
-  RenderDrawingJson(dump, out);
-  EXPECT_EQ(ParseJson(out)["rows"].Size(), 0u);
+  EXPECT_EQ(ParseJson(Rendered(RenderDrawingJson, piclib::Drawing{}))["rows"].Size(), 0u);
 }
 
 TEST(RenderRecordsJsonTest, ReadsBackRolesAndBytes) {
-  RecordWalk walk;
-  walk.fileName = "T.pic";
-  walk.header.ElementCount = 1;
-  walk.header.SheetLetter = 'a';
-  walk.header.VersionChar = '1';
-  walk.formatVersion = 1;
-  WalkedRecord header;
+  piclib::PicHeader fileHeader;
+  fileHeader.ElementCount = 1;
+  fileHeader.SheetLetter = 'a';
+  fileHeader.VersionChar = '1';
+  piclib::RecordWalk walk;
+  piclib::WalkedRecord header;
   header.number = 1;
-  WalkedRecord element;
+  piclib::WalkedRecord element;
   element.number = 2;
-  element.role = RecordRole::kElement;
+  element.role = piclib::RecordRole::kElement;
   element.element = 1;
   element.kind = 100;
   const std::string bytes = "\x01\0\x64\0\0\0\0\0\xFF~\0     "s;
   for (std::size_t i = 0; i < 16; ++i)
     element.record.bytes[i] = static_cast<unsigned char>(bytes[i]);
-  WalkedRecord piece;
+  piclib::WalkedRecord piece;
   piece.number = 3;
-  piece.role = RecordRole::kContinuation;
+  piece.role = piclib::RecordRole::kContinuation;
   piece.element = 1;
   piece.continuation = 1;
   piece.blank = true;
   piece.whole = false;
-  walk.records = {header, element, piece};
   walk.recordsPastEnd = 2;
   walk.recordsNotRead = 0;
-  walk.endsAtBlankContinuation = true;
+  walk.end = piclib::WalkEnd::kBlankContinuation;
   std::string out;
-  RenderRecordsJson(walk, out);
+  AppendRecordsHeadJson("T.pic", fileHeader, out);
+  bool firstRecord = true;
+  for (const piclib::WalkedRecord& record : {header, element, piece}) {
+    AppendRecordJson(record, firstRecord, out);
+    firstRecord = false;
+  }
+  AppendRecordsEndJson(walk, out);
   const Json doc = ParseJson(out);
   EXPECT_EQ(doc["mode"].Text(), "records");
   EXPECT_EQ(doc["header"]["sheetByte"].Text(), "a");
@@ -119,12 +123,14 @@ TEST(RenderRecordsJsonTest, ReadsBackRolesAndBytes) {
   EXPECT_EQ(doc["recordsPastEnd"].Int(), 2);
   EXPECT_EQ(doc["recordsNotRead"].Int(), 0);
   EXPECT_TRUE(doc["endsAtBlankContinuation"].Bool());
+  EXPECT_FALSE(doc["endsAtTextTooLong"].Bool());
 }
 
 TEST(RenderEntriesJsonTest, ReadsBackEntriesRowsAndRoles) {
   EntryLayout layout;
   layout.loadMode = 2;
   layout.firstRowCount = 10;
+  layout.blockNumber = 1;
   LoadedEntry loaded;
   loaded.entryNumber = 1;
   loaded.name = "LAMP";
@@ -132,7 +138,7 @@ TEST(RenderEntriesJsonTest, ReadsBackEntriesRowsAndRoles) {
   loaded.rowCountBefore = 10;
   loaded.rowCountAfter = 16;
   loaded.entryRow = {3, 11, 1, 0, 0, 0, 0, 0};
-  loaded.chain = ChainLookup{1, true, 1, 2, 15, 1};
+  loaded.chain = piclib::ChainSearch{piclib::ChainResult::kFound, 1, 2, 15, 1};
   LoadedEntry refused;
   refused.entryNumber = 2;
   refused.name = "BIG";
@@ -140,22 +146,20 @@ TEST(RenderEntriesJsonTest, ReadsBackEntriesRowsAndRoles) {
   refused.refused = true;
   layout.entries = {loaded, refused};
 
-  piclib::RowRole header;
+  piclib::LayoutRole header;
   header.row = 11;
   header.kind = piclib::RowRoleKind::kBlockHeader;
-  header.linkWritten = true;
-  header.blockNumberWritten = true;
-  piclib::RowRole lastHeader = header;
+  header.header = {0, 0, 12, std::nullopt, 0};
+  piclib::LayoutRole lastHeader = header;
   lastHeader.row = 13;
   lastHeader.block = 1;
-  lastHeader.linkWritten = false;
-  lastHeader.endMarkWritten = true;
-  piclib::RowRole copy;
+  lastHeader.header = {2, 1, std::nullopt, 1234, 1};
+  piclib::LayoutRole copy;
   copy.row = 12;
   copy.kind = piclib::RowRoleKind::kCopy;
   copy.copy = 3;
   copy.source = 9;
-  piclib::RowRole spare;
+  piclib::LayoutRole spare;
   spare.row = 12;
   spare.kind = piclib::RowRoleKind::kSpare;
   spare.written = false;
@@ -164,9 +168,7 @@ TEST(RenderEntriesJsonTest, ReadsBackEntriesRowsAndRoles) {
       {12, {0, 0, 4, 0, 0, 0, 0, 0, 0}, "x\0"s, {{1, copy}, {1, spare}}},
       {13, {2, 0, 1, 1234, 1, 0, 0, 0, 0}, "", {{1, lastHeader}}},
   };
-  std::string out;
-  RenderEntriesJson(layout, out);
-  const Json doc = ParseJson(out);
+  const Json doc = ParseJson(Rendered(RenderEntriesJson, layout));
   EXPECT_EQ(doc["mode"].Text(), "entry");
   EXPECT_EQ(doc["loadMode"].Int(), 2);
   EXPECT_EQ(doc["rowCount"].Int(), 10);
@@ -181,6 +183,7 @@ TEST(RenderEntriesJsonTest, ReadsBackEntriesRowsAndRoles) {
   EXPECT_EQ(first["entryRow"].Ints(), (std::vector<std::int64_t>{3, 11, 1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(first["findChain"]["blockNumber"].Int(), 1);
   EXPECT_TRUE(first["findChain"]["found"].Bool());
+  EXPECT_EQ(first["findChain"]["result"].Text(), "found");
   EXPECT_EQ(first["findChain"]["repeatCount"].Int(), 1);
   EXPECT_EQ(first["findChain"]["blockSize"].Int(), 2);
   EXPECT_EQ(first["findChain"]["row"].Int(), 15);
@@ -216,6 +219,32 @@ TEST(RenderEntriesJsonTest, ReadsBackEntriesRowsAndRoles) {
   EXPECT_EQ(last["blockNumber"].Int(), 1);
   EXPECT_EQ(last["size"].Int(), 2);
   EXPECT_EQ(last["repeatCount"].Int(), 1);
+}
+
+TEST(RenderEntriesJsonTest, ShowsWhatTheLoadWroteAndWhatTheSearchFound) {
+  EntryLayout layout;
+  LoadedEntry entry;
+  entry.entryNumber = 1;
+  entry.chain = piclib::ChainSearch{piclib::ChainResult::kLeftTable, 0, 0, -99, 1};
+  layout.entries = {entry};
+  // A later block laid its element over the header row: the table holds the element's words.
+  piclib::LayoutRole header;
+  header.row = 11;
+  header.kind = piclib::RowRoleKind::kBlockHeader;
+  header.header = {-3, -1, 9, std::nullopt, 0};
+  layout.rows = {{11, {7, -100, 5, 0, 7, 0, 0, 0, 0}, "", {{1, header}}}};
+  const Json doc = ParseJson(Rendered(RenderEntriesJson, layout));
+  const Json& chain = doc["entries"][0]["findChain"];
+  EXPECT_FALSE(chain["found"].Bool());
+  EXPECT_EQ(chain["result"].Text(), "leftTable");
+  EXPECT_EQ(chain["row"].Int(), -99);
+  const Json& role = doc["rows"][0]["roles"][0];
+  EXPECT_EQ(role["size"].Int(), -3);
+  EXPECT_EQ(role["link"].Int(), 9);
+  EXPECT_EQ(role["repeatCount"].Int(), -1);
+  EXPECT_FALSE(role["endOfChain"].Bool());
+  EXPECT_EQ(role["blockNumber"].Int(), 0);
+  EXPECT_EQ(doc["rows"][0]["kind"].Int(), 5);
 }
 
 }  // namespace

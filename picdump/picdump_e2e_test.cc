@@ -24,6 +24,7 @@ using picdump_test::Json;
 using picdump_test::Outcome;
 using picdump_test::ParseJson;
 using picdump_test::RunPicdump;
+using picdump_test::RunPicdumpUnder;
 
 // Every entry below DIR, with its size, so that a test can tell that nothing was created or
 // changed.
@@ -302,6 +303,65 @@ TEST_F(PicdumpTest, EntryLayoutAsText) {
   }
 }
 
+// Block 0 has the repeat count -1, so that its size is -3 and block 1 begins two rows
+// before it: block 1's first element is laid over block 0's header row, and a chain search
+// that starts there follows the element's y (-100) out of the table.
+void WriteBackwardEntries(const fixture::TempDir& dir) {
+  dir.Write("neg.pic",
+            PicWriter().Header(2).Text(0, 0, 4, 0, "p?").Text(0, 0, 4, 0, "p=-1").Bytes());
+  dir.Write("over.pic", PicWriter()
+                            .Header(5)
+                            .Text(0, 0, 4, 0, "p?")
+                            .Text(0, 0, 4, 0, "p=-1")
+                            .Text(0, 0, 4, 0, "%cont")
+                            .Element(7, -100, 5, 0, 7)
+                            .Text(0, 0, 4, 0, "p?b")
+                            .Bytes());
+}
+
+TEST_F(PicdumpTest, TheEntryViewShowsWhatTheLoadAndTheSearchDid) {
+  WriteBackwardEntries(dir_);
+  Outcome run =
+      RunPicdump({"--entry", "--row-count", "10", "--find-block", "0", "over", "neg"}, dir_.Path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (std::string_view line : {
+           // The search leaves the table: reported for the entry, and the dump goes on.
+           "entry 1: over.pic\n  row count 10 -> 15\n"sv,
+           "  FindChain block 0: not found, the search leaves the table at row -99, last block "
+           "number 1\n"sv,
+           // Found, as the search says, although the repeat count is below 1.
+           "entry 2: neg.pic\n  row count 15 -> 14\n"sv,
+           "  FindChain block 0: found, repeat count -1, block size -3, row 17, last block "
+           "number 0\n"sv,
+           // The header row holds block 1's element; its role shows what block 0 wrote there.
+           "    11      7   -100      5      0      7      0      0      0      0  \"\"  entry 1 "
+           "block 0 header: size -3, link 9, repeat count -1, no end mark, block number 0; "
+           "entry 1 block 1 element row\n"sv,
+       }) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin\n" << run.out;
+  }
+
+  Outcome json = RunPicdump(
+      {"--entry", "--row-count=10", "--find-block=0", "--json", "over", "neg"}, dir_.Path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json doc = ParseJson(json.out);
+  const Json& left = doc["entries"][0]["findChain"];
+  EXPECT_FALSE(left["found"].Bool());
+  EXPECT_EQ(left["result"].Text(), "leftTable");
+  EXPECT_EQ(left["row"].Int(), -99);
+  const Json& found = doc["entries"][1]["findChain"];
+  EXPECT_TRUE(found["found"].Bool());
+  EXPECT_EQ(found["repeatCount"].Int(), -1);
+  std::size_t i = 0;
+  while (i < doc["rows"].Size() && doc["rows"][i]["row"].Int() != 11) ++i;
+  ASSERT_LT(i, doc["rows"].Size());
+  const Json& header = doc["rows"][i]["roles"][0];
+  EXPECT_EQ(header["role"].Text(), "blockHeader");
+  EXPECT_EQ(header["repeatCount"].Int(), -1);
+  EXPECT_EQ(header["link"].Int(), 9);
+}
+
 TEST_F(PicdumpTest, ARefusedEntryKeepsTheJsonDocumentWhole) {
   dir_.Write("big.pic", PicWriter().Header(2).Element(1, 1, 1).Element(2, 2, 2).Bytes());
   Outcome run = RunPicdump({"--entry", "--row-count", "2499", "--json", "big"}, dir_.Path());
@@ -407,34 +467,175 @@ TEST_F(PicdumpTest, HelpAndVersion) {
   EXPECT_EQ(version.out.find('\n'), version.out.size() - 1);
 }
 
-TEST_F(PicdumpTest, TheTrapsDialogueComesBeforeTheData) {
-  // A directory named D.pic exists but cannot be opened as a picture file: the trap asks for
-  // another name, and the load goes on with the file the operator names.
+TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
+  // A directory named D.pic is found but cannot be read as a picture file; the others break
+  // off where the loader stops.
   std::filesystem::create_directory(dir_.File("D.pic"));
-  dir_.Write("Good.pic", PicWriter().Header(1).Element(3, 4, 5).Bytes());
-  Outcome run = RunPicdump({"D"}, dir_.Path(), "C\ngood\n");
-  EXPECT_EQ(run.status, 0) << run.err;
-  const std::string dialogue =
-      "File: D not found\n"
-      "Enter \"A\" to abort or \"C\" to continue:\n"
-      "Enter new filename with extension:\n";
-  ASSERT_TRUE(run.out.starts_with(dialogue)) << run.out;
-  EXPECT_TRUE(run.out.substr(dialogue.size()).starts_with("file            Good.pic\n")) << run.out;
-
-  // An abort ends the program before any data: status 1.
+  dir_.Write(
+      "blank.pic",
+      PicWriter().Header(2).Text(0, 0, 4, 0, "AB~").Continuation("").Element(1, 1, 1).Bytes());
+  PicWriter longText;
+  longText.Header(1).Text(0, 0, 4, 0, "X~");
+  for (int i = 0; i < 2200; ++i) longText.Continuation("ABCDEFGHIJKLMNO~");
+  dir_.Write("long.pic", longText.Bytes());
+  dir_.Write("good.pic", PicWriter().Header(1).Element(3, 4, 5).Bytes());
+  // The marker scan after the block meets a continued text and then the blank record.
+  dir_.Write("scan.pic", PicWriter()
+                             .Header(3)
+                             .Text(0, 0, 4, 0, "p?")
+                             .Text(0, 0, 4, 0, "X")
+                             .Text(0, 0, 4, 0, "AB~")
+                             .Continuation("")
+                             .Bytes());
+  // Found as a name, gone when it is opened: the open creates nothing.
+  std::filesystem::create_symlink("gone.pic", dir_.File("Link.pic"));
   const std::set<std::string> before = Listing(dir_.Path());
-  Outcome aborted = RunPicdump({"--json", "D"}, dir_.Path(), "A\n");
-  EXPECT_EQ(aborted.status, 1);
-  EXPECT_EQ(aborted.out, "");
-  EXPECT_EQ(aborted.err, "File: D not found\nEnter \"A\" to abort or \"C\" to continue:\n");
-
-  // A name the operator gives that does not exist is not created: the dialogue comes again.
-  Outcome missing = RunPicdump({"D"}, dir_.Path(), "C\nnew\nA\n");
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, dialogue +
-                             "File: new not found\n"
-                             "Enter \"A\" to abort or \"C\" to continue:\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"D"}, "picdump: D.pic: Path/File access error\n"},
+      {{"link"}, "picdump: Link.pic: no such picture file\n"},
+      {{"--records", "--json", "d"}, "picdump: D.pic: Path/File access error\n"},
+      {{"--entry", "good", "D"}, "picdump: D.pic: Path/File access error\n"},
+      {{"blank"}, "picdump: blank.pic: record 3: Illegal function call\n"},
+      {{"--entry", "--mode", "1", "scan"}, "picdump: scan.pic: record 5: Illegal function call\n"},
+      {{"--json", "long"}, "picdump: long.pic: record 2187: Out of string space\n"},
+  };
+  for (const auto& c : cases) {
+    // The operator's answers of old would be on standard input: nothing reads them now.
+    Outcome run = RunPicdump(c.args, dir_.Path(), "C\ngood\n");
+    EXPECT_EQ(run.status, 1) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "") << c.err;
+  }
   EXPECT_EQ(Listing(dir_.Path()), before);
+}
+
+// A drawing of ELEMENTS texts, each continued over PIECES continuation records: a dump of
+// some 330 bytes of text per record.
+std::string LongTexts(int elements, int pieces) {
+  PicWriter writer;
+  writer.Header(static_cast<std::int16_t>(elements));
+  for (int e = 0; e < elements; ++e) {
+    writer.Text(1, 2, 4, 0, "X~");
+    for (int p = 1; p < pieces; ++p) writer.Continuation("ABCDEFGHIJKLMNO~");
+    writer.Continuation("END");
+  }
+  return writer.Bytes();
+}
+
+TEST_F(PicdumpTest, TheRecordsStopWhereTheLoaderStopsAtATextTooLong) {
+  // One text of 1 + 2200 x 15 bytes: the 2185th continuation record takes it past 32767.
+  dir_.Write("long.pic", LongTexts(1, 2200));
+  Outcome text = RunPicdump({"--records", "long"}, dir_.Path());
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_TRUE(
+      text.out.ends_with("\nrecord 2187: continuation 2185 of element 1\n"
+                         "  words 16961 17475 17989 18503 19017 19531 20045 32335\n"
+                         "  tail  \"IJKLMNO~\"\n"
+                         "  full  \"ABCDEFGHIJKLMNO~\"\n"
+                         "  hex   41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 7E\n"
+                         "\nthe text passes 32767 bytes at record 2187: the loader stops "
+                         "here with error 14\n"))
+      << text.out.substr(text.out.size() - 600);
+  Outcome json = RunPicdump({"--records", "--json", "long"}, dir_.Path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  const Json doc = ParseJson(json.out);
+  EXPECT_EQ(doc["records"].Size(), 2187u);
+  EXPECT_TRUE(doc["endsAtTextTooLong"].Bool());
+  EXPECT_FALSE(doc["endsAtBlankContinuation"].Bool());
+}
+
+TEST_F(PicdumpTest, OutputThatCannotBeWrittenIsAnError) {
+  dir_.Write("x.pic", OldDrawing());
+  WriteEntries(dir_);
+  const std::vector<std::string> runs[] = {
+      {"x"}, {"--json", "x"}, {"--records", "x"}, {"--entry", "a", "b"}, {"--help"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    Outcome run = RunPicdumpUnder("exec \"$0\" \"$@\" >/dev/full", args, dir_.Path());
+    EXPECT_EQ(run.status, 1) << args.front();
+    EXPECT_EQ(run.err, "picdump: write error: No space left on device\n") << args.front();
+  }
+}
+
+TEST_F(PicdumpTest, AClosedPipeEndsTheRunWithoutAMessage) {
+  // Far more than a pipe holds, so that the dump meets the closed pipe whatever the timing.
+  dir_.Write("long.pic", LongTexts(20, 1000));
+  for (const std::string& mode : {"--records"s, "--json"s}) {
+    Outcome run =
+        RunPicdumpUnder("(\"$0\" \"$@\"; echo $? >status) | true", {mode, "long"}, dir_.Path());
+    EXPECT_EQ(run.status, 0) << mode;
+    EXPECT_EQ(run.err, "") << mode;
+    EXPECT_EQ(dir_.Read("status"), "1\n") << mode;
+  }
+}
+
+TEST_F(PicdumpTest, WritesTheDumpAsItIsProduced) {
+  if (picdump_test::UnderAddressSpaceHungrySanitizer())
+    GTEST_SKIP() << "an address-space limit says nothing under this sanitizer";
+  // A million records give some 330 MB of text and of JSON; the run must not hold them.
+  dir_.Write("long.pic", LongTexts(500, 2000));
+  for (const std::string& mode : {"--records"s, "--json"s}) {
+    Outcome run = RunPicdumpUnder("ulimit -v 65536 && exec \"$0\" --records \"$@\" >/dev/null",
+                                  {mode, "long"}, dir_.Path());
+    EXPECT_EQ(run.status, 0) << mode;
+    EXPECT_EQ(run.err, "") << mode;
+  }
+  // The drawing view holds the drawing's 15 MB of texts: under a smaller limit memory runs
+  // out, and the message is picdump's.
+  Outcome out =
+      RunPicdumpUnder("ulimit -v 8192 && exec \"$0\" \"$@\" >/dev/null", {"long"}, dir_.Path());
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, "picdump: out of memory\n");
+}
+
+TEST_F(PicdumpTest, NamesInMessagesCannotActOnTheTerminal) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"\x1B]0;owned\x07"}, "picdump: \"\\x1B]0;owned\\x07\": Bad file name\n", 1},
+      {{"--entry", "ok",
+        "\x9B"
+        "2J"},
+       "picdump: \"\\x9B2J\": no such picture file\n",
+       1},
+      {{"gone "}, "picdump: \"gone\\x20\": no such picture file\n", 1},
+      {{"--\x1B[1m", "x"},
+       "picdump: unknown option \"--\\x1B[1m\"\nTry 'picdump --help' for more information.\n",
+       2},
+  };
+  dir_.Write("ok.pic", PicWriter().Header(0).Bytes());
+  for (const auto& c : cases) {
+    Outcome run = RunPicdump(c.args, dir_.Path());
+    EXPECT_EQ(run.status, c.status) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(PicdumpTest, JsonWritesNoRawC1Control) {
+  dir_.Write("c1.pic", PicWriter()
+                           .Header(1)
+                           .Text(0, 0, 4, 0,
+                                 "\x9B"
+                                 "31m\x85\xA0")
+                           .Bytes());
+  for (const std::string& mode : {"--json"s, "--records"s}) {
+    std::vector<std::string> args{"--json", "c1"};
+    if (mode == "--records") args.insert(args.begin(), mode);
+    Outcome run = RunPicdump(args, dir_.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(R"(\u009B31m\u0085)"
+                           "\xC2\xA0"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("\xC2\x9B"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\xC2\x85"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

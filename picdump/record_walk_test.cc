@@ -1,15 +1,16 @@
-#include "picdump/record_walk.h"
-
+// Tests of the record walk that picdump --records shows: the records of a FILE, found as
+// picdump finds it, in the order the drawing loader reads them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
-#include "platform/faults.h"
+#include "picdump/file_names.h"
+#include "piclib/record_walk.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_reset.h"
 
 namespace picdump {
 namespace {
@@ -17,20 +18,34 @@ namespace {
 using fixture::PicWriter;
 using namespace std::string_view_literals;
 
+// A walk of the picture file that FILE names, with every record it visited.
+struct Walked {
+  piclib::RecordWalk walk;
+  std::vector<piclib::WalkedRecord> records;
+};
+
+Walked Walk(const std::string& file) {
+  Walked walked;
+  walked.walk = piclib::WalkRecords(
+      PictureFilePath(file),
+      [&walked](const piclib::WalkedRecord& record) { walked.records.push_back(record); });
+  return walked;
+}
+
 // One line per walked record: number, role and what the role refers to; "short" when the
 // file does not hold the record whole.
-std::vector<std::string> Describe(const RecordWalk& walk) {
+std::vector<std::string> Describe(const Walked& walked) {
   std::vector<std::string> lines;
-  for (const WalkedRecord& r : walk.records) {
+  for (const piclib::WalkedRecord& r : walked.records) {
     std::string line = std::to_string(r.number);
     switch (r.role) {
-      case RecordRole::kHeader:
+      case piclib::RecordRole::kHeader:
         line += " header";
         break;
-      case RecordRole::kElement:
+      case piclib::RecordRole::kElement:
         line += " element " + std::to_string(r.element) + " kind " + std::to_string(r.kind);
         break;
-      case RecordRole::kContinuation:
+      case piclib::RecordRole::kContinuation:
         line +=
             " continuation " + std::to_string(r.continuation) + " of " + std::to_string(r.element);
         if (r.blank) line += " blank";
@@ -44,16 +59,6 @@ std::vector<std::string> Describe(const RecordWalk& walk) {
 
 class RecordWalkTest : public testing::Test {
  protected:
-  void SetUp() override {
-    errtrap::Trap() = {};
-    piclib::Library() = {};
-    platform::ClearFaults();
-  }
-  void TearDown() override {
-    errtrap::Trap() = {};
-    piclib::Library() = {};
-  }
-
   fixture::TempDir dir_;
   fixture::ScopedChdir inside_{dir_.Path()};
 };
@@ -150,14 +155,12 @@ TEST_F(RecordWalkTest, FollowsTheRecordsAsTheDrawingLoaderReadsThem) {
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
     dir_.Write("Walk.PIC", c.bytes);
-    RecordWalk walk;
-    WalkRecords("walk", walk);
-    EXPECT_EQ(Describe(walk), c.records);
-    EXPECT_EQ(walk.recordsPastEnd, c.recordsPastEnd);
-    EXPECT_EQ(walk.recordsNotRead, c.recordsNotRead);
-    EXPECT_EQ(walk.endsAtBlankContinuation, c.endsAtBlankContinuation);
-    EXPECT_EQ(walk.fileName, "Walk.PIC");
-    EXPECT_EQ(piclib::Library().file.slot, -1) << "the file is closed after the walk";
+    const Walked walked = Walk("walk");
+    EXPECT_EQ(Describe(walked), c.records);
+    EXPECT_EQ(walked.walk.recordsPastEnd, c.recordsPastEnd);
+    EXPECT_EQ(walked.walk.recordsNotRead, c.recordsNotRead);
+    EXPECT_EQ(walked.walk.end == piclib::WalkEnd::kBlankContinuation, c.endsAtBlankContinuation);
+    EXPECT_EQ(walked.walk.file, "Walk.PIC");
   }
 }
 
@@ -165,29 +168,29 @@ TEST_F(RecordWalkTest, KeepsTheBytesAndTheHeaderOfEachRecord) {
   const std::string bytes =
       PicWriter().Header(1, '3', 1, 'E', -2, 9).Text(-1, 2, 4, 0x1234, "x\0y"sv).Bytes();
   dir_.Write("B.pic", bytes);
-  RecordWalk walk;
-  WalkRecords("B", walk);
-  EXPECT_EQ(walk.header.ElementCount, 1);
-  EXPECT_EQ(walk.header.YScaleCode, 1);
-  EXPECT_EQ(walk.header.HeaderWord2, -2);
-  EXPECT_EQ(walk.header.HeaderWord3, 9);
-  EXPECT_EQ(walk.header.SheetLetter, 'E');
-  EXPECT_EQ(walk.header.VersionChar, '3');
-  EXPECT_EQ(walk.formatVersion, 3);
-  ASSERT_EQ(walk.records.size(), 2u);
+  const Walked walked = Walk("B");
+  const piclib::DrawingHeader& header = walked.walk.header;
+  EXPECT_EQ(header.elementCount, 1);
+  EXPECT_EQ(header.yScaleCode, 1);
+  EXPECT_EQ(header.headerWord2, -2);
+  EXPECT_EQ(header.headerWord3, 9);
+  EXPECT_EQ(header.sheetByte, 'E');
+  EXPECT_EQ(header.versionChar, '3');
+  EXPECT_EQ(header.formatVersion, 3);
+  ASSERT_EQ(walked.records.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(std::string(piclib::FullText(walk.records[i].record)), bytes.substr(16 * i, 16));
+    EXPECT_EQ(std::string(piclib::FullText(walked.records[i].record)), bytes.substr(16 * i, 16));
   }
-  EXPECT_EQ(piclib::RecordWord(walk.records[1].record, 0), -1);
-  EXPECT_EQ(piclib::RecordWord(walk.records[1].record, 3), 0x1234);
+  EXPECT_EQ(piclib::RecordWord(walked.records[1].record, 0), -1);
+  EXPECT_EQ(piclib::RecordWord(walked.records[1].record, 3), 0x1234);
 }
 
-TEST_F(RecordWalkTest, ArmsTheTrapAndSetsTheCurrentFileNameLikeALoad) {
+TEST_F(RecordWalkTest, LeavesTheErrorTrapAlone) {
+  fixture::ResetTrapState();
   dir_.Write("W.pic", PicWriter().Header(0).Bytes());
-  RecordWalk walk;
-  WalkRecords("W", walk);
-  EXPECT_TRUE(errtrap::Trap().armed);
-  EXPECT_EQ(errtrap::Trap().currentFileName, "W");
+  Walk("W");
+  EXPECT_FALSE(errtrap::Trap().armed);
+  EXPECT_EQ(errtrap::Trap().currentFileName, "");
 }
 
 }  // namespace

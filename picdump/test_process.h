@@ -20,4 +20,14 @@ std::string PicdumpPath();
 Outcome RunPicdump(const std::vector<std::string>& args, const std::string& dir,
                    const std::string& input = "");
 
+// Runs picdump with ARGS in DIR through the shell: SCRIPT is a command of /bin/sh in which
+// "$0" is picdump and "$@" the ARGS, so that a test can redirect its output or limit it:
+// RunPicdumpUnder("exec \"$0\" \"$@\" >/dev/full", {"OLD"}, dir). Standard input is empty.
+Outcome RunPicdumpUnder(const std::string& script, const std::vector<std::string>& args,
+                        const std::string& dir);
+
+// Whether this build runs under a sanitizer that reserves far more address space than the
+// program uses, so that an address-space limit says nothing about its memory.
+bool UnderAddressSpaceHungrySanitizer();
+
 }  // namespace picdump_test

@@ -1,8 +1,11 @@
+// picdump's text output: the header fields, the rows in aligned columns and the records with
+// their roles, words, texts and bytes.
 #include "picdump/text_output.h"
 
 #include <string_view>
 
 #include "picdump/escape.h"
+#include "picdump/record_roles.h"
 
 namespace picdump {
 namespace {
@@ -55,7 +58,7 @@ void AppendRow(std::string& out, std::int16_t row, const piclib::ElementRow& col
 }
 
 void AppendRole(std::string& out, const EntryRowRole& entryRole) {
-  const piclib::RowRole& role = entryRole.role;
+  const piclib::LayoutRole& role = entryRole.role;
   out += "entry ";
   AppendNumber(out, entryRole.entryNumber);
   out += " block ";
@@ -91,94 +94,133 @@ void AppendRole(std::string& out, const EntryRowRole& entryRole) {
   if (!role.written) out += " (not written)";
 }
 
-// The meaning of a block header row's cells: size, link, repeat count, end-of-chain mark and
-// block number, each only where the load wrote it.
-void AppendHeaderCells(std::string& out, const piclib::RowRole& role,
-                       const piclib::ElementRow& columns) {
+// What the load wrote into a block header row: size, link, repeat count, end-of-chain mark and
+// block number, each only where it wrote it. A later block or copy may have written the row
+// again; the table then holds other values, these stay the block's.
+void AppendHeaderCells(std::string& out, const piclib::BlockHeaderValues& header) {
   out += " size ";
-  AppendNumber(out, columns[0]);
+  AppendNumber(out, header.blockSize);
   out += ", ";
-  if (role.linkWritten) {
+  if (header.link) {
     out += "link ";
-    AppendNumber(out, columns[1]);
+    AppendNumber(out, *header.link);
   } else {
     out += "no link";
   }
   out += ", repeat count ";
-  AppendNumber(out, columns[2]);
-  out += role.endMarkWritten ? ", end of chain" : ", no end mark";
-  if (role.blockNumberWritten) {
+  AppendNumber(out, header.repeatCount);
+  out += header.endOfChainMark ? ", end of chain" : ", no end mark";
+  if (header.blockNumber) {
     out += ", block number ";
-    AppendNumber(out, columns[4]);
+    AppendNumber(out, *header.blockNumber);
   } else {
     out += ", no block number";
   }
 }
 
+// What the chain search found for block BLOCKNUMBER.
+void AppendChain(std::string& out, std::int16_t blockNumber, const piclib::ChainSearch& chain) {
+  out += "  FindChain block ";
+  AppendNumber(out, blockNumber);
+  switch (chain.result) {
+    case piclib::ChainResult::kFound:
+      out += ": found, repeat count ";
+      AppendNumber(out, chain.repeatCount);
+      out += ", block size ";
+      AppendNumber(out, chain.blockSize);
+      out += ", row ";
+      break;
+    case piclib::ChainResult::kNotFound:
+      out += ": not found, row reached ";
+      break;
+    case piclib::ChainResult::kLeftTable:
+      out += ": not found, the search leaves the table at row ";
+      break;
+  }
+  AppendNumber(out, chain.row);
+  out += ", last block number ";
+  AppendNumber(out, chain.lastBlockNumber);
+  out += '\n';
+}
+
 }  // namespace
 
-void RenderDrawingText(const DrawingDump& dump, std::string& out) {
-  out.reserve(out.size() + 512 + dump.rows.size() * 96);
-  AppendLabel(out, "file");
-  out += dump.fileName;
-  out += '\n';
-  AppendField(out, "element count", dump.elementCount);
-  AppendField(out, "y-scale code", dump.yScaleCode);
-  AppendField(out, "header word 2", dump.headerWord2);
-  AppendField(out, "header word 3", dump.headerWord3);
-  AppendLabel(out, "sheet letter");
-  AppendQuotedText(out, dump.sheetLetter);
-  out += '\n';
-  AppendVersionChar(out, dump.versionChar);
-  AppendField(out, "format version", dump.formatVersion);
-  out += '\n';
-  AppendRowHeading(out, "");
-  for (const DrawingRow& row : dump.rows) {
-    AppendRow(out, row.row, row.columns, row.text);
-    out += '\n';
+void RenderDrawingText(const piclib::Drawing& drawing, Output& out) {
+  const piclib::DrawingHeader& header = drawing.header;
+  std::string& text = out.Text();
+  AppendLabel(text, "file");
+  text += ShownName(drawing.file);
+  text += '\n';
+  AppendField(text, "element count", header.elementCount);
+  AppendField(text, "y-scale code", header.yScaleCode);
+  AppendField(text, "header word 2", header.headerWord2);
+  AppendField(text, "header word 3", header.headerWord3);
+  AppendLabel(text, "sheet letter");
+  AppendQuotedText(text, header.sheetLetter);
+  text += '\n';
+  AppendVersionChar(text, header.versionChar);
+  AppendField(text, "format version", header.formatVersion);
+  text += '\n';
+  AppendRowHeading(text, "");
+  for (std::size_t i = 0; i < drawing.rows.size(); ++i) {
+    AppendRow(out.Text(), static_cast<std::int16_t>(i + 1), drawing.rows[i].columns,
+              drawing.rows[i].text);
+    out.Text() += '\n';
+    out.Pass();
   }
 }
 
-void RenderRecordsText(const RecordWalk& walk, std::string& out) {
-  out.reserve(out.size() + 512 + walk.records.size() * 200);
+void AppendRecordsHeadText(const std::string& file, const piclib::PicHeader& header,
+                           std::string& out) {
+  std::int16_t formatVersion = 0;
+  piclib::FormatVersion(header, formatVersion);
   AppendLabel(out, "file");
-  out += walk.fileName;
+  out += ShownName(file);
   out += '\n';
-  AppendField(out, "element count", walk.header.ElementCount);
-  AppendVersionChar(out, walk.header.VersionChar);
-  AppendField(out, "format version", walk.formatVersion);
-  for (const WalkedRecord& record : walk.records) {
-    out += "\nrecord ";
-    AppendNumber(out, record.number);
-    out += ": ";
-    out += RecordRoleName(record.role);
-    if (record.role == RecordRole::kElement) {
-      out += ' ';
-      AppendNumber(out, record.element);
-      out += ", kind ";
-      AppendNumber(out, record.kind);
-    } else if (record.role == RecordRole::kContinuation) {
-      out += ' ';
-      AppendNumber(out, record.continuation);
-      out += " of element ";
-      AppendNumber(out, record.element);
-    }
-    if (!record.whole) out += " (past the end of the file: the missing bytes read as 0)";
-    out += "\n  words";
-    for (int w = 0; w < 8; ++w) {
-      out += ' ';
-      AppendNumber(out, piclib::RecordWord(record.record, w));
-    }
-    out += "\n  tail  ";
-    AppendQuotedText(out, piclib::TailText(record.record));
-    out += "\n  full  ";
-    AppendQuotedText(out, piclib::FullText(record.record));
-    out += "\n  hex   ";
-    AppendHexBytes(out, piclib::FullText(record.record));
-    out += '\n';
-    if (record.blank) {
-      out += "  a continuation record of sixteen blanks: the loader stops here with error 5\n";
-    }
+  AppendField(out, "element count", header.ElementCount);
+  AppendVersionChar(out, header.VersionChar);
+  AppendField(out, "format version", formatVersion);
+}
+
+void AppendRecordText(const piclib::WalkedRecord& record, std::string& out) {
+  out += "\nrecord ";
+  AppendNumber(out, record.number);
+  out += ": ";
+  out += RecordRoleName(record.role);
+  if (record.role == piclib::RecordRole::kElement) {
+    out += ' ';
+    AppendNumber(out, record.element);
+    out += ", kind ";
+    AppendNumber(out, record.kind);
+  } else if (record.role == piclib::RecordRole::kContinuation) {
+    out += ' ';
+    AppendNumber(out, record.continuation);
+    out += " of element ";
+    AppendNumber(out, record.element);
+  }
+  if (!record.whole) out += " (past the end of the file: the missing bytes read as 0)";
+  out += "\n  words";
+  for (int w = 0; w < 8; ++w) {
+    out += ' ';
+    AppendNumber(out, piclib::RecordWord(record.record, w));
+  }
+  out += "\n  tail  ";
+  AppendQuotedText(out, piclib::TailText(record.record));
+  out += "\n  full  ";
+  AppendQuotedText(out, piclib::FullText(record.record));
+  out += "\n  hex   ";
+  AppendHexBytes(out, piclib::FullText(record.record));
+  out += '\n';
+  if (record.blank) {
+    out += "  a continuation record of sixteen blanks: the loader stops here with error 5\n";
+  }
+}
+
+void AppendRecordsEndText(const piclib::RecordWalk& walk, std::string& out) {
+  if (walk.end == piclib::WalkEnd::kTextTooLong) {
+    out += "\nthe text passes 32767 bytes at record ";
+    AppendNumber(out, walk.endRecord);
+    out += ": the loader stops here with error 14\n";
   }
   if (walk.recordsPastEnd > 0) {
     out += "\nthe loader reads ";
@@ -192,70 +234,58 @@ void RenderRecordsText(const RecordWalk& walk, std::string& out) {
   }
 }
 
-void RenderEntriesText(const EntryLayout& layout, std::string& out) {
-  out.reserve(out.size() + 512 + layout.entries.size() * 256 + layout.rows.size() * 140);
-  AppendField(out, "load mode", layout.loadMode);
-  AppendField(out, "row count", layout.firstRowCount);
+void RenderEntriesText(const EntryLayout& layout, Output& out) {
+  std::string& head = out.Text();
+  AppendField(head, "load mode", layout.loadMode);
+  AppendField(head, "row count", layout.firstRowCount);
   for (const LoadedEntry& entry : layout.entries) {
-    out += "\nentry ";
-    AppendNumber(out, entry.entryNumber);
-    out += ": ";
-    out += entry.fileName;
-    out += "\n  row count ";
-    AppendNumber(out, entry.rowCountBefore);
-    out += " -> ";
-    AppendNumber(out, entry.rowCountAfter);
+    std::string& text = out.Text();
+    text += "\nentry ";
+    AppendNumber(text, entry.entryNumber);
+    text += ": ";
+    text += ShownName(entry.fileName);
+    text += "\n  row count ";
+    AppendNumber(text, entry.rowCountBefore);
+    text += " -> ";
+    AppendNumber(text, entry.rowCountAfter);
     if (entry.refused) {
-      out += " (refused: Library Array Full)\n";
+      text += " (refused: Library Array Full)\n";
+      out.Pass();
       continue;
     }
-    out += "\n  entry row";
+    text += "\n  entry row";
     for (std::int16_t cell : entry.entryRow) {
-      out += ' ';
-      AppendNumber(out, cell);
+      text += ' ';
+      AppendNumber(text, cell);
     }
-    out += " (element count ";
-    AppendNumber(out, entry.entryRow[0]);
-    out += ", first block header ";
-    AppendNumber(out, entry.entryRow[1]);
-    out += ", next-block markers ";
-    AppendNumber(out, entry.entryRow[2]);
-    out += ", no-kind-100 flag ";
-    AppendNumber(out, entry.entryRow[7]);
-    out += ")\n";
-    if (entry.chain) {
-      const ChainLookup& chain = *entry.chain;
-      out += "  FindChain block ";
-      AppendNumber(out, chain.blockNumber);
-      if (chain.found) {
-        out += ": found, repeat count ";
-        AppendNumber(out, chain.repeatCount);
-        out += ", block size ";
-        AppendNumber(out, chain.blockSize);
-        out += ", row ";
-      } else {
-        out += ": not found, row reached ";
-      }
-      AppendNumber(out, chain.row);
-      out += ", last block number ";
-      AppendNumber(out, chain.lastBlockNumber);
-      out += '\n';
-    }
+    text += " (element count ";
+    AppendNumber(text, entry.entryRow[piclib::kEntryCountColumn]);
+    text += ", first block header ";
+    AppendNumber(text, entry.entryRow[piclib::kEntryFirstHeaderColumn]);
+    text += ", next-block markers ";
+    AppendNumber(text, entry.entryRow[piclib::kEntryMarkersColumn]);
+    text += ", no-kind-100 flag ";
+    AppendNumber(text, entry.entryRow[piclib::kEntryNoKind100Column]);
+    text += ")\n";
+    if (entry.chain) AppendChain(text, layout.blockNumber, *entry.chain);
+    out.Pass();
   }
-  out += '\n';
-  AppendRowHeading(out, "  role");
+  out.Text() += '\n';
+  AppendRowHeading(out.Text(), "  role");
   for (const LayoutRow& row : layout.rows) {
-    AppendRow(out, row.row, row.columns, row.text);
-    if (row.roles.empty()) out += "  changed, without a recorded role";
+    std::string& text = out.Text();
+    AppendRow(text, row.row, row.columns, row.text);
+    if (row.roles.empty()) text += "  changed, without a recorded role";
     for (std::size_t i = 0; i < row.roles.size(); ++i) {
-      out += i == 0 ? "  " : "; ";
-      AppendRole(out, row.roles[i]);
+      text += i == 0 ? "  " : "; ";
+      AppendRole(text, row.roles[i]);
       if (row.roles[i].role.kind == piclib::RowRoleKind::kBlockHeader) {
-        out += ':';
-        AppendHeaderCells(out, row.roles[i].role, row.columns);
+        text += ':';
+        AppendHeaderCells(text, row.roles[i].role.header);
       }
     }
-    out += '\n';
+    text += '\n';
+    out.Pass();
   }
 }
 

@@ -1,18 +1,28 @@
-// picdump's text output: one text per mode, built in memory and written in one go.
+// picdump's text output, one text per mode, produced piece by piece into an Output so that it
+// goes out as it is made.
 #pragma once
 
 #include <string>
 
-#include "picdump/drawing_dump.h"
 #include "picdump/entry_layout.h"
-#include "picdump/record_walk.h"
+#include "picdump/output.h"
+#include "piclib/pic_record.h"
+#include "piclib/reader.h"
+#include "piclib/record_walk.h"
 
 namespace picdump {
 
-// Each appends the whole dump to OUT; every line ends in "\n". Texts are quoted and
-// escaped as AppendQuotedText does.
-void RenderDrawingText(const DrawingDump& dump, std::string& out);
-void RenderRecordsText(const RecordWalk& walk, std::string& out);
-void RenderEntriesText(const EntryLayout& layout, std::string& out);
+// Every line ends in "\n"; texts are quoted and escaped as AppendQuotedText does, file names
+// shown as ShownName shows them. The renderers of whole dumps pass the output on after every
+// row.
+void RenderDrawingText(const piclib::Drawing& drawing, Output& out);
+void RenderEntriesText(const EntryLayout& layout, Output& out);
+
+// The records, as they are walked: the head of FILE once its header record is read, each
+// record, and the end once the walk is over.
+void AppendRecordsHeadText(const std::string& file, const piclib::PicHeader& header,
+                           std::string& out);
+void AppendRecordText(const piclib::WalkedRecord& record, std::string& out);
+void AppendRecordsEndText(const piclib::RecordWalk& walk, std::string& out);
 
 }  // namespace picdump

@@ -1,9 +1,13 @@
+// Tests of picdump's text output: the exact lines of every mode, from values made by hand.
 #include "picdump/text_output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "picdump/test_output.h"
 
 namespace picdump {
 namespace {
@@ -18,21 +22,32 @@ piclib::PicRecord Record(std::string_view bytes) {
   return record;
 }
 
-TEST(RenderDrawingTextTest, ShowsTheHeaderAndEveryRow) {
-  DrawingDump dump;
-  dump.fileName = "dir/Old.PIC";
-  dump.elementCount = 2;
-  dump.yScaleCode = 1;
-  dump.headerWord2 = -7;
-  dump.headerWord3 = 300;
-  dump.sheetLetter = "C";
-  dump.versionChar = '1';
-  dump.formatVersion = 1;
-  dump.rows.push_back({1, {10, -5, 4, 0, 0, 0, 0, 0, 0}, "AB \0 "s});
-  dump.rows.push_back({2, {-32768, 32767, 0x0105, 1, 2, 3, 4, 5, 0}, ""});
+using picdump_test::Rendered;
+
+// The records text of a walk of FILE with HEADER whose visits gave RECORDS.
+std::string RecordsText(const std::string& file, const piclib::PicHeader& header,
+                        const std::vector<piclib::WalkedRecord>& records,
+                        const piclib::RecordWalk& walk) {
   std::string out;
-  RenderDrawingText(dump, out);
-  EXPECT_EQ(out,
+  AppendRecordsHeadText(file, header, out);
+  for (const piclib::WalkedRecord& record : records) AppendRecordText(record, out);
+  AppendRecordsEndText(walk, out);
+  return out;
+}
+
+TEST(RenderDrawingTextTest, ShowsTheHeaderAndEveryRow) {
+  piclib::Drawing drawing;
+  drawing.file = "dir/Old.PIC";
+  drawing.header.elementCount = 2;
+  drawing.header.yScaleCode = 1;
+  drawing.header.headerWord2 = -7;
+  drawing.header.headerWord3 = 300;
+  drawing.header.sheetLetter = "C";
+  drawing.header.versionChar = '1';
+  drawing.header.formatVersion = 1;
+  drawing.rows.push_back({{10, -5, 4, 0, 0, 0, 0, 0, 0}, "AB \0 "s});
+  drawing.rows.push_back({{-32768, 32767, 0x0105, 1, 2, 3, 4, 5, 0}, ""});
+  EXPECT_EQ(Rendered(RenderDrawingText, drawing),
             "file            dir/Old.PIC\n"
             "element count   2\n"
             "y-scale code    1\n"
@@ -48,51 +63,54 @@ TEST(RenderDrawingTextTest, ShowsTheHeaderAndEveryRow) {
             "     2 -32768  32767    261      1      2      3      4      5      0  \"\"\n");
 }
 
+TEST(RenderDrawingTextTest, AFileNameCannotActOnTheTerminal) {
+  piclib::Drawing drawing;
+  drawing.file =
+      "\x9B"
+      "31m.pic";
+  EXPECT_TRUE(
+      Rendered(RenderDrawingText, drawing).starts_with("file            \"\\x9B31m.pic\"\n"));
+}
+
 TEST(RenderDrawingTextTest, ShowsAVersionCharThatIsNoDigit) {
-  DrawingDump dump;
-  dump.fileName = "E.pic";
-  dump.sheetLetter = "A";
-  dump.versionChar = 0;
-  std::string out;
-  RenderDrawingText(dump, out);
+  piclib::Drawing drawing;
+  drawing.file = "E.pic";
+  drawing.header.versionChar = 0;
+  const std::string out = Rendered(RenderDrawingText, drawing);
   EXPECT_NE(out.find("version char    \"\\x00\" (0x00)\n"), std::string::npos) << out;
   EXPECT_TRUE(out.ends_with("  text\n")) << out;
 }
 
 TEST(RenderRecordsTextTest, ShowsRolesWordsTextsAndBytes) {
-  RecordWalk walk;
-  walk.fileName = "T.pic";
-  walk.header.ElementCount = 3;
-  walk.header.VersionChar = '2';
-  walk.formatVersion = 2;
-  WalkedRecord header;
+  piclib::PicHeader fileHeader;
+  fileHeader.ElementCount = 3;
+  fileHeader.VersionChar = '2';
+  piclib::RecordWalk walk;
+  piclib::WalkedRecord header;
   header.number = 1;
   header.record = Record(
       "\x03\0\0\0\0\0\0\0A\0"
       "2\0\0\0\0\0"sv);
-  WalkedRecord text;
+  piclib::WalkedRecord text;
   text.number = 2;
-  text.role = RecordRole::kElement;
+  text.role = piclib::RecordRole::kElement;
   text.element = 1;
   text.kind = 4;
   text.record = Record("\x01\0\x02\0\x04\0\0\0AB~     "sv);
-  WalkedRecord piece;
+  piclib::WalkedRecord piece;
   piece.number = 3;
-  piece.role = RecordRole::kContinuation;
+  piece.role = piclib::RecordRole::kContinuation;
   piece.element = 1;
   piece.continuation = 1;
   piece.record = Record("CD              "sv);
-  WalkedRecord shortOne;
+  piclib::WalkedRecord shortOne;
   shortOne.number = 4;
-  shortOne.role = RecordRole::kElement;
+  shortOne.role = piclib::RecordRole::kElement;
   shortOne.element = 2;
   shortOne.kind = 0;
   shortOne.whole = false;
-  walk.records = {header, text, piece, shortOne};
   walk.recordsPastEnd = 1;
-  std::string out;
-  RenderRecordsText(walk, out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(RecordsText("T.pic", fileHeader, {header, text, piece, shortOne}, walk),
             "file            T.pic\n"
             "element count   3\n"
             "version char    \"2\" (0x32)\n"
@@ -127,32 +145,36 @@ TEST(RenderRecordsTextTest, ShowsRolesWordsTextsAndBytes) {
             "the loader reads 1 more record(s) past the end of the file, as 16 zero bytes each\n");
 }
 
-TEST(RenderRecordsTextTest, NotesABlankContinuationAndRecordsLeftUnread) {
-  RecordWalk walk;
-  walk.fileName = "B.pic";
-  WalkedRecord blank;
+TEST(RenderRecordsTextTest, NotesWhereTheLoaderStopsAndRecordsLeftUnread) {
+  piclib::RecordWalk walk;
+  piclib::WalkedRecord blank;
   blank.number = 3;
-  blank.role = RecordRole::kContinuation;
+  blank.role = piclib::RecordRole::kContinuation;
   blank.element = 1;
   blank.continuation = 1;
   blank.blank = true;
   blank.record = Record("                "sv);
-  walk.records = {blank};
-  walk.endsAtBlankContinuation = true;
-  std::string out;
-  RenderRecordsText(walk, out);
+  walk.end = piclib::WalkEnd::kBlankContinuation;
+  walk.endRecord = 3;
+  std::string out = RecordsText("B.pic", {}, {blank}, walk);
   EXPECT_NE(out.find("record 3: continuation 1 of element 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("  a continuation record of sixteen blanks: the loader stops here with "
                      "error 5\n"),
             std::string::npos)
       << out;
 
-  walk.records.clear();
-  walk.endsAtBlankContinuation = false;
+  walk = {};
   walk.recordsNotRead = 12;
-  out.clear();
-  RenderRecordsText(walk, out);
+  out = RecordsText("B.pic", {}, {}, walk);
   EXPECT_TRUE(out.ends_with("\nthe file holds 12 more record(s) that the loader does not read\n"))
+      << out;
+
+  walk = {};
+  walk.end = piclib::WalkEnd::kTextTooLong;
+  walk.endRecord = 2190;
+  out = RecordsText("B.pic", {}, {}, walk);
+  EXPECT_TRUE(out.ends_with(
+      "\nthe text passes 32767 bytes at record 2190: the loader stops here with error 14\n"))
       << out;
 }
 
@@ -167,7 +189,7 @@ TEST(RenderEntriesTextTest, MarksEveryRowWithItsRole) {
   first.rowCountBefore = 10;
   first.rowCountAfter = 16;
   first.entryRow = {3, 11, 0, 0, 0, 0, 0, 1};
-  first.chain = ChainLookup{0, true, 2, 4, 12, 0};
+  first.chain = piclib::ChainSearch{piclib::ChainResult::kFound, 2, 4, 12, 0};
   LoadedEntry second;
   second.entryNumber = 2;
   second.name = "BIG";
@@ -177,27 +199,26 @@ TEST(RenderEntriesTextTest, MarksEveryRowWithItsRole) {
   second.refused = true;
   layout.entries = {first, second};
 
-  piclib::RowRole header;
+  piclib::LayoutRole header;
   header.row = 11;
   header.kind = piclib::RowRoleKind::kBlockHeader;
-  header.endMarkWritten = true;
-  header.blockNumberWritten = true;
-  piclib::RowRole element;
+  header.header = {4, 2, std::nullopt, 1234, 0};
+  piclib::LayoutRole element;
   element.row = 12;
-  piclib::RowRole reserved;
+  piclib::LayoutRole reserved;
   reserved.row = 13;
   reserved.kind = piclib::RowRoleKind::kReserved;
-  piclib::RowRole copy;
+  piclib::LayoutRole copy;
   copy.row = 14;
   copy.kind = piclib::RowRoleKind::kCopy;
   copy.copy = 2;
   copy.source = 12;
   copy.slot = 0;
-  piclib::RowRole spare;
+  piclib::LayoutRole spare;
   spare.row = 16;
   spare.kind = piclib::RowRoleKind::kSpare;
   spare.written = false;
-  piclib::RowRole vg;
+  piclib::LayoutRole vg;
   vg.row = 15;
   vg.kind = piclib::RowRoleKind::kVgRow;
   vg.block = 1;
@@ -210,9 +231,7 @@ TEST(RenderEntriesTextTest, MarksEveryRowWithItsRole) {
       {16, {}, "", {{1, spare}}},
       {20, {1, 0, 0, 0, 0, 0, 0, 0, 0}, "", {}},
   };
-  std::string out;
-  RenderEntriesText(layout, out);
-  EXPECT_EQ(out,
+  EXPECT_EQ(Rendered(RenderEntriesText, layout),
             "load mode       1\n"
             "row count       10\n"
             "\n"
@@ -244,17 +263,50 @@ TEST(RenderEntriesTextTest, MarksEveryRowWithItsRole) {
             "changed, without a recorded role\n");
 }
 
-TEST(RenderEntriesTextTest, ShowsAFailedChainLookup) {
+TEST(RenderEntriesTextTest, ShowsWhatTheChainSearchFound) {
+  const struct {
+    piclib::ChainSearch chain;
+    std::string line;
+  } cases[] = {
+      {{piclib::ChainResult::kNotFound, 0, 0, 40, 6},
+       "  FindChain block 5: not found, row reached 40, last block number 6\n"},
+      // Found is what the search says, whatever the repeat count.
+      {{piclib::ChainResult::kFound, -1, -3, 12, 0},
+       "  FindChain block 5: found, repeat count -1, block size -3, row 12, last block number "
+       "0\n"},
+      {{piclib::ChainResult::kLeftTable, 0, 0, -99, 1},
+       "  FindChain block 5: not found, the search leaves the table at row -99, last block "
+       "number 1\n"},
+  };
+  for (const auto& c : cases) {
+    EntryLayout layout;
+    layout.blockNumber = 5;
+    LoadedEntry entry;
+    entry.entryNumber = 1;
+    entry.fileName = "E.pic";
+    entry.chain = c.chain;
+    layout.entries = {entry};
+    const std::string out = Rendered(RenderEntriesText, layout);
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+  }
+}
+
+TEST(RenderEntriesTextTest, AHeaderRoleShowsWhatTheLoadWroteThere) {
+  // A later block laid its element over the header row: the table holds the element's words.
   EntryLayout layout;
-  LoadedEntry entry;
-  entry.entryNumber = 1;
-  entry.fileName = "E.pic";
-  entry.chain = ChainLookup{5, false, 0, 0, 40, 6};
-  layout.entries = {entry};
-  std::string out;
-  RenderEntriesText(layout, out);
-  EXPECT_NE(out.find("  FindChain block 5: not found, row reached 40, last block number 6\n"),
-            std::string::npos)
+  piclib::LayoutRole header;
+  header.row = 11;
+  header.kind = piclib::RowRoleKind::kBlockHeader;
+  header.header = {-3, -1, 9, std::nullopt, 0};
+  piclib::LayoutRole element;
+  element.row = 11;
+  element.block = 1;
+  layout.rows = {{11, {7, -100, 5, 0, 7, 0, 0, 0, 0}, "", {{1, header}, {1, element}}}};
+  const std::string out = Rendered(RenderEntriesText, layout);
+  EXPECT_TRUE(out.ends_with(
+      "    11      7   -100      5      0      7      0      0      0      0  \"\"  entry 1 "
+      "block 0 header: size -3, link 9, repeat count -1, no end mark, block number 0; entry 1 "
+      "block 1 element row\n"))
       << out;
 }
 

@@ -3,22 +3,24 @@
 // back, and the refusal of a drawing too large for its table.
 #include "piclib/drawing_loader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "errtrap/trap.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 
 namespace piclib {
 namespace {
@@ -40,9 +42,7 @@ struct Loaded {
 class DrawingLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
+    fixture::ResetLibraryState();
     // Rows 0 to 500, as the comparison tool makes them, but with every cell and text set,
     // so that a cell the load must leave alone shows whether it was written.
     NewElementTable(500, table_, texts_);
@@ -52,12 +52,7 @@ class DrawingLoaderTest : public ::testing::Test {
     }
     for (std::string& text : texts_) text = "old";
   }
-  void TearDown() override {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads NAME through RESULT's count (its value on entry is kept) at BASEROW.
   void Load(const std::string& name, Loaded& result, std::int16_t baseRow = 0) {
@@ -322,33 +317,17 @@ TEST_F(DrawingLoaderTest, FillsTheTableToItsLastRow) {
 class DrawingLoaderConsoleTest : public DrawingLoaderTest {
  protected:
   void StartConsoleWithInput(const std::string& input) {
-    dir_.Write("console.in", input);
-    in_ = open(dir_.File("console.in").c_str(), O_RDONLY | O_CLOEXEC);
-    out_ = open(dir_.File("console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(in_, 0);
-    ASSERT_GE(out_, 0);
-    platform::StartConsole(in_, out_);
+    console_.emplace(input);
+    ASSERT_TRUE(console_->Started());
   }
   void TearDown() override {
-    platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
-    if (in_ >= 0) close(in_);
-    if (out_ >= 0) close(out_);
-    in_ = out_ = -1;
+    console_.reset();
     DrawingLoaderTest::TearDown();
   }
-  std::string ConsoleOutput() const { return dir_.Read("console.out"); }
+  std::string ConsoleOutput() const { return console_->Output(); }
 
-  int in_ = -1;
-  int out_ = -1;
+  std::optional<fixture::ConsoleCapture> console_;
 };
-
-constexpr char kFatalReport9[] =
-    "****** Sorry, a fatal error has occurred ******\n"
-    "\n"
-    "Please record the following error number, and call the technical\n"
-    "support number listed in the manual: 9 \n"
-    "\n"
-    "Push ENTER to return to DOS\n";
 
 TEST_F(DrawingLoaderConsoleTest, DrawingPastTheTableIsRefusedBeforeAnyRowIsWritten) {
   struct Case {
@@ -372,7 +351,7 @@ TEST_F(DrawingLoaderConsoleTest, DrawingPastTheTableIsRefusedBeforeAnyRowIsWritt
     file.WriteTo(dir_.File("BIG.pic"));
     Loaded loaded;
     EXPECT_THROW(Load("BIG", loaded, c.baseRow), platform::ProgramEnd);
-    EXPECT_EQ(ConsoleOutput(), kFatalReport9);
+    EXPECT_EQ(ConsoleOutput(), fixture::FatalReportText(9));
     for (std::size_t r = 0; r < table_.size(); ++r) {
       ASSERT_EQ(table_[r], SentinelRow()) << "row " << r;
       ASSERT_EQ(texts_[r], "old") << "row " << r;
@@ -386,7 +365,7 @@ TEST_F(DrawingLoaderConsoleTest, CountOnEntryPastTheTableIsRefusedBeforeTheOpen)
   Loaded loaded;
   loaded.elementCount = 501;
   EXPECT_THROW(Load("NEVER", loaded), platform::ProgramEnd);
-  EXPECT_EQ(ConsoleOutput(), kFatalReport9);
+  EXPECT_EQ(ConsoleOutput(), fixture::FatalReportText(9));
   EXPECT_FALSE(dir_.Exists("NEVER.pic"));
   EXPECT_EQ(texts_[500], "old");
 }

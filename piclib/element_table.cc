@@ -3,7 +3,7 @@
 
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
-#include "errtrap/word.h"
+#include "piclib/load_core.h"
 
 namespace piclib {
 
@@ -24,21 +24,8 @@ void CheckRows(std::size_t rows, std::int32_t first, std::int32_t last) {
 
 void ShiftToOrigin(IntegerMatrix& table, const std::int16_t& kind, const std::int16_t& row,
                    const std::int16_t& xOffset, const std::int16_t& yOffset) {
-  errtrap::RunLibraryProcedure([&] {
-    CheckRows(table.size(), row, row);
-    ElementRow& cells = table[static_cast<std::size_t>(row)];
-    if (kind == 0) {
-      cells[0] = 0;
-      cells[1] = 0;
-      return;
-    }
-    cells[0] = errtrap::Wrap16(cells[0] - xOffset);
-    cells[1] = errtrap::Wrap16(cells[1] - yOffset);
-    if (kind == 1 || kind == 2 || kind == 5 || kind == 9) {
-      cells[3] = errtrap::Wrap16(cells[3] - xOffset);
-      cells[4] = errtrap::Wrap16(cells[4] - yOffset);
-    }
-  });
+  errtrap::RunLibraryProcedure(
+      [&] { ShiftRowToOrigin(CheckedRow(table, row), kind, xOffset, yOffset); });
 }
 
 }  // namespace piclib

@@ -8,20 +8,11 @@
 
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
+#include "piclib/test_reset.h"
+#include "testing/error_number.h"
 
 namespace piclib {
 namespace {
-
-// The error number BODY raises, or 0 when it raises none.
-template <class Body>
-std::int16_t RaisedNumber(Body&& body) {
-  try {
-    body();
-  } catch (const errtrap::RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
 
 TEST(NewElementTable, MakesRowsZeroToLastRowAllEmpty) {
   for (std::int16_t lastRow : {std::int16_t{0}, std::int16_t{500}, std::int16_t{32767}}) {
@@ -40,9 +31,9 @@ TEST(NewElementTable, MakesRowsZeroToLastRowAllEmpty) {
 TEST(NewElementTable, RefusesANegativeLastRow) {
   IntegerMatrix table(2);
   TextColumn texts(2);
-  EXPECT_EQ(RaisedNumber([&] { NewElementTable(-1, table, texts); }),
+  EXPECT_EQ(fixture::RaisedNumber([&] { NewElementTable(-1, table, texts); }),
             errtrap::kSubscriptOutOfRange);
-  EXPECT_EQ(RaisedNumber([&] { NewElementTable(-32768, table, texts); }),
+  EXPECT_EQ(fixture::RaisedNumber([&] { NewElementTable(-32768, table, texts); }),
             errtrap::kSubscriptOutOfRange);
   EXPECT_EQ(table.size(), 2u);
 }
@@ -69,7 +60,7 @@ TEST(CheckRows, RaisesUnlessTheRangeLiesInside) {
       {501, -2147483647 - 1, 3, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RaisedNumber([&] { CheckRows(c.rows, c.first, c.last); }),
+    EXPECT_EQ(fixture::RaisedNumber([&] { CheckRows(c.rows, c.first, c.last); }),
               c.inside ? 0 : errtrap::kSubscriptOutOfRange)
         << c.rows << " rows, " << c.first << " to " << c.last;
   }
@@ -77,8 +68,8 @@ TEST(CheckRows, RaisesUnlessTheRangeLiesInside) {
 
 class ShiftToOriginTest : public ::testing::Test {
  protected:
-  void SetUp() override { errtrap::Trap() = {}; }
-  void TearDown() override { errtrap::Trap() = {}; }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 };
 
 TEST_F(ShiftToOriginTest, MovesThePointsOfTheRowByItsKind) {

@@ -15,6 +15,7 @@
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -29,15 +30,9 @@ namespace {
 
 using platform::FaultOperation;
 
-struct FaultPoint {
-  const char* name;
-  FaultOperation operation;
-  std::int32_t record;
-};
-
 // Records of the entry file (see the fixture): 1 header, 2 element, 7 the continuation of
 // the text element met by the marker scan, 9 an element of the second block.
-const std::vector<FaultPoint> kFaultPoints = {
+const std::vector<fixture::FaultPoint> kFaultPoints = {
     {"open", FaultOperation::kOpen, 0},
     {"header read", FaultOperation::kRead, 1},
     {"element read", FaultOperation::kRead, 2},
@@ -46,27 +41,6 @@ const std::vector<FaultPoint> kFaultPoints = {
 };
 
 constexpr char kEntryName[] = "LIB/ZERO";
-
-struct Dialogue {
-  std::string input;
-  std::string output;
-};
-
-Dialogue ExpectedDialogue(const fixture::TrapCase& trapCase) {
-  switch (trapCase.reaction) {
-    case fixture::TrapReaction::kPausePrompt:
-      return {"\n", std::string(trapCase.prompt) + "\n"};
-    case fixture::TrapReaction::kDialogue:
-      return {std::string("C\n") + kEntryName + "\n",
-              std::string("File: ") + kEntryName +
-                  " not found\n"
-                  "Enter \"A\" to abort or \"C\" to continue:\n"
-                  "Enter new filename with extension:\n"};
-    case fixture::TrapReaction::kFatalReport:
-      break;
-  }
-  return {"\n", fixture::FatalReportText(trapCase.number)};
-}
 
 // What a load leaves behind.
 struct Outcome {
@@ -96,20 +70,14 @@ class EntryFaultMatrixTest : public ::testing::Test {
         .Text(0, 0, 4, 0, "p?");
     entry.WriteTo(dir_.File("LIB/ZERO.pic"));
   }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads the entry after row 5 of a table whose cells all hold sentinels, with FAULTS
   // injected and INPUT as the operator's answers. ENDED tells whether the trap ended the
   // program; CONSOLE gets what it showed.
   static void Load(const std::string& input, const std::vector<platform::Fault>& faults,
                    Outcome& outcome, bool& ended, std::string& console) {
-    Reset();
+    fixture::ResetLibraryState();
     NewElementTable(100, outcome.table, outcome.texts);
     for (std::size_t r = 0; r < outcome.table.size(); ++r) {
       outcome.table[r].fill(static_cast<std::int16_t>(1000 + r));
@@ -153,13 +121,12 @@ TEST_F(EntryFaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
   ASSERT_EQ(undisturbed.table[14][0], 11);
   const int descriptors = fixture::OpenDescriptorCount();
 
-  for (const FaultPoint& point : kFaultPoints) {
+  for (const fixture::FaultPoint& point : kFaultPoints) {
     for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
-      const Dialogue dialogue = ExpectedDialogue(trapCase);
+      const fixture::TrapDialogue dialogue = fixture::TrapDialogueFor(trapCase, kEntryName);
       Outcome outcome;
-      Load(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}, outcome, ended,
-           console);
+      Load(dialogue.input, {point.FailingOnceWith(trapCase.number)}, outcome, ended, console);
       EXPECT_EQ(console, dialogue.output);
       EXPECT_EQ(ended, trapCase.reaction == fixture::TrapReaction::kFatalReport);
       if (!ended) {

@@ -21,6 +21,7 @@
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -52,12 +53,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 std::string ChainInMarkerScan(int length) {
   PicWriter d;
   d.Header(3, '2').Text(0, 0, 4, 0, "p?").Text(0, 0, 4, 0, "X").Text(0, 0, 4, 0, "AB~");
-  int rest = length - 2;
-  while (rest > 0) {
-    const int piece = std::min(rest, 15);
-    rest -= piece;
-    d.Continuation(std::string(static_cast<std::size_t>(piece), 'x') + (rest > 0 ? "~" : ""));
-  }
+  d.Continuations(length - 2, 'x');
   return d.Bytes();
 }
 
@@ -139,7 +135,7 @@ std::vector<Case> HostileCases() {
          Write(Lines({"p?"}), "GOOD.pic");
        },
        "E", 0, "C\ngood.pic\n", End::kReturns,
-       fixture::NotFoundDialogueText("E") + "Enter new filename with extension:\n", 0, 5},
+       fixture::NotFoundDialogueText("E") + fixture::kNewNamePromptText, 0, 5},
   };
 
   // Entry names are not tokenized, so every refused character can reach the open.
@@ -203,19 +199,13 @@ std::set<std::string> Entries(const std::string& dir) {
 
 class EntryHostileTest : public ::testing::Test {
  protected:
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void TearDown() override { fixture::ResetLibraryState(); }
 };
 
 TEST_F(EntryHostileTest, EveryLoadEndsInOrder) {
   for (const Case& c : HostileCases()) {
     SCOPED_TRACE(c.name);
-    Reset();
+    fixture::ResetLibraryState();
     fixture::TempDir dir;
     fixture::ScopedChdir chdir(dir.Path());
     if (c.make) c.make(c.entryName + ".pic");
@@ -283,7 +273,7 @@ TEST_F(EntryHostileTest, AnEntryFileThatCannotBeRead) {
       {"EACCES on the open",
        {platform::FaultOperation::kOpen, 0, EACCES, 0, 1},
        "C\nE\n",
-       fixture::NotFoundDialogueText("E") + "Enter new filename with extension:\n"},
+       fixture::NotFoundDialogueText("E") + fixture::kNewNamePromptText},
   };
   fixture::TempDir dir;
   fixture::ScopedChdir chdir(dir.Path());
@@ -291,7 +281,7 @@ TEST_F(EntryHostileTest, AnEntryFileThatCannotBeRead) {
   auto load = [](const std::vector<platform::Fault>& faults, const std::string& input,
                  IntegerMatrix& table, TextColumn& texts, std::int16_t& rowCount,
                  std::string& console) {
-    Reset();
+    fixture::ResetLibraryState();
     for (const platform::Fault& fault : faults) platform::InjectFault(fault);
     NewElementTable(kLastRow, table, texts);
     EntryTable entries(1, EntryRow{});

@@ -3,12 +3,11 @@
 // the no-kind-100 flag, the limit test, and the loads that are refused with a run-time error.
 #include "piclib/entry_loader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,9 +16,11 @@
 #include "errtrap/trap.h"
 #include "piclib/element_table.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/console.h"
 #include "platform/faults.h"
 #include "platform/program_end.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 #include "testing/trap_texts.h"
@@ -106,32 +107,18 @@ struct EntryFile {
 class EntryLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(2500);
     entryTable_.assign(3, EntryRow{});
     for (EntryRow& row : entryTable_) row.fill(kEntrySentinel);
     names_ = {"ZERO", "ONE", "TWO"};
     prefix_ = dir_.Path() + "/";
-    // Enough Enter keys for any prompt a test meets.
-    dir_.Write("console.in", "\n\n\n\n");
-    in_ = open(dir_.File("console.in").c_str(), O_RDONLY);
-    out_ = open(dir_.File("console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(in_, 0);
-    ASSERT_GE(out_, 0);
-    platform::StartConsole(in_, out_);
+    RestartConsole();
   }
 
   void TearDown() override {
-    platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
-    close(in_);
-    close(out_);
-    Reset();
-  }
-
-  static void Reset() {
-    errtrap::Trap() = {};
-    Library() = {};
-    platform::ClearFaults();
+    console_.reset();
+    fixture::ResetLibraryState();
   }
 
   // A table of rows 0 to LASTROW, every row filled with its sentinels.
@@ -165,13 +152,12 @@ class EntryLoaderTest : public ::testing::Test {
     EXPECT_EQ(Console(), fixture::FatalReportText(number));
   }
 
-  std::string Console() const { return dir_.Read("console.out"); }
-  // Empties the console's output and rewinds its input.
+  std::string Console() const { return console_->Output(); }
+  // A console with empty output and enough Enter keys for any prompt a test meets.
   void RestartConsole() {
-    ASSERT_EQ(ftruncate(out_, 0), 0);
-    ASSERT_EQ(lseek(out_, 0, SEEK_SET), 0);
-    ASSERT_EQ(lseek(in_, 0, SEEK_SET), 0);
-    platform::StartConsole(in_, out_);
+    console_.reset();
+    console_.emplace("\n\n\n\n");
+    ASSERT_TRUE(console_->Started());
   }
 
   void ExpectRow(std::int32_t r, const ElementRow& cells, const std::string& text) {
@@ -184,8 +170,7 @@ class EntryLoaderTest : public ::testing::Test {
   }
 
   fixture::TempDir dir_;
-  int in_ = -1;
-  int out_ = -1;
+  std::optional<fixture::ConsoleCapture> console_;
   IntegerMatrix table_;
   TextColumn texts_;
   EntryTable entryTable_;
@@ -259,7 +244,7 @@ TEST_F(EntryLoaderTest, LoadModesSetFlagsAndMarkup) {
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     NewTable(2500);
-    Library() = {};
+    fixture::ResetLibraryState();
     EntryFile file;
     file.Text(8, 9, 4, 0, "R|1a").Line("p?z").Line("p?");
     EXPECT_EQ(Load(file, 0, c.mode), c.rowCountOut);
@@ -650,79 +635,6 @@ TEST_F(EntryLoaderTest, TwoBlocksChained) {
   EXPECT_EQ(entryTable_[0], Entry(8, 21, 1, 1));
 }
 
-// One line per role, for readable differences.
-std::string Describe(const RowRole& role) {
-  static const char* const kKinds[] = {"header", "element", "v/g", "reserved", "copy", "spare"};
-  std::string line = std::to_string(role.row) + " " + kKinds[static_cast<int>(role.kind)] +
-                     " block " + std::to_string(role.block);
-  if (role.kind == RowRoleKind::kCopy) {
-    line += " copy " + std::to_string(role.copy) + " of " + std::to_string(role.source);
-    if (role.slot >= 0) line += " slot " + std::to_string(role.slot);
-  }
-  if (role.kind == RowRoleKind::kBlockHeader) {
-    if (role.linkWritten) line += " link";
-    if (role.endMarkWritten) line += " end";
-    if (role.blockNumberWritten) line += " number";
-  }
-  if (!role.written) line += " unwritten";
-  return line;
-}
-
-TEST_F(EntryLoaderTest, RowRolesForAnInspectingCaller) {
-  EntryFile file;
-  file.Text(1, 1, 4, 0, "A")
-      .Line("p?")
-      .Line("p=2")
-      .Line("AA")
-      .Line("BB")
-      .Line("g")
-      .Line("%cont")
-      .Line("B")
-      .Line("p?")
-      .Line("vX")
-      .Line("gY")
-      .Line("Z");
-  std::vector<RowRole> roles;
-  Library().roleSink = &roles;
-  const std::int16_t rowCount = Load(file, 0, 1);
-  Library().roleSink = nullptr;
-  EXPECT_EQ(rowCount, 19);
-  std::vector<std::string> described;
-  for (const RowRole& role : roles) described.push_back(Describe(role));
-  const std::vector<std::string> expected = {
-      "2 element block 0",
-      "3 element block 0",
-      "4 reserved block 0",
-      "5 reserved block 0",
-      "6 copy block 0 copy 2 of 2 slot 0",
-      "7 copy block 0 copy 2 of 3",
-      "8 copy block 0 copy 2 of 4",
-      "9 copy block 0 copy 2 of 5",
-      "1 header block 0 link number",
-      "10 spare block 0 unwritten",
-      "12 element block 1",
-      "13 element block 1",
-      "14 v/g block 1",
-      "15 v/g block 1",
-      "16 v/g block 1",
-      "17 reserved block 1 unwritten",
-      "18 reserved block 1 unwritten",
-      "11 header block 1 end number",
-      "19 spare block 1 unwritten",
-  };
-  EXPECT_EQ(described, expected);
-  EXPECT_EQ(texts_[6], "AAA");
-
-  // Without a sink nothing is recorded; a refused load records nothing either.
-  roles.clear();
-  Load(file, 0, 1);
-  EXPECT_TRUE(roles.empty());
-  Library().roleSink = &roles;
-  Load(file, 2495, 1);
-  Library().roleSink = nullptr;
-  EXPECT_TRUE(roles.empty());
-}
-
 TEST_F(EntryLoaderTest, NoKind100Flag) {
   struct Case {
     const char* name;
@@ -798,7 +710,7 @@ TEST_F(EntryLoaderTest, LimitTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewTable(2500);
-    Library() = {};
+    fixture::ResetLibraryState();
     RestartConsole();
     EntryFile full;
     full.Line("p?").Fillers(99);
@@ -883,7 +795,7 @@ TEST_F(EntryLoaderTest, RefusedLoadsEndWithFatalReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(c.lastRow);
     RestartConsole();
     ExpectFatal(c.file, c.rowCount, c.mode, c.number);
@@ -907,7 +819,7 @@ TEST_F(EntryLoaderTest, EntryNumberOutsideTablesEndsWithFatalReportBeforeOpen) {
   names_[2] = "NOFILE";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    fixture::ResetLibraryState();
     entryTable_.assign(c.entryRows, Entry(0, 0, 0, 0));
     RestartConsole();
     std::int16_t rowCount = 0;
@@ -930,7 +842,7 @@ TEST_F(EntryLoaderTest, RepeatedReadGoesOnAsIfItHadWorked) {
 
   for (const std::int32_t record : {2, 4, 5, 7}) {
     SCOPED_TRACE(record);
-    Reset();
+    fixture::ResetLibraryState();
     NewTable(2500);
     for (EntryRow& row : entryTable_) row.fill(kEntrySentinel);
     RestartConsole();

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "errtrap/run_time_error.h"
+#include "errtrap/text.h"
 #include "errtrap/trap.h"
+#include "piclib/picture_format.h"
 
 namespace piclib {
 namespace {
@@ -30,7 +32,13 @@ void ReadRecord(std::int32_t number) {
 // function's static would cost a check of its first use each time.
 LibraryState gLibrary;
 
+char gChain[errtrap::kMaxTextLength];
+
 }  // namespace
+
+char* LibraryChainBuffer() {
+  return gChain;
+}
 
 LibraryState& Library() {
   return gLibrary;
@@ -40,12 +48,7 @@ void OpenCurrentPictureFile() {
   // At most one picture file is open at a time.
   if (Library().file.slot >= 0) CloseCurrentPictureFile();
   errtrap::RunFileOperation([] {
-    const std::string name = errtrap::Trap().currentFileName + ".pic";
-    if (Library().openExistingOnly) {
-      bool exists = false;
-      platform::PictureFileExists(name, exists);
-      if (!exists) errtrap::RaiseError(errtrap::kFileNotFound);
-    }
+    const std::string name = errtrap::Trap().currentFileName + std::string(kPicExtension);
     platform::OpenPictureFile(name, Library().file);
   });
   Library().nextRecord = 1;

@@ -8,9 +8,11 @@
 
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "testing/console_capture.h"
+#include "testing/error_number.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -24,17 +26,10 @@ void SetCurrentFileName(const std::string& name) {
   errtrap::Trap().currentFileName = name;
 }
 
-void ResetLibrary() {
-  platform::CloseAllFiles();
-  platform::ClearFaults();
-  errtrap::Trap() = {};
-  Library() = {};
-}
-
 class LibraryStateTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLibrary(); }
-  void TearDown() override { ResetLibrary(); }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Writes WRITER to NAME.pic and opens it as the current file.
   void Open(const fixture::PicWriter& writer, const std::string& name = "DRAW") {
@@ -101,12 +96,8 @@ TEST_F(LibraryStateTest, AFailedReadLeavesRecordAndPositionForTheRepeat) {
   ReadPictureRecordNumber(2);
 
   platform::InjectFault({platform::FaultOperation::kRead, 3, 0, errtrap::kDiskNotReady, 1});
-  try {
-    ReadNextPictureRecord();
-    FAIL() << "the injected read fault did not reach the caller";
-  } catch (const errtrap::RunTimeError& error) {
-    EXPECT_EQ(error.number, errtrap::kDiskNotReady);
-  }
+  EXPECT_TRUE(fixture::Raises(errtrap::kDiskNotReady, [] { ReadNextPictureRecord(); }))
+      << "the injected read fault must reach the caller";
   EXPECT_EQ(Record(), "SECOND          ");
   EXPECT_EQ(Library().nextRecord, 3);
 
@@ -136,31 +127,8 @@ TEST_F(LibraryStateTest, OpensTheCurrentFileNameWithItsExtensionAdded) {
 
 TEST_F(LibraryStateTest, AFailedOpenReachesTheCallerWhenTheTrapIsNotArmed) {
   SetCurrentFileName("NODIR/DRAW");
-  try {
-    OpenCurrentPictureFile();
-    FAIL() << "no error raised";
-  } catch (const errtrap::RunTimeError& error) {
-    EXPECT_EQ(error.number, errtrap::kPathNotFound);
-  }
+  EXPECT_TRUE(fixture::Raises(errtrap::kPathNotFound, [] { OpenCurrentPictureFile(); }));
   EXPECT_FALSE(dir_.Exists("NODIR"));
-}
-
-TEST_F(LibraryStateTest, AnInspectingCallerCanRefuseToCreateAMissingFile) {
-  Library().openExistingOnly = true;
-  SetCurrentFileName("ABSENT");
-  try {
-    OpenCurrentPictureFile();
-    FAIL() << "no error raised";
-  } catch (const errtrap::RunTimeError& error) {
-    EXPECT_EQ(error.number, errtrap::kFileNotFound);
-  }
-  EXPECT_FALSE(dir_.Exists("ABSENT.pic"));
-
-  fixture::PicWriter writer;
-  writer.Header(4, '2');
-  Open(writer, "PRESENT");
-  ReadPictureRecordNumber(1);
-  EXPECT_EQ(Record(), writer.Bytes());
 }
 
 TEST_F(LibraryStateTest, TheTrapRepeatsAFailedReadOfTheSameRecord) {

@@ -9,13 +9,13 @@
 #include "errtrap/text.h"
 #include "errtrap/trap.h"
 #include "errtrap/word.h"
+#include "piclib/entry_core.h"
 #include "piclib/library_state.h"
+#include "piclib/picture_format.h"
 
 namespace piclib {
 
 namespace {
-
-constexpr int kMarkupClassColumn = 7;
 
 bool IsClassTwoLetter(unsigned char c) {
   return c == 'o' || c == 't' || c == 'u';
@@ -23,59 +23,73 @@ bool IsClassTwoLetter(unsigned char c) {
 
 }  // namespace
 
+void ScanMarkupText(std::string& text, std::int16_t& markupClass, const std::int16_t& keepMarkup,
+                    const std::int16_t& blankOnZ) {
+  // L is the trimmed length; it bounds both passes even after the text has been cut.
+  std::string_view trimmed = text;
+  errtrap::TrimTrailingBlanks(trimmed);
+  const std::size_t length = trimmed.size();
+  errtrap::TrimTrailingBlanks(text);
+  for (char& c : text) {
+    if (c == '|') c = ' ';
+  }
+  for (std::size_t i = 2; i <= length; ++i) {
+    if (i > text.size()) {
+      markupClass = 0;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(text[i - 1]);
+    if (c >= 'a' && c <= 'y') {
+      if (keepMarkup == 0) {
+        text.resize(i - 1);
+        markupClass = IsClassTwoLetter(c) ? 2 : 1;
+      }
+    } else if (c == 'z') {
+      if (keepMarkup == 0) text.resize(i - 1);
+      if (blankOnZ == 1) {
+        text.assign(1, ' ');
+        markupClass = 1;
+      }
+    } else {
+      markupClass = 0;
+    }
+  }
+}
+
+void SetLoadModeFlags(const std::int16_t& loadMode, std::int16_t& keepMarkup,
+                      std::int16_t& blankOnZ) {
+  if (loadMode == 0) {
+    keepMarkup = 0;
+    blankOnZ = 1;
+  } else if (loadMode == 1) {
+    keepMarkup = 1;
+    blankOnZ = 0;
+  } else if (loadMode == 2) {
+    keepMarkup = 0;
+    blankOnZ = 0;
+  }
+}
+
 void ScanMarkup(std::string& text, IntegerMatrix& table, const std::int16_t& row) {
   errtrap::RunLibraryProcedure([&] {
-    // L is the trimmed length; it bounds both passes even after the text has been cut.
     std::string_view trimmed = text;
     errtrap::TrimTrailingBlanks(trimmed);
-    const std::size_t length = trimmed.size();
     // Column 7 is written only when there is a position 2; check the row before any change.
-    if (length >= 2) CheckRows(table.size(), row, row);
-    errtrap::TrimTrailingBlanks(text);
-    for (char& c : text) {
-      if (c == '|') c = ' ';
+    if (trimmed.size() < 2) {
+      std::int16_t unwritten = 0;
+      ScanMarkupText(text, unwritten, Library().KeepMarkup, Library().BlankOnZ);
+      return;
     }
-    const LibraryState& library = Library();
-    for (std::size_t i = 2; i <= length; ++i) {
-      std::int16_t& markupClass = table[static_cast<std::size_t>(row)][kMarkupClassColumn];
-      if (i > text.size()) {
-        markupClass = 0;
-        continue;
-      }
-      const auto c = static_cast<unsigned char>(text[i - 1]);
-      if (c >= 'a' && c <= 'y') {
-        if (library.KeepMarkup == 0) {
-          text.resize(i - 1);
-          markupClass = IsClassTwoLetter(c) ? 2 : 1;
-        }
-      } else if (c == 'z') {
-        if (library.KeepMarkup == 0) text.resize(i - 1);
-        if (library.BlankOnZ == 1) {
-          text.assign(1, ' ');
-          markupClass = 1;
-        }
-      } else {
-        markupClass = 0;
-      }
-    }
+    ScanMarkupText(text, CheckedRow(table, row)[kMarkupClassColumn], Library().KeepMarkup,
+                   Library().BlankOnZ);
   });
 }
 
 void ApplySeparators(IntegerMatrix& table, TextColumn& texts, const std::int16_t& row,
                      const std::int16_t& shiftFlag) {
   errtrap::RunLibraryProcedure([&] {
-    CheckRows(texts.size(), row, row);
-    std::string& text = texts[static_cast<std::size_t>(row)];
-    // The comma is looked for before the semicolon is replaced, so a comma made below never
-    // moves the element in the same call.
-    const std::size_t comma = text.find(',');
-    if (comma != std::string::npos && shiftFlag == 1) {
-      CheckRows(table.size(), row, row);
-      std::int16_t& x = table[static_cast<std::size_t>(row)][0];
-      x = errtrap::Wrap16(std::int64_t{x} + 8 * static_cast<std::int64_t>(comma + 1));
-    }
-    const std::size_t semicolon = text.find(';');
-    if (semicolon != std::string::npos) text[semicolon] = ',';
+    ApplySeparatorsTo(CheckedRow(texts, row), shiftFlag,
+                      [&]() -> std::int16_t& { return CheckedRow(table, row)[0]; });
   });
 }
 

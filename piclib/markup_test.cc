@@ -12,33 +12,18 @@
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
+#include "testing/error_number.h"
 
 namespace piclib {
 namespace {
 
 constexpr std::int16_t kUnset = -7;  // column 7 before the call, to see "unchanged"
 
-// The error number a call raises, or 0 when it returns.
-template <class Call>
-std::int16_t ErrorNumberOf(Call&& call) {
-  try {
-    call();
-  } catch (const errtrap::RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
 class MarkupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    errtrap::Trap() = {};
-    Library() = {};
-  }
-  void TearDown() override {
-    errtrap::Trap() = {};
-    Library() = {};
-  }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
   void SetFlags(std::int16_t keepMarkup, std::int16_t blankOnZ) {
     Library().KeepMarkup = keepMarkup;
     Library().BlankOnZ = blankOnZ;
@@ -147,7 +132,8 @@ TEST_F(MarkupTest, ScanMarkupRowOutsideTableRaises9BeforeAnyChange) {
     SCOPED_TRACE(row);
     IntegerMatrix table(2, ElementRow{});
     std::string text = "A|bz  ";
-    EXPECT_EQ(ErrorNumberOf([&] { ScanMarkup(text, table, row); }), errtrap::kSubscriptOutOfRange);
+    EXPECT_EQ(fixture::RaisedNumber([&] { ScanMarkup(text, table, row); }),
+              errtrap::kSubscriptOutOfRange);
     EXPECT_EQ(text, "A|bz  ");
   }
 }
@@ -210,7 +196,7 @@ TEST_F(MarkupTest, ApplySeparatorsRowOutsideTableRaises9BeforeAnyChange) {
     SCOPED_TRACE(row);
     IntegerMatrix table(2, ElementRow{});
     TextColumn texts = {"a,;", "b,;"};
-    EXPECT_EQ(ErrorNumberOf([&] { ApplySeparators(table, texts, row, shiftFlag); }),
+    EXPECT_EQ(fixture::RaisedNumber([&] { ApplySeparators(table, texts, row, shiftFlag); }),
               errtrap::kSubscriptOutOfRange);
     EXPECT_EQ(texts, (TextColumn{"a,;", "b,;"}));
   }
@@ -219,7 +205,7 @@ TEST_F(MarkupTest, ApplySeparatorsRowOutsideTableRaises9BeforeAnyChange) {
   IntegerMatrix table(1, ElementRow{});
   TextColumn texts = {"", "A,;"};
   const std::int16_t row = 1;
-  EXPECT_EQ(ErrorNumberOf([&] { ApplySeparators(table, texts, row, shiftFlag); }),
+  EXPECT_EQ(fixture::RaisedNumber([&] { ApplySeparators(table, texts, row, shiftFlag); }),
             errtrap::kSubscriptOutOfRange);
   EXPECT_EQ(texts[1], "A,;");
 }

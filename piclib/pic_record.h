@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "piclib/picture_format.h"
 #include "platform/files.h"
 
 namespace piclib {
-
-inline constexpr int kRecordLength = platform::kRecordBytes;
 
 struct PicRecord {
   platform::RecordBytes bytes{};

@@ -1,11 +1,13 @@
 // The reader: picture files read into values for programs of today. A call reads the file
 // it is given and hands back a value the caller owns. It never creates or changes a file,
 // never writes to the console, never prompts and never ends the program; failures are
-// ReadError exceptions. Calls share no mutable state, so several threads may read at once.
+// ReadError exceptions (and memory exhaustion std::bad_alloc). Calls share no mutable state,
+// so several threads may read at once.
 //
 // What a record becomes is exactly what LoadDrawing makes of it (format versions, kind 100
 // in both layouts, the sheet origin shift of old versions, continued texts and their marks),
-// for any element count the header gives (up to 32767).
+// for any element count the header gives (up to 32767). The record walk (record_walk.h) and
+// the entry layout with its chain search (entry_layout.h) belong to the reader too.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,8 @@ namespace piclib {
 // trap's table (53 File not found, 57 Device I/O error, 64 Bad file name, 75 Path/File
 // access error, 5 for a blank continuation record, 14 for a text past 32767 bytes, ...), so
 // that a caller can tell "not found" from "disk full". what() names the file and, where one
-// is concerned, the record.
+// is concerned, the record: "OLD.pic: record 7: Illegal function call"; MESSAGE is its last
+// part (errtrap::ErrorMessage of the code, as the reader raises it).
 class ReadError : public std::runtime_error {
  public:
   ReadError(int code, std::string file, std::int32_t record, const std::string& message);
@@ -77,7 +80,12 @@ struct Drawing {
 // missing directory). Creates nothing.
 std::string FindPictureFile(const std::string& name);
 
-// Reads the drawing in the picture file at PATH (opened as given, no name rules).
+// Reads the drawing in the picture file at PATH (opened as given, no name rules, for reading
+// only and never created). Raises ReadError: 53 for a missing file (unless OPTIONS read it as
+// empty), 76 for a missing directory, 75 for something that is no regular file, the errno
+// table's number for a failed open or read (57 for EIO, naming the record), 5 at a blank
+// continuation record and 14 at a text past 32767 bytes, where LoadDrawing's trap would end
+// the program.
 Drawing ReadDrawing(const std::string& path, const ReadOptions& options = {});
 
 }  // namespace piclib

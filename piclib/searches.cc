@@ -7,6 +7,8 @@
 
 #include "errtrap/trap.h"
 #include "errtrap/word.h"
+#include "piclib/chain_walk.h"
+#include "piclib/picture_format.h"
 
 namespace piclib {
 
@@ -25,8 +27,7 @@ void FindText(const std::string& textToFind, std::int16_t& row, std::int16_t& fo
     const std::int32_t last = lastRow;
     std::int32_t current = 1;
     while (current <= last) {
-      CheckRows(texts.size(), current, current);
-      if (texts[static_cast<std::size_t>(current)] == textToFind) {
+      if (CheckedRow(texts, current) == textToFind) {
         foundFlag = 1;
         break;
       }
@@ -36,31 +37,49 @@ void FindText(const std::string& textToFind, std::int16_t& row, std::int16_t& fo
   });
 }
 
+ChainResult WalkChain(const std::int16_t& entryNumber, std::int16_t& repeatCount,
+                      std::int16_t& blockSize, std::int16_t& row, const std::int16_t& blockNumber,
+                      std::int16_t& lastBlockNumber, const EntryTable& entryTable,
+                      const IntegerMatrix& table, bool raiseOutside) {
+  // Whether ROW lies within a table of ROWS rows; raises 9 instead of saying no when asked to.
+  auto inside = [raiseOutside](std::size_t rows, std::int32_t r) {
+    if (raiseOutside) CheckRows(rows, r, r);
+    return r >= 0 && static_cast<std::size_t>(r) < rows;
+  };
+  int steps = 0;
+  if (!inside(entryTable.size(), entryNumber)) {
+    row = entryNumber;
+    return ChainResult::kLeftTable;
+  }
+  lastBlockNumber = entryTable[static_cast<std::size_t>(entryNumber)][kEntryMarkersColumn];
+  // Looked at again: LASTBLOCKNUMBER may be the entry number's own variable.
+  if (!inside(entryTable.size(), entryNumber)) {
+    row = entryNumber;
+    return ChainResult::kLeftTable;
+  }
+  row = entryTable[static_cast<std::size_t>(entryNumber)][kEntryFirstHeaderColumn];
+  for (;;) {
+    if (!inside(table.size(), row)) return ChainResult::kLeftTable;
+    const ElementRow& header = table[static_cast<std::size_t>(row)];
+    if (header[kBlockNumberColumn] == blockNumber) {
+      repeatCount = header[kRepeatCountColumn] == 0 ? std::int16_t{1} : header[kRepeatCountColumn];
+      blockSize = header[kBlockSizeColumn];
+      row = errtrap::Wrap16(std::int32_t{row} + 1);
+      return ChainResult::kFound;
+    }
+    row = errtrap::Wrap16(std::int32_t{header[kLinkColumn]} + 1);
+    ++steps;
+    if (steps > kMaxLinksFollowed) return ChainResult::kNotFound;
+  }
+}
+
 void FindChain(const std::int16_t& entryNumber, std::int16_t& repeatCount, std::int16_t& blockSize,
                std::int16_t& row, const std::int16_t& blockNumber, std::int16_t& lastBlockNumber,
                const EntryTable& entryTable, const IntegerMatrix& table) {
   errtrap::RunLibraryProcedure([&] {
-    // The arguments are worked on in place, in this order, so that a caller who passes one
-    // variable for two of them sees each assignment as it happens.
-    int steps = 0;
-    CheckRows(entryTable.size(), entryNumber, entryNumber);
-    lastBlockNumber = entryTable[static_cast<std::size_t>(entryNumber)][kEntryMarkersColumn];
-    CheckRows(entryTable.size(), entryNumber, entryNumber);
-    row = entryTable[static_cast<std::size_t>(entryNumber)][kEntryFirstHeaderColumn];
-    for (;;) {
-      CheckRows(table.size(), row, row);
-      const ElementRow& header = table[static_cast<std::size_t>(row)];
-      if (header[kBlockNumberColumn] == blockNumber) {
-        repeatCount =
-            header[kRepeatCountColumn] == 0 ? std::int16_t{1} : header[kRepeatCountColumn];
-        blockSize = header[kBlockSizeColumn];
-        row = errtrap::Wrap16(std::int32_t{row} + 1);
-        return;
-      }
-      row = errtrap::Wrap16(std::int32_t{header[kLinkColumn]} + 1);
-      ++steps;
-      if (steps > kMaxLinksFollowed) return;
-    }
+    const bool raiseOutside = true;
+    WalkChain(entryNumber, repeatCount, blockSize, row, blockNumber, lastBlockNumber, entryTable,
+              table, raiseOutside);
   });
 }
 

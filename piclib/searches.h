@@ -5,7 +5,7 @@
 #include <string>
 
 #include "piclib/element_table.h"
-#include "piclib/entry_loader.h"
+#include "piclib/entry_table.h"
 
 namespace piclib {
 

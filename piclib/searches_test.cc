@@ -12,33 +12,19 @@
 #include "errtrap/trap.h"
 #include "piclib/entry_loader.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
+#include "testing/error_number.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
 namespace piclib {
 namespace {
 
-template <class Call>
-std::int16_t ErrorNumberOf(Call&& call) {
-  try {
-    call();
-  } catch (const errtrap::RunTimeError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
-void ResetLibrary() {
-  errtrap::Trap() = {};
-  Library() = {};
-  platform::ClearFaults();
-}
-
 class FindTextTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLibrary(); }
-  void TearDown() override { ResetLibrary(); }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 };
 
 TEST_F(FindTextTest, Cases) {
@@ -93,7 +79,7 @@ TEST_F(FindTextTest, LastRowPastTheTable) {
   FindText("B", row, found, texts, lastRow);
   EXPECT_EQ(row, 2);
   EXPECT_EQ(found, 1);
-  EXPECT_EQ(ErrorNumberOf([&] { FindText("Z", row, found, texts, lastRow); }),
+  EXPECT_EQ(fixture::RaisedNumber([&] { FindText("Z", row, found, texts, lastRow); }),
             errtrap::kSubscriptOutOfRange);
 }
 
@@ -122,12 +108,12 @@ struct EntryFile {
 class SearchOnLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetLibrary();
+    fixture::ResetLibraryState();
     NewElementTable(2500, table_, texts_);
     entryTable_.assign(2, EntryRow{});
     names_ = {"ZERO", "ONE"};
   }
-  void TearDown() override { ResetLibrary(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Loads FILE as entry 0 after ROWCOUNT in load mode 1; returns the new row count. The
   // trap that the load armed is disarmed again, so that errors reach the test.
@@ -259,18 +245,18 @@ TEST_F(SearchOnLoadTest, FindChainFollowsTheLastBlocksLink) {
 TEST_F(SearchOnLoadTest, FindChainOutsideTheTablesRaises9) {
   table_[11][1] = 30000;
   Load(Chain({1}), 10);
-  EXPECT_EQ(ErrorNumberOf([&] { Find(3); }), errtrap::kSubscriptOutOfRange);
+  EXPECT_EQ(fixture::RaisedNumber([&] { Find(3); }), errtrap::kSubscriptOutOfRange);
   table_[11][1] = -5;
-  EXPECT_EQ(ErrorNumberOf([&] { Find(3); }), errtrap::kSubscriptOutOfRange);
+  EXPECT_EQ(fixture::RaisedNumber([&] { Find(3); }), errtrap::kSubscriptOutOfRange);
   // The table's last row is tested like any other; the link past it is not.
   table_[11][1] = 2499;
   table_[2500][1] = 2500;
-  EXPECT_EQ(ErrorNumberOf([&] { Find(3); }), errtrap::kSubscriptOutOfRange);
+  EXPECT_EQ(fixture::RaisedNumber([&] { Find(3); }), errtrap::kSubscriptOutOfRange);
   for (const std::int16_t entryNumber : {std::int16_t{2}, std::int16_t{-1}}) {
     SCOPED_TRACE(entryNumber);
     std::int16_t repeatCount = 0, blockSize = 0, row = 0, lastBlockNumber = 0;
     const std::int16_t blockNumber = 0;
-    EXPECT_EQ(ErrorNumberOf([&] {
+    EXPECT_EQ(fixture::RaisedNumber([&] {
                 FindChain(entryNumber, repeatCount, blockSize, row, blockNumber, lastBlockNumber,
                           entryTable_, table_);
               }),

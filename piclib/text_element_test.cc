@@ -11,12 +11,15 @@
 #include "errtrap/text.h"
 #include "errtrap/trap.h"
 #include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "testing/console_capture.h"
+#include "testing/error_number.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_texts.h"
 
 namespace piclib {
 namespace {
@@ -26,17 +29,10 @@ using namespace std::string_literals;
 // The element record whose text is read is always record 2, right after the header.
 constexpr std::int32_t kElementRecord = 2;
 
-void ResetLibrary() {
-  platform::CloseAllFiles();
-  platform::ClearFaults();
-  errtrap::Trap() = {};
-  Library() = {};
-}
-
 class TextElementTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLibrary(); }
-  void TearDown() override { ResetLibrary(); }
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
 
   // Writes WRITER to T.pic, opens it through the library and reads the element record.
   void OpenAtElement(const fixture::PicWriter& writer) {
@@ -155,13 +151,7 @@ TEST_F(TextElementTest, AnAllBlankContinuationEndsAnArmedLoadWithTheFatalReport)
   errtrap::ArmErrorTrap();
   std::string text;
   EXPECT_THROW(ReadTextElement(text), platform::ProgramEnd);
-  EXPECT_EQ(console.Output(),
-            "****** Sorry, a fatal error has occurred ******\n"
-            "\n"
-            "Please record the following error number, and call the technical\n"
-            "support number listed in the manual: 5 \n"
-            "\n"
-            "Push ENTER to return to DOS\n");
+  EXPECT_EQ(console.Output(), fixture::FatalReportText(5));
 }
 
 TEST_F(TextElementTest, TheAssembledTextStopsAtTheTextLimit) {
@@ -192,12 +182,8 @@ TEST_F(TextElementTest, TheAssembledTextStopsAtTheTextLimit) {
       EXPECT_EQ(text.substr(text.size() - 22), std::string(15, 'x') + "ABCDEFG");
       EXPECT_EQ(Library().nextRecord, kElementRecord + chain.links + 2);
     } else {
-      try {
-        ReadTextElement(text);
-        ADD_FAILURE() << chain.links << " links: no error raised";
-      } catch (const errtrap::RunTimeError& error) {
-        EXPECT_EQ(error.number, errtrap::kOutOfStringSpace) << chain.links << " links";
-      }
+      EXPECT_TRUE(fixture::Raises(errtrap::kOutOfStringSpace, [&] { ReadTextElement(text); }))
+          << chain.links << " links";
     }
     CloseCurrentPictureFile();
   }

@@ -4,6 +4,7 @@
 // pseudo-terminal or files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ bool ConsoleOutputIsTerminal();
 
 enum class LineEnd { kEnter, kBreak, kEndOfInput };
 
+// The most characters a line of input holds.
+inline constexpr std::size_t kMaxLineLength = 255;
+
 // Reads one line of at most 255 characters into LINE (without its line end) and sets END.
 // On a terminal: raw mode, echo and editing (see line_editor.cc); a 256th character rings
 // the bell and is not taken; Ctrl-C gives kBreak; a terminal that goes away (end of input
@@ -41,6 +45,10 @@ enum class LineEnd { kEnter, kBreak, kEndOfInput };
 // before it dropped, characters past 255 dropped; kEndOfInput when the input ends before
 // any character; Ctrl-C (SIGINT) during the read gives kBreak. Writes no line break.
 void ReadConsoleLine(std::string& line, LineEnd& end);
+
+// On a terminal, the suspend key of its settings (Ctrl-Z) stops the program during the line
+// input and the key wait, as it would without raw mode; when the program goes on, the line is
+// drawn again.
 
 // Discards keys typed ahead and waits for one key, without echo. Only for a terminal.
 void WaitForKey();

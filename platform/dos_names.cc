@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "errtrap/ascii.h"
 #include "errtrap/run_time_error.h"
 #include "platform/errno_map.h"
 
@@ -56,18 +57,6 @@ std::vector<std::string_view> Components(std::string_view name) {
   return parts;
 }
 
-char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
 std::string Join(const std::string& directory, std::string_view component) {
   if (directory.empty()) return std::string(component);
   std::string path = directory;
@@ -97,7 +86,7 @@ bool FindIgnoringCase(const std::string& directory, std::string_view component,
     const dirent* entry = readdir(listing.get());
     if (entry == nullptr) break;
     std::string_view entryName(entry->d_name);
-    if (!SameIgnoringCase(entryName, component)) continue;
+    if (!errtrap::EqualIgnoringAsciiCase(entryName, component)) continue;
     // std::string compares its bytes as unsigned char: byte order.
     if (!found || entryName < std::string_view(match)) match.assign(entryName);
     found = true;

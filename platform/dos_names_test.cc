@@ -9,13 +9,13 @@
 #include <string>
 
 #include "errtrap/run_time_error.h"
-#include "platform/test_raises.h"
+#include "testing/error_number.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using platform::testing::Raises;
+using fixture::Raises;
 
 TEST(CheckDosName, RefusesBadNames) {
   const std::string refused[] = {

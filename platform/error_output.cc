@@ -1,3 +1,5 @@
+// Standard error for the tools' diagnostics: one write loop that retries short and
+// interrupted writes and drops what cannot be written.
 #include "platform/error_output.h"
 
 #include <unistd.h>

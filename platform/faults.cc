@@ -28,6 +28,8 @@ FileActivity ActivityOf(FaultOperation operation) {
       return FileActivity::kWrite;
     case FaultOperation::kClose:
       return FileActivity::kClose;
+    case FaultOperation::kLock:
+      return FileActivity::kOpen;
   }
   return FileActivity::kOpen;
 }
@@ -57,6 +59,15 @@ void CheckFault(FaultOperation operation, std::int32_t record) {
                               : fault.errorNumber;
     errtrap::RaiseError(number);
   }
+}
+
+int InjectedErrno(FaultOperation operation) {
+  for (Fault& fault : Faults()) {
+    if (!Matches(fault, operation, 0) || fault.errnoValue == 0) continue;
+    --fault.times;
+    return fault.errnoValue;
+  }
+  return 0;
 }
 
 }  // namespace platform

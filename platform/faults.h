@@ -6,7 +6,8 @@
 
 namespace platform {
 
-enum class FaultOperation { kOpen, kRead, kWrite, kClose };
+// kLock: the report's lock, whose failure is no run-time error (see InjectedErrno).
+enum class FaultOperation { kOpen, kRead, kWrite, kClose, kLock };
 
 struct Fault {
   FaultOperation operation = FaultOperation::kOpen;
@@ -22,5 +23,8 @@ void InjectFault(const Fault& fault);
 void ClearFaults();
 // Used by the file layer: raises the injected error when a fault matches the operation.
 void CheckFault(FaultOperation operation, std::int32_t record);
+// Used by the file layer where a failure is an errno that it handles itself: the errno of
+// the first fault that matches OPERATION (using it up like a raised one), else 0.
+int InjectedErrno(FaultOperation operation);
 
 }  // namespace platform

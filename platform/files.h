@@ -1,4 +1,5 @@
-// File services: picture files read by record, and the report file appended to in one write.
+// File services: picture files read by record (picture_file.cc), and the report file appended
+// to in one write (report_file.cc).
 // Names go through the DOS name rules of dos_names.h. Every failure raises a run-time error
 // (errtrap/run_time_error.h) whose number comes from the errno table (errno_map.h).
 #pragma once
@@ -11,6 +12,8 @@
 namespace platform {
 
 inline constexpr int kRecordBytes = 16;
+// The extension of a picture file's name after the drawing or entry name.
+inline constexpr std::string_view kPicExtension = ".pic";
 using RecordBytes = std::array<unsigned char, kRecordBytes>;
 
 // A picture file opened by OpenPictureFile. A plain handle: the platform owns the
@@ -46,8 +49,13 @@ void PictureFileExists(const std::string& name, bool& exists);
 
 // The report file. OpenReportFile finds where new lines begin (the end of the file, or the
 // first 0x1A among its last 128 bytes that no line end follows) and creates a missing file.
+// A regular report is locked (an exclusive fcntl record lock) from before that search until
+// it is closed or discarded: a run whose report another run holds waits for it. Where the
+// file system keeps no locks (ENOLCK) the run goes on without one.
 // AppendReport collects text in memory. CloseReportFile writes it in one write over the mark
-// and what followed it; when that write or the close fails, the file is put back exactly as
+// and what followed it (cutting the file at the mark first when the text is shorter than
+// what it replaces, so that a kill between the two calls leaves no old bytes behind new
+// ones); when that write or the close fails, the file is put back exactly as
 // it was (length and bytes from the mark on) before the run-time error is raised. A report
 // still open when the program ends is discarded: the file keeps its earlier content. The
 // report may be a character device or FIFO (the lines are written as a stream; nothing to put
@@ -60,7 +68,15 @@ void OpenReportFile(const std::string& name);
 void AppendReport(std::string_view text);
 void CloseReportFile();
 
+// Closes every open picture file.
+void CloseAllPictureFiles();
+// Discards an unclosed report: the file keeps its earlier content.
+void DiscardReport();
+
 // Closes every open picture file and discards an unclosed report. Used by EndProgram.
-void CloseAllFiles();
+inline void CloseAllFiles() {
+  CloseAllPictureFiles();
+  DiscardReport();
+}
 
 }  // namespace platform

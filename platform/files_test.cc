@@ -3,7 +3,6 @@
 // restore.
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,13 +20,15 @@
 
 #include "errtrap/run_time_error.h"
 #include "platform/faults.h"
-#include "platform/test_raises.h"
+#include "testing/descriptors.h"
+#include "testing/error_number.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
-using platform::testing::Raises;
+using fixture::OpenDescriptorCount;
+using fixture::Raises;
 
 // The record as a string of its 16 bytes.
 std::string Bytes(const RecordBytes& bytes) {
@@ -47,16 +48,6 @@ std::string RecordOf(const std::string& content, std::size_t number) {
   std::string record = at < content.size() ? content.substr(at, kRecordBytes) : "";
   record.resize(kRecordBytes, '\0');
   return record;
-}
-
-// The descriptors this process holds, or -1 where that cannot be seen.
-int OpenDescriptorCount() {
-  DIR* listing = opendir("/proc/self/fd");
-  if (listing == nullptr) return -1;
-  int count = 0;
-  while (readdir(listing) != nullptr) ++count;
-  closedir(listing);
-  return count;
 }
 
 // The descriptor this process holds on PATH, or -1.
@@ -607,6 +598,19 @@ TEST_F(ReportTest, AFailedWriteOrClosePutsTheFileBack) {
       EXPECT_EQ(dir_.Read("ERROR.DOC"), f.afterB);
     }
   }
+}
+
+// A report whose lock cannot be had (a file system without locks: ENOLCK, or another
+// refusal) is written all the same, without waiting.
+TEST_F(ReportTest, AReportThatCannotBeLockedIsWrittenAllTheSame) {
+  for (int err : {ENOLCK, EOPNOTSUPP, EDEADLK}) {
+    ClearFaults();
+    dir_.Write("ERROR.DOC", "old\r\n\x1a");
+    InjectFault({FaultOperation::kLock, 0, err, 0, 1});
+    Report("ERROR.DOC", {"A\r\n"});
+    EXPECT_EQ(dir_.Read("ERROR.DOC"), "old\r\nA\r\n") << "errno " << err;
+  }
+  ClearFaults();
 }
 
 // The file size limit makes a real write stop part way, after some of the lines are on disk.

@@ -1,3 +1,5 @@
+// The program end: every way out closes the files and restores the terminal before it
+// unwinds to the program's entry.
 #include "platform/program_end.h"
 
 #include "platform/console.h"

@@ -1,3 +1,5 @@
+// The test-only picture-file writer: each record appended as its 16 bytes, words least
+// significant byte first.
 #include "testing/pic_writer.h"
 
 #include <fstream>
@@ -43,6 +45,16 @@ PicWriter& PicWriter::Continuation(std::string_view text) {
   if (text.size() > 16) throw std::invalid_argument("continuation longer than 16 bytes");
   bytes_.append(text);
   bytes_.append(16 - text.size(), ' ');
+  return *this;
+}
+
+PicWriter& PicWriter::Continuations(int length, char filler) {
+  constexpr int kPerRecord = 15;
+  while (length > 0) {
+    const int piece = length < kPerRecord ? length : kPerRecord;
+    length -= piece;
+    Continuation(std::string(static_cast<std::size_t>(piece), filler) + (length > 0 ? "~" : ""));
+  }
   return *this;
 }
 

@@ -8,6 +8,12 @@
 
 namespace fixture {
 
+// The packed word (column 3) of a kind-100 element: the quantity from bit 6 on, a 3-bit code
+// in bits 0 to 2.
+constexpr std::int16_t Kind100Word(int quantity, int code) {
+  return static_cast<std::int16_t>(quantity * 64 + code);
+}
+
 class PicWriter {
  public:
   // Record 1. Bytes 9 and 11 to 15 are zero.
@@ -23,6 +29,9 @@ class PicWriter {
                   std::string_view tail);
   // A continuation record: at most 16 bytes of text, blank-padded.
   PicWriter& Continuation(std::string_view text);
+  // Continuation records that carry LENGTH bytes of FILLER in all, 15 to a record, every
+  // record but the last ending in the continuation mark "~"; none for a LENGTH of 0 or less.
+  PicWriter& Continuations(int length, char filler);
   // Raw bytes appended as they are (a short last record, say).
   PicWriter& Raw(std::string_view bytes);
 

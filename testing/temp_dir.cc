@@ -1,3 +1,6 @@
+// Test-only: temporary directories made with mkdtemp and removed with all they hold (write
+// permission given back first), the fixture file reads and writes inside them, and the
+// scoped change of the working directory.
 #include "testing/temp_dir.h"
 
 #include <unistd.h>

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "errtrap/ascii.h"
 #include "errtrap/text.h"
 #include "piclib/drawing_loader.h"
 #include "platform/command_tail.h"
@@ -32,9 +33,7 @@ void CommandText(std::string& text) {
   std::size_t begin = 0;
   while (begin < end && tail[begin] == ' ') ++begin;
   text.assign(tail, begin, end - begin);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  errtrap::MakeAsciiUpper(text);
 }
 
 // The two drawings' tables, made new by each run. They are never destroyed: a run ends by

@@ -12,11 +12,12 @@
 
 #include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/command_tail.h"
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "testing/error_number.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -25,17 +26,11 @@ namespace {
 
 class CompareTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
+  void SetUp() override { fixture::ResetLibraryState(); }
   void TearDown() override {
-    platform::CloseAllFiles();
-    Reset();
+    fixture::ResetLibraryState();
     const char* const argv[] = {"drawcmp"};
     platform::SetCommandTail(1, argv);
-  }
-  static void Reset() {
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    piclib::Library() = {};
   }
   // Runs CompareDrawings with ARGS as the program's arguments; it must end the program.
   static void Run(const std::vector<std::string>& args) {
@@ -91,12 +86,9 @@ TEST_F(CompareTest, RowOutsideTheTableIsRefused) {
   piclib::NewElementTable(5, table, texts);
   platform::OpenReportFile("ROWS.DOC");
   for (std::int16_t row : {std::int16_t{-1}, std::int16_t{6}, std::int16_t{32767}}) {
-    try {
-      WriteRowReport(texts, table, row);
-      ADD_FAILURE() << "row " << row << " was written";
-    } catch (const errtrap::RunTimeError& error) {
-      EXPECT_EQ(error.number, errtrap::kSubscriptOutOfRange) << "row " << row;
-    }
+    EXPECT_TRUE(
+        fixture::Raises(errtrap::kSubscriptOutOfRange, [&] { WriteRowReport(texts, table, row); }))
+        << "row " << row;
   }
   platform::CloseReportFile();
   EXPECT_EQ(dir_.Read("ROWS.DOC"), "");
@@ -123,7 +115,7 @@ TEST_F(CompareTest, CommandText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.names);
-    Reset();
+    fixture::ResetLibraryState();
     dir_.Write("ERROR.DOC", "");
     std::error_code ignored;
     std::filesystem::create_directory(dir_.File("SUB"), ignored);

@@ -13,7 +13,7 @@
 
 #include "errtrap/program.h"
 #include "errtrap/trap.h"
-#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
 #include "platform/command_tail.h"
 #include "platform/faults.h"
 #include "platform/files.h"
@@ -29,16 +29,10 @@ namespace {
 
 using platform::FaultOperation;
 
-struct FaultPoint {
-  const char* name;
-  FaultOperation operation;
-  std::int32_t record;
-};
-
 // Records of the first drawing: 1 header, 2 element, 3 text element continued by 4, 5 element.
 // Only the first drawing's load meets these faults: each fails once, and the first drawing
 // is loaded first.
-const std::vector<FaultPoint> kFaultPoints = {
+const std::vector<fixture::FaultPoint> kFaultPoints = {
     {"open", FaultOperation::kOpen, 0},
     {"header read", FaultOperation::kRead, 1},
     {"element read", FaultOperation::kRead, 2},
@@ -47,27 +41,6 @@ const std::vector<FaultPoint> kFaultPoints = {
 };
 
 const std::string kEarlierReport = "EARLIER RUN\r\n\x1a";
-
-// The operator's answers and what the console then shows.
-struct Dialogue {
-  std::string input;
-  std::string output;
-};
-
-Dialogue ExpectedDialogue(const fixture::TrapCase& trapCase) {
-  switch (trapCase.reaction) {
-    case fixture::TrapReaction::kPausePrompt:
-      return {"\n", std::string(trapCase.prompt) + "\n"};
-    case fixture::TrapReaction::kDialogue:
-      return {"C\nOLD\n",
-              "File: OLD not found\n"
-              "Enter \"A\" to abort or \"C\" to continue:\n"
-              "Enter new filename with extension:\n"};
-    case fixture::TrapReaction::kFatalReport:
-      break;
-  }
-  return {"\n", fixture::FatalReportText(trapCase.number)};
-}
 
 class FaultMatrixTest : public ::testing::Test {
  protected:
@@ -88,21 +61,14 @@ class FaultMatrixTest : public ::testing::Test {
     second.WriteTo(dir_.File("NEW.pic"));
   }
   void TearDown() override {
-    Reset();
+    fixture::ResetLibraryState();
     const char* const argv[] = {"drawcmp"};
     platform::SetCommandTail(1, argv);
   }
-  static void Reset() {
-    platform::CloseAllFiles();
-    platform::ClearFaults();
-    errtrap::Trap() = {};
-    piclib::Library() = {};
-  }
-
   // Runs the comparison with the earlier report in place and FAULTS injected; returns the
   // console output.
   std::string Run(const std::string& input, const std::vector<platform::Fault>& faults = {}) {
-    Reset();
+    fixture::ResetLibraryState();
     for (const platform::Fault& fault : faults) platform::InjectFault(fault);
     dir_.Write("ERROR.DOC", kEarlierReport);
     const char* const argv[] = {"drawcmp", "OLD", "NEW"};
@@ -136,12 +102,11 @@ TEST_F(FaultMatrixTest, EveryTrappedErrorAtEveryFileOperationOfALoad) {
             "Found 3 errors\r\n");
   const int descriptors = fixture::OpenDescriptorCount();
 
-  for (const FaultPoint& point : kFaultPoints) {
+  for (const fixture::FaultPoint& point : kFaultPoints) {
     for (const fixture::TrapCase& trapCase : fixture::kTrapCases) {
       SCOPED_TRACE(std::string(point.name) + ", error " + std::to_string(trapCase.number));
-      const Dialogue dialogue = ExpectedDialogue(trapCase);
-      EXPECT_EQ(Run(dialogue.input, {{point.operation, point.record, 0, trapCase.number, 1}}),
-                dialogue.output);
+      const fixture::TrapDialogue dialogue = fixture::TrapDialogueFor(trapCase, "OLD");
+      EXPECT_EQ(Run(dialogue.input, {point.FailingOnceWith(trapCase.number)}), dialogue.output);
       if (trapCase.reaction == fixture::TrapReaction::kFatalReport) {
         // The trap ended the program during a load: the report was never opened.
         EXPECT_EQ(dir_.Read("ERROR.DOC"), kEarlierReport);

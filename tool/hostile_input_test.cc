@@ -44,8 +44,6 @@ std::string Block(int row, const std::string& first, const std::string& second) 
 
 constexpr char kZeroRow[] = " 0  0  0  0  0  0  0  0 ";
 
-constexpr char kNewNamePrompt[] = "Enter new filename with extension:\n";
-
 std::string Plan() {
   PicWriter d;
   d.Header(2, '3').Element(1, 2, 7).Text(3, 4, 4, 0, "T");
@@ -57,13 +55,8 @@ std::string Plan() {
 std::string LongText(int length) {
   PicWriter d;
   d.Header(1, '3');
-  int rest = length - 7;
-  d.Text(0, 0, 4, 0, rest > 0 ? "ABCDEFG~" : "ABCDEFG");
-  while (rest > 0) {
-    const int piece = rest < 15 ? rest : 15;
-    rest -= piece;
-    d.Continuation(std::string(static_cast<std::size_t>(piece), 'x') + (rest > 0 ? "~" : ""));
-  }
+  d.Text(0, 0, 4, 0, length > 7 ? "ABCDEFG~" : "ABCDEFG");
+  d.Continuations(length - 7, 'x');
   return d.Bytes();
 }
 
@@ -205,7 +198,7 @@ std::vector<Case> HostileCases() {
        nullptr,
        {"NODIR/OLD", "NEW"},
        "C\n" + std::string(300, 'X') + "\nA\n",
-       fixture::NotFoundDialogueText("NODIR/OLD") + kNewNamePrompt +
+       fixture::NotFoundDialogueText("NODIR/OLD") + fixture::kNewNamePromptText +
            fixture::NotFoundDialogueText(std::string(255, 'X')),
        std::nullopt},
       {"a directory named OLD.pic",
@@ -221,7 +214,7 @@ std::vector<Case> HostileCases() {
        },
        {"OLD", "NEW"},
        "C\nnew.PIC\n",
-       fixture::NotFoundDialogueText("OLD") + kNewNamePrompt,
+       fixture::NotFoundDialogueText("OLD") + fixture::kNewNamePromptText,
        Heading("OLD", "NEW") + Found(0)},
       {"a FIFO named OLD.pic",
        [](const fixture::TempDir& dir) { ASSERT_EQ(mkfifo(dir.File("OLD.pic").c_str(), 0600), 0); },

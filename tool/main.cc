@@ -2,9 +2,11 @@
 #include "errtrap/program.h"
 #include "platform/command_tail.h"
 #include "platform/console.h"
+#include "platform/program_start.h"
 #include "tool/compare.h"
 
 int main(int argc, char** argv) {
+  platform::StartProgram();
   platform::SetCommandTail(argc, argv);
   platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
   return errtrap::RunProgram(tool::CompareDrawings);

@@ -5,12 +5,16 @@
 // hold either the whole of a run's lines or none of them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -58,12 +62,7 @@ std::string Drawing(char last, int length) {
   for (int row = 1; row <= 12; ++row) {
     // The text is assembled back to front: the tail text comes last.
     d.Text(static_cast<std::int16_t>(row), 1, 4, 0, std::string(1, last) + "~");
-    int rest = length - 1;
-    while (rest > 0) {
-      const int piece = std::min(rest, 15);
-      rest -= piece;
-      d.Continuation(std::string(static_cast<std::size_t>(piece), 'a') + (rest > 0 ? "~" : ""));
-    }
+    d.Continuations(length - 1, 'a');
   }
   return d.Bytes();
 }
@@ -237,45 +236,8 @@ TEST(ReportFaultsTest, AFailedReportEndsInOrderAndKeepsTheEarlierContent) {
   }
 }
 
-// Starts PROGRAM with ARGS in DIR, its standard input on /dev/null and its standard output
-// and error on OUTFD (-1: /dev/null too).
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::string& dir, int outFd = -1) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    if (outFd < 0) outFd = null;
-    // As a shell starts it: the test process may ignore SIGPIPE, and that would be inherited.
-    signal(SIGPIPE, SIG_DFL);
-    dup2(null, 0);
-    dup2(outFd, 1);
-    dup2(outFd, 2);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits up to TIMEOUTSECONDS for PID; kills it after that. The exit status, or 128 + the
-// signal that ended it.
-int WaitFor(pid_t pid, int timeoutSeconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using fixture::SpawnProgram;
+using fixture::WaitForProgram;
 
 // A report that is a FIFO takes the run's lines as a stream: whole, when someone reads them
 // all; a reader that goes away early makes the write fail, which ends the run in order.
@@ -304,28 +266,49 @@ TEST(ReportFaultsTest, AReportFifoWithAReader) {
     ASSERT_EQ(mkfifo(dir.File("ERROR.DOC").c_str(), 0600), 0);
     const std::string fifo = dir.File("ERROR.DOC");
     const std::string copy = dir.File("copy");
+    // drawcmp opens the FIFO without waiting and finds no reader unless the reader's open
+    // has returned: the reader opens without waiting too, says so over READY, then waits
+    // for data with poll (on Linux a new reader sees no hang-up before a writer has come).
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t reader = fork();
     if (reader == 0) {
-      int in = open(fifo.c_str(), O_RDONLY);
+      close(ready[0]);
+      int in = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
       int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || out < 0 || write(ready[1], "r", 1) != 1) _exit(1);
+      close(ready[1]);
       std::size_t left = c.readLimit;
       char buffer[4096];
-      ssize_t got;
-      while (in >= 0 && out >= 0 && left > 0 &&
-             (got = read(in, buffer, std::min(sizeof buffer, left))) > 0) {
+      while (left > 0) {
+        pollfd waiting{in, POLLIN, 0};
+        if (poll(&waiting, 1, -1) < 0) {
+          if (errno == EINTR) continue;
+          _exit(1);
+        }
+        const ssize_t got = read(in, buffer, std::min(sizeof buffer, left));
+        if (got == 0) break;
+        if (got < 0) {
+          if (errno == EAGAIN || errno == EINTR) continue;
+          _exit(1);
+        }
         if (write(out, buffer, static_cast<std::size_t>(got)) != got) _exit(1);
         left -= static_cast<std::size_t>(got);
       }
       _exit(0);
     }
     ASSERT_GT(reader, 0);
+    close(ready[1]);
+    char readyByte = 0;
+    ASSERT_EQ(read(ready[0], &readyByte, 1), 1);
+    close(ready[0]);
     int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(out, 0);
-    pid_t pid = Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out);
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out);
     close(out);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitFor(pid, 20), 0);
-    EXPECT_EQ(WaitFor(reader, 20), 0);
+    EXPECT_EQ(WaitForProgram(pid, 20), 0);
+    EXPECT_EQ(WaitForProgram(reader, 20), 0);
     const std::string console = dir.Read("console");
     if (c.message == nullptr) {
       EXPECT_EQ(console, "");
@@ -363,11 +346,137 @@ TEST(ReportFaultsTest, AConsoleThatCannotBeWrittenEndsTheRunInOrder) {
       out = open("/dev/full", O_WRONLY);
     }
     ASSERT_GE(out, 0);
-    pid_t pid = Spawn(fixture::DrawcmpPath(), {"NODIR/OLD", "NEW"}, dir.Path(), out);
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"NODIR/OLD", "NEW"}, dir.Path(), out);
     close(out);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitFor(pid, 20), 0);
+    EXPECT_EQ(WaitForProgram(pid, 20), 0);
     EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+  }
+}
+
+// Runs that overlap on one ERROR.DOC, as `xargs -P` or `make -j` start them: each waits for
+// the others, and the file ends up holding the earlier content and every run's lines whole,
+// one report after another in some order.
+TEST(ReportFaultsTest, RunsStartedTogetherKeepEveryReportWholeAndInOnePiece) {
+  constexpr int kRuns = 40;
+  constexpr int kRounds = 3;
+  fixture::TempDir dir;
+  // Reports of about 20 KiB each: several pages, written in more than one piece by the kernel.
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string name = "P" + std::to_string(run);
+    WriteFile(dir.File(name + "A.pic"), Drawing('O', 900));
+    WriteFile(dir.File(name + "B.pic"), Drawing('N', 900));
+  }
+  // Each run's report as a run alone writes it.
+  std::vector<std::string> reports;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string name = "P" + std::to_string(run);
+    ASSERT_EQ(unlink(dir.File("ERROR.DOC").c_str()) == 0 || errno == ENOENT, true);
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {name + "A", name + "B"}, dir.Path());
+    ASSERT_EQ(WaitForProgram(pid, 60), 0);
+    reports.push_back(dir.Read("ERROR.DOC"));
+    ASSERT_GT(reports.back().size(), 16000u);
+  }
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    EarlierReport(dir.Path());
+    std::vector<pid_t> pids;
+    for (int run = 0; run < kRuns; ++run) {
+      const std::string name = "P" + std::to_string(run);
+      pids.push_back(SpawnProgram(fixture::DrawcmpPath(), {name + "A", name + "B"}, dir.Path()));
+      ASSERT_GT(pids.back(), 0);
+    }
+    for (pid_t pid : pids) EXPECT_EQ(WaitForProgram(pid, 120), 0);
+
+    const std::string after = dir.Read("ERROR.DOC");
+    ASSERT_EQ(after.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
+    std::vector<bool> seen(kRuns, false);
+    std::size_t at = kKeptOfEarlier.size();
+    while (at < after.size()) {
+      int found = -1;
+      for (int run = 0; run < kRuns && found < 0; ++run) {
+        if (!seen[run] && after.compare(at, reports[run].size(), reports[run]) == 0) found = run;
+      }
+      ASSERT_GE(found, 0) << "bytes from " << at
+                          << " are no whole report: " << after.substr(at, 120);
+      seen[found] = true;
+      at += reports[found].size();
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kRuns) << "reports lost";
+  }
+}
+
+// Sets the soft and hard limit of RESOURCE to LIMIT, in a child about to start the program.
+void LimitInChild(int resource, rlim_t limit) {
+  rlimit small{limit, limit};
+  if (setrlimit(resource, &small) != 0) _exit(125);
+}
+
+// A file size limit (`ulimit -f`) that the report would pass: the write fails as on a full
+// disk instead of the limit's signal ending the run half way through the report.
+TEST(ReportFaultsTest, AFileSizeLimitEndsTheRunInOrder) {
+  fixture::TempDir dir;
+  WritePair(dir.Path(), 1000);
+  EarlierReport(dir.Path());
+  int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  const rlim_t limit = kEarlierReport.size() + 50;
+  pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
+                           [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
+  close(out);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForProgram(pid, 20), 0);
+  const std::string console = dir.Read("console");
+  EXPECT_TRUE(std::regex_match(console, DefaultReport("Disk full"))) << console;
+  EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+}
+
+// A descriptor limit that leaves room for the report's descriptor and nothing more: the run
+// fails before it writes a byte, rather than writing the report and then undoing it. With one
+// descriptor more the report is written whole.
+TEST(ReportFaultsTest, ADescriptorLimitNeverUndoesAWrittenReport) {
+  struct Case {
+    rlim_t limit;
+    const char* message;  // of the default error report, or none: the report is written
+  };
+  const Case cases[] = {{4, "Path/File access error"}, {5, nullptr}};
+  fixture::TempDir reference;
+  WritePair(reference.Path(), 60);
+  EarlierReport(reference.Path());
+  ASSERT_EQ(
+      WaitForProgram(SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, reference.Path()), 20),
+      0);
+  const std::string complete = reference.Read("ERROR.DOC");
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.limit));
+    fixture::TempDir dir;
+    WritePair(dir.Path(), 60);
+    EarlierReport(dir.Path());
+    // An old modification time shows whether the run wrote to the file at all.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.File("ERROR.DOC").c_str(), old, 0), 0);
+    int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out, [&c] {
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      LimitInChild(RLIMIT_NOFILE, c.limit);
+    });
+    close(out);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForProgram(pid, 20), 0);
+    const std::string console = dir.Read("console");
+    struct stat status;
+    ASSERT_EQ(stat(dir.File("ERROR.DOC").c_str(), &status), 0);
+    if (c.message == nullptr) {
+      EXPECT_EQ(console, "");
+      EXPECT_EQ(dir.Read("ERROR.DOC"), complete);
+    } else {
+      EXPECT_TRUE(std::regex_match(console, DefaultReport(c.message))) << console;
+      EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+      EXPECT_EQ(status.st_mtim.tv_sec, old[1].tv_sec) << "the report was written and undone";
+    }
   }
 }
 
@@ -387,63 +496,182 @@ TEST(ReportFaultsTest, KilledWhileTheTrapWaitsForTheOperator) {
   EXPECT_FALSE(dir.Exists("NODIR"));
 }
 
-// Many runs of a normal pair, each killed after a random delay that reaches from the start
-// to past the time a whole run takes: ERROR.DOC is each time either as it was or holds the
-// whole run's lines after the earlier content.
-TEST(ReportFaultsTest, KilledAtRandomMoments) {
-  fixture::TempDir dir;
-  // A report that fits in one page of the file, which the kernel writes as a whole.
-  WritePair(dir.Path(), 60);
-  EarlierReport(dir.Path());
-  const std::string program = fixture::DrawcmpPath();
+// What ERROR.DOC holds before a run that is killed, and the pair the run compares.
+struct KillCase {
+  const char* name;
+  std::string earlier;
+  // The earlier content without the mark and what followed it: what a run's lines follow.
+  std::string kept;
+  int textLength;  // of the pair's texts; 0: two equal drawings, a report of three lines
+};
 
-  // An undisturbed run: what the report becomes, and how long a run takes.
-  using Clock = std::chrono::steady_clock;
-  std::vector<Clock::duration> durations;
-  for (int run = 0; run < 5; ++run) {
-    EarlierReport(dir.Path());
-    const Clock::time_point start = Clock::now();
-    pid_t pid = Spawn(program, {"OLD", "NEW"}, dir.Path());
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    durations.push_back(Clock::now() - start);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+std::vector<KillCase> KillCases() {
+  // Shorter than the mark and what follows it: the report's lines replace all of that, and
+  // the file gets shorter than it was.
+  const std::string longTail = kKeptOfEarlier + "\x1a" + std::string(110, 'j');
+  return {
+      // A report that fits in one page of the file, which the kernel writes as a whole.
+      {"a report of eleven blocks", kEarlierReport, kKeptOfEarlier, 60},
+      {"a report shorter than the mark and what followed it", longTail, kKeptOfEarlier, 0},
+  };
+}
+
+void WriteKillPair(const std::string& dir, const KillCase& c) {
+  if (c.textLength > 0) {
+    WritePair(dir, c.textLength);
+  } else {
+    WriteFile(dir + "/OLD.pic", Drawing('O', 20));
+    WriteFile(dir + "/NEW.pic", Drawing('O', 20));
   }
-  const std::string complete = dir.Read("ERROR.DOC");
-  ASSERT_EQ(complete.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
-  ASSERT_GT(complete.size(), kKeptOfEarlier.size() + 11 * 120);
-  std::sort(durations.begin(), durations.end());
-  const auto runMicroseconds =
-      std::chrono::duration_cast<std::chrono::microseconds>(durations[durations.size() / 2])
-          .count();
+}
 
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed) + ", a run takes about " +
-               std::to_string(runMicroseconds) + " us");
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<long> delay(0, runMicroseconds * 5 / 4);
-  int untouched = 0;
-  int whole = 0;
-  for (int run = 0; run < 200; ++run) {
-    EarlierReport(dir.Path());
-    pid_t pid = Spawn(program, {"OLD", "NEW"}, dir.Path());
-    ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    const std::string report = dir.Read("ERROR.DOC");
-    if (report == kEarlierReport) {
-      ++untouched;
-    } else if (report == complete) {
-      ++whole;
+// Whether REPORT is one of the states a killed run may leave: the earlier content, the
+// earlier content without its mark and tail (being replaced anyway), or the earlier content
+// followed by the whole of the run's lines (COMPLETE).
+bool AStateAKillMayLeave(const KillCase& c, const std::string& report,
+                         const std::string& complete) {
+  return report == c.earlier || report == c.kept || report == complete;
+}
+
+// Many runs, each killed after a random delay that reaches from the start to past the time a
+// whole run takes: ERROR.DOC is each time in one of the states a kill may leave.
+TEST(ReportFaultsTest, KilledAtRandomMoments) {
+  for (const KillCase& c : KillCases()) {
+    SCOPED_TRACE(c.name);
+    fixture::TempDir dir;
+    WriteKillPair(dir.Path(), c);
+    const std::string program = fixture::DrawcmpPath();
+
+    // An undisturbed run: what the report becomes, and how long a run takes.
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::duration> durations;
+    for (int run = 0; run < 5; ++run) {
+      WriteFile(dir.File("ERROR.DOC"), c.earlier);
+      const Clock::time_point start = Clock::now();
+      pid_t pid = SpawnProgram(program, {"OLD", "NEW"}, dir.Path());
+      ASSERT_GT(pid, 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      durations.push_back(Clock::now() - start);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string complete = dir.Read("ERROR.DOC");
+    ASSERT_EQ(complete.compare(0, c.kept.size(), c.kept), 0);
+    if (c.textLength > 0) {
+      ASSERT_GT(complete.size(), c.kept.size() + 11 * 120);
     } else {
-      ADD_FAILURE() << "run " << run << " left a report of " << report.size() << " bytes";
+      ASSERT_LT(complete.size(), c.earlier.size());
+    }
+    std::sort(durations.begin(), durations.end());
+    const auto runMicroseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(durations[durations.size() / 2])
+            .count();
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", a run takes about " +
+                 std::to_string(runMicroseconds) + " us");
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> delay(0, runMicroseconds * 5 / 4);
+    int untouched = 0;
+    int whole = 0;
+    for (int run = 0; run < 200; ++run) {
+      WriteFile(dir.File("ERROR.DOC"), c.earlier);
+      pid_t pid = SpawnProgram(program, {"OLD", "NEW"}, dir.Path());
+      ASSERT_GT(pid, 0);
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      kill(pid, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      const std::string report = dir.Read("ERROR.DOC");
+      untouched += report == c.earlier;
+      whole += report == complete;
+      EXPECT_TRUE(AStateAKillMayLeave(c, report, complete))
+          << "run " << run << " left a report of " << report.size() << " bytes";
+    }
+    ::testing::Test::RecordProperty("untouched", untouched);
+    ::testing::Test::RecordProperty("whole", whole);
+  }
+}
+
+constexpr char kStrace[] = "/usr/bin/strace";
+
+// The system call that a task of process PID is in, or -1 (from /proc, so Linux only).
+long CurrentSystemCall(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return in ? number : -1;
+}
+
+// The one child of process PARENT, or -1.
+pid_t ChildOf(pid_t parent) {
+  std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                   "/children");
+  pid_t child = -1;
+  in >> child;
+  return in ? child : -1;
+}
+
+// A run killed while the kernel holds one of the report's writing calls (strace's delay),
+// before or after the call takes effect: every point between two calls is reached, however
+// short it is. ERROR.DOC is each time in one of the states a kill may leave.
+TEST(ReportFaultsTest, KilledWhileTheReportIsWritten) {
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << kStrace << " is not there";
+  fixture::TempDir probe;
+  if (fixture::RunProgram(kStrace, {"-qq", "-o", "/dev/null", "/bin/true"}, probe.Path())
+          .exitStatus != 0)
+    GTEST_SKIP() << "strace cannot trace a program here";
+  struct Call {
+    const char* name;
+    long number;
+  };
+  const Call calls[] = {{"pwrite64", SYS_pwrite64}, {"ftruncate", SYS_ftruncate}};
+  for (const KillCase& c : KillCases()) {
+    fixture::TempDir dir;
+    WriteKillPair(dir.Path(), c);
+    WriteFile(dir.File("ERROR.DOC"), c.earlier);
+    ASSERT_EQ(WaitForProgram(SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path()), 20),
+              0);
+    const std::string complete = dir.Read("ERROR.DOC");
+    for (const Call& call : calls) {
+      // Lines as long as what they replace are written over it without a cut.
+      if (call.number == SYS_ftruncate && c.textLength > 0) continue;
+      for (const char* when : {"delay_enter", "delay_exit"}) {
+        SCOPED_TRACE(std::string(c.name) + ": killed at the " + when + " of " + call.name);
+        WriteFile(dir.File("ERROR.DOC"), c.earlier);
+        // Held for ten seconds: far longer than the test takes to see it and kill the run.
+        const std::string inject = std::string("inject=") + call.name + ":" + when + "=10000000";
+        pid_t tracer =
+            SpawnProgram(kStrace,
+                         {"-qq", "-o", "/dev/null", "-e", "trace=" + std::string(call.name), "-e",
+                          inject, "--", fixture::DrawcmpPath(), "OLD", "NEW"},
+                         dir.Path());
+        ASSERT_GT(tracer, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        pid_t run = -1;
+        bool held = false;
+        while (!held && std::chrono::steady_clock::now() < deadline) {
+          // The tracer's first children are probes of its own: the run is the child it has
+          // when one is seen in the call.
+          run = ChildOf(tracer);
+          if (run > 0 && CurrentSystemCall(run) == call.number) {
+            // Seen in the call: past the moment the tracer stops it on the way in or out.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            held = CurrentSystemCall(run) == call.number;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (run > 0) kill(run, SIGKILL);
+        // The tracer would wait out the rest of the delay.
+        kill(tracer, SIGKILL);
+        WaitForProgram(tracer, 20);
+        EXPECT_TRUE(held) << "the run never made the call";
+        const std::string report = dir.Read("ERROR.DOC");
+        EXPECT_TRUE(AStateAKillMayLeave(c, report, complete))
+            << "left a report of " << report.size() << " bytes: " << report;
+      }
     }
   }
-  ::testing::Test::RecordProperty("untouched", untouched);
-  ::testing::Test::RecordProperty("whole", whole);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Test-only: checks that an action raises a run-time error with a given number.
+// Test-only: the run-time error number an action raises, for tables of cases and for
+// assertions that name what happened instead.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,10 +8,21 @@
 
 #include "errtrap/run_time_error.h"
 
-namespace platform::testing {
+namespace fixture {
+
+// The number of the RunTimeError that BODY raises, or 0 when it raises none.
+template <class Body>
+std::int16_t RaisedNumber(Body&& body) {
+  try {
+    body();
+  } catch (const errtrap::RunTimeError& error) {
+    return error.number;
+  }
+  return 0;
+}
 
 // Success when ACTION raises a RunTimeError numbered NUMBER; says what happened otherwise.
-template <typename Action>
+template <class Action>
 ::testing::AssertionResult Raises(std::int16_t number, Action&& action) {
   try {
     action();
@@ -21,4 +33,4 @@ template <typename Action>
   return ::testing::AssertionFailure() << "raised nothing, not " << number;
 }
 
-}  // namespace platform::testing
+}  // namespace fixture

@@ -1,0 +1,153 @@
+// picdump's run: finds the files, reads them through the reader and renders the dump.
+#include "picdump/run.h"
+
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "errtrap/messages.h"
+#include "errtrap/run_time_error.h"
+#include "picdump/entry_layout.h"
+#include "picdump/escape.h"
+#include "picdump/file_names.h"
+#include "picdump/json_output.h"
+#include "picdump/output.h"
+#include "picdump/text_output.h"
+#include "piclib/reader.h"
+#include "piclib/record_walk.h"
+#include "platform/error_output.h"
+
+namespace picdump {
+namespace {
+
+void ReportProblem(const std::string& text) {
+  platform::WriteStandardError("picdump: " + text + "\n");
+}
+
+// "FILE: record N: what went wrong", the record only where one is concerned.
+std::string ReadProblem(const piclib::ReadError& error) {
+  std::string text = ShownName(error.file());
+  if (error.record() > 0) text += ": record " + std::to_string(error.record());
+  text += ": ";
+  text += error.code() == errtrap::kFileNotFound ? std::string_view("no such picture file")
+                                                 : errtrap::ErrorMessage(error.code());
+  return text;
+}
+
+void DumpDrawing(const std::string& path, bool json, Output& out) {
+  const piclib::Drawing drawing = piclib::ReadDrawing(path);
+  if (json) {
+    RenderDrawingJson(drawing, out);
+  } else {
+    RenderDrawingText(drawing, out);
+  }
+}
+
+// The records go out as they are walked: at most one record is held at a time.
+void DumpRecords(const std::string& path, bool json, Output& out) {
+  bool first = true;
+  const piclib::RecordWalk walk =
+      piclib::WalkRecords(path, [&](const piclib::WalkedRecord& record) {
+        std::string& text = out.Text();
+        if (record.role == piclib::RecordRole::kHeader) {
+          piclib::PicHeader header;
+          piclib::DecodeHeader(record.record, header);
+          if (json) {
+            AppendRecordsHeadJson(path, header, text);
+          } else {
+            AppendRecordsHeadText(path, header, text);
+          }
+        }
+        if (json) {
+          AppendRecordJson(record, first, text);
+        } else {
+          AppendRecordText(record, text);
+        }
+        first = false;
+        out.Pass();
+      });
+  if (json) {
+    AppendRecordsEndJson(walk, out.Text());
+  } else {
+    AppendRecordsEndText(walk, out.Text());
+  }
+}
+
+// The line LoadLibraryEntry prints for a refused entry comes before the data; with --json it
+// goes to standard error, so that standard output holds the document alone.
+void DumpEntries(const Options& options, const std::vector<EntryFile>& files, Output& out) {
+  EntryLayout layout;
+  LoadEntries(files, options.loadMode, options.rowCount, options.findBlock, options.blockNumber,
+              layout);
+  constexpr std::string_view kArrayFull = "Library Array Full\n";
+  for (const LoadedEntry& entry : layout.entries) {
+    if (!entry.refused) continue;
+    if (options.json) {
+      platform::WriteStandardError(kArrayFull);
+    } else {
+      out.Text() += kArrayFull;
+    }
+  }
+  if (options.json) {
+    RenderEntriesJson(layout, out);
+  } else {
+    RenderEntriesText(layout, out);
+  }
+}
+
+void Dump(const Options& options, Output& out) {
+  if (options.help) {
+    out.Text() += HelpText();
+    return;
+  }
+  if (options.version) {
+    out.Text() += VersionText();
+    return;
+  }
+  std::vector<EntryFile> files;
+  for (const std::string& file : options.files)
+    files.push_back({DrawingName(file), PictureFilePath(file)});
+  switch (options.mode) {
+    case DumpMode::kDrawing:
+      DumpDrawing(files.front().path, options.json, out);
+      break;
+    case DumpMode::kRecords:
+      DumpRecords(files.front().path, options.json, out);
+      break;
+    case DumpMode::kEntry:
+      DumpEntries(options, files, out);
+      break;
+  }
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+  Output out(WriteStandardOutput);
+  try {
+    Dump(options, out);
+    out.Finish();
+  } catch (const piclib::ReadError& error) {
+    ReportProblem(ReadProblem(error));
+    return kStatusFailed;
+  } catch (const OutputError& error) {
+    // A reader that has gone wants no more output, and no message (see picdump(1)).
+    if (!error.brokenPipe()) ReportProblem(error.what());
+    return kStatusFailed;
+  } catch (const std::bad_alloc&) {
+    ReportProblem("out of memory");
+    return kStatusFailed;
+  } catch (const std::exception& error) {
+    ReportProblem(error.what());
+    return kStatusFailed;
+  }
+  return kStatusDone;
+}
+
+void ReportUsageError(const std::string& error) {
+  platform::WriteStandardError("picdump: " + error +
+                               "\nTry 'picdump --help' for more information.\n");
+}
+
+}  // namespace picdump

@@ -1,0 +1,103 @@
+// The reader's entry layout: the entry core over a file of the call's own, with the flags in
+// the caller's layout and a substitution list of the call's own; and the chain search.
+#include "piclib/entry_layout.h"
+
+#include <array>
+#include <optional>
+
+#include "errtrap/messages.h"
+#include "errtrap/run_time_error.h"
+#include "errtrap/word.h"
+#include "piclib/chain_walk.h"
+#include "piclib/entry_core.h"
+#include "piclib/file_records.h"
+
+namespace piclib {
+namespace {
+
+// The entry core's context (entry_core.h) for one LayOutEntry call.
+class LayoutRecords {
+ public:
+  LayoutRecords(FileRecords& records, std::vector<LayoutRole>& roles)
+      : records_(records), roles_(roles) {}
+
+  const PicRecord& Record() const { return records_.Record(); }
+  bool LastReadWhole() const { return records_.LastReadWhole(); }
+  void ReadElement() { records_.ReadElement(); }
+  void ReadContinuation() { records_.ReadContinuation(); }
+  char* ChainBuffer() { return records_.ChainBuffer(); }
+
+  std::string& Slot(std::int32_t index) {
+    if (index < 0 || index >= kSubstitutionSlots)
+      errtrap::RaiseError(errtrap::kSubscriptOutOfRange);
+    return slots_[static_cast<std::size_t>(index)];
+  }
+
+  void Note(const LayoutRole& role) { roles_.push_back(role); }
+
+ private:
+  FileRecords& records_;
+  std::vector<LayoutRole>& roles_;
+  std::array<std::string, kSubstitutionSlots> slots_;
+};
+
+[[noreturn]] void RaiseSubscriptError(const std::string& file) {
+  const errtrap::RunTimeError error{errtrap::kSubscriptOutOfRange};
+  RaiseReadError(error, file, 0);
+}
+
+}  // namespace
+
+LibraryLayout NewLibraryLayout(std::int16_t lastRow, std::size_t entryRows) {
+  if (lastRow < 0) RaiseSubscriptError("");
+  LibraryLayout layout;
+  NewElementTable(lastRow, layout.table, layout.texts);
+  layout.entries.assign(entryRows, EntryRow{});
+  return layout;
+}
+
+EntryLoad LayOutEntry(const std::string& path, std::int16_t entryNumber, std::int16_t loadMode,
+                      LibraryLayout& library, const ReadOptions& options) {
+  EntryLoad load;
+  load.file = path;
+  load.entryNumber = entryNumber;
+  load.rowCountBefore = library.rowCount;
+  load.rowCountAfter = library.rowCount;
+  SetLoadModeFlags(loadMode, library.keepMarkup, library.blankOnZ);
+  if (entryNumber < 0 || static_cast<std::size_t>(entryNumber) >= library.entries.size())
+    RaiseSubscriptError(path);
+
+  std::optional<platform::RecordFile> file;
+  OpenForReading(path, options.missingFile, file);
+  FileRecords records(file ? &*file : nullptr);
+  LayoutRecords context(records, load.roles);
+  std::int16_t rowCount = library.rowCount;
+  try {
+    records.ReadNumber(1);
+    PicHeader header;
+    DecodeHeader(records.Record(), header);
+    EntryRow& entry = library.entries[static_cast<std::size_t>(entryNumber)];
+    if (LayOutEntryRecords(context, header, rowCount, library.table, library.texts, entry, loadMode,
+                           library.keepMarkup, library.blankOnZ)) {
+      rowCount = errtrap::Wrap16(std::int32_t{rowCount} + 1);
+    } else {
+      load.refused = true;
+    }
+  } catch (const errtrap::RunTimeError& error) {
+    RaiseReadError(error, path, records.RecordNumber());
+  }
+  library.rowCount = rowCount;
+  load.rowCountAfter = rowCount;
+  return load;
+}
+
+ChainSearch SearchChain(const EntryTable& entries, const IntegerMatrix& table,
+                        std::int16_t entryNumber, std::int16_t blockNumber) {
+  ChainSearch search;
+  const bool raiseOutside = false;
+  search.result = WalkChain(entryNumber, search.repeatCount, search.blockSize, search.row,
+                            blockNumber, search.lastBlockNumber, entries, table, raiseOutside);
+  return search;
+}
+
+}  // namespace piclib

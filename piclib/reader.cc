@@ -1,0 +1,109 @@
+// The reader: the loader core over files of its own. Every value a call works with lives in
+// the call; run-time errors from the core and the file layer leave as ReadError.
+#include "piclib/reader.h"
+
+#include <optional>
+#include <utility>
+
+#include "errtrap/ascii.h"
+#include "errtrap/messages.h"
+#include "errtrap/run_time_error.h"
+#include "piclib/file_records.h"
+#include "piclib/load_core.h"
+#include "piclib/picture_format.h"
+#include "platform/dos_names.h"
+#include "platform/record_file.h"
+
+namespace piclib {
+namespace {
+
+std::string Describe(const std::string& file, std::int32_t record, const std::string& message) {
+  if (file.empty() && record == 0) return message;
+  std::string text = file;
+  if (record > 0) {
+    text += ": record ";
+    text += std::to_string(record);
+  }
+  text += ": ";
+  text += message;
+  return text;
+}
+
+}  // namespace
+
+void RaiseReadError(const errtrap::RunTimeError& error, const std::string& file,
+                    std::int32_t record) {
+  throw ReadError(error.number, file, record, std::string(errtrap::ErrorMessage(error.number)));
+}
+
+void OpenForReading(const std::string& path, MissingFile missingFile,
+                    std::optional<platform::RecordFile>& file) {
+  try {
+    file.emplace(path, platform::OpenDisposition::kOpenExisting);
+  } catch (const errtrap::RunTimeError& error) {
+    if (error.number != errtrap::kFileNotFound || missingFile != MissingFile::kEmptyDrawing)
+      RaiseReadError(error, path, 0);
+  }
+}
+
+void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, DrawingFormat& format) {
+  PicHeader decoded;
+  DecodeHeader(record, decoded);
+  header.elementCount = decoded.ElementCount;
+  header.yScaleCode = decoded.YScaleCode;
+  header.headerWord2 = decoded.HeaderWord2;
+  header.headerWord3 = decoded.HeaderWord3;
+  SheetLetterText(decoded.SheetLetter, header.sheetLetter);
+  header.sheetByte = decoded.SheetLetter;
+  header.versionChar = decoded.VersionChar;
+  FormatVersion(decoded, header.formatVersion);
+  DrawingFormatOf(decoded, format);
+}
+
+ReadError::ReadError(int code, std::string file, std::int32_t record, const std::string& message)
+    : std::runtime_error(Describe(file, record, message)),
+      code_(code),
+      file_(std::move(file)),
+      record_(record) {}
+
+std::string FindPictureFile(const std::string& name) {
+  if (platform::FileExistsAsGiven(name)) return name;
+  const std::string candidate = errtrap::EndsWithIgnoringAsciiCase(name, kPicExtension)
+                                    ? name
+                                    : name + std::string(kPicExtension);
+  std::string path;
+  bool exists = false;
+  try {
+    platform::ResolveDosName(candidate, path, exists);
+  } catch (const errtrap::RunTimeError& error) {
+    RaiseReadError(error, candidate, 0);
+  }
+  if (!exists) {
+    throw ReadError(errtrap::kFileNotFound, candidate, 0,
+                    std::string(errtrap::ErrorMessage(errtrap::kFileNotFound)));
+  }
+  return path;
+}
+
+Drawing ReadDrawing(const std::string& path, const ReadOptions& options) {
+  Drawing drawing;
+  drawing.file = path;
+  std::optional<platform::RecordFile> file;
+  OpenForReading(path, options.missingFile, file);
+  FileRecords records(file ? &*file : nullptr);
+  try {
+    records.ReadNumber(1);
+    DrawingFormat format;
+    DecodeDrawingHeader(records.Record(), drawing.header, format);
+    if (drawing.header.elementCount > 0)
+      drawing.rows.resize(static_cast<std::size_t>(drawing.header.elementCount));
+    for (DrawingRow& row : drawing.rows) {
+      ReadDrawingElement(records, format, row.columns, row.text);
+    }
+  } catch (const errtrap::RunTimeError& error) {
+    RaiseReadError(error, path, records.RecordNumber());
+  }
+  return drawing;
+}
+
+}  // namespace piclib

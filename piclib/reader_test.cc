@@ -1,0 +1,241 @@
+// Tests of the reader: a drawing read by path gives exactly what LoadDrawing loads from the
+// same bytes, for any element count; failures are ReadErrors naming file, record and
+// number; nothing is created, written, printed or armed; FindPictureFile's name rules.
+#include "piclib/reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "errtrap/trap.h"
+#include "piclib/drawing_loader.h"
+#include "piclib/library_state.h"
+#include "piclib/test_reset.h"
+#include "platform/faults.h"
+#include "platform/files.h"
+#include "testing/pic_writer.h"
+#include "testing/temp_dir.h"
+
+namespace piclib {
+namespace {
+
+using fixture::PicWriter;
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixture::ResetLibraryState(); }
+  void TearDown() override { fixture::ResetLibraryState(); }
+
+  // Loads NAME.pic with LoadDrawing into a table large enough for any count, as a Drawing.
+  Drawing Load(const std::string& name) {
+    IntegerMatrix table;
+    TextColumn texts;
+    NewElementTable(32767, table, texts);
+    Drawing loaded;
+    std::int16_t count = 0;
+    LoadDrawing(0, count, loaded.header.yScaleCode, table, texts, loaded.header.headerWord2,
+                loaded.header.headerWord3, name, loaded.header.sheetLetter);
+    loaded.header.elementCount = count;
+    for (std::int32_t r = 1; r <= count; ++r) loaded.rows.push_back({table[r], texts[r]});
+    return loaded;
+  }
+
+  static void ExpectSameRows(const Drawing& read, const Drawing& loaded) {
+    EXPECT_EQ(read.header.elementCount, loaded.header.elementCount);
+    EXPECT_EQ(read.header.yScaleCode, loaded.header.yScaleCode);
+    EXPECT_EQ(read.header.headerWord2, loaded.header.headerWord2);
+    EXPECT_EQ(read.header.headerWord3, loaded.header.headerWord3);
+    EXPECT_EQ(read.header.sheetLetter, loaded.header.sheetLetter);
+    ASSERT_EQ(read.rows.size(), loaded.rows.size());
+    for (std::size_t i = 0; i < read.rows.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(i + 1));
+      EXPECT_EQ(read.rows[i].columns, loaded.rows[i].columns);
+      EXPECT_EQ(read.rows[i].text, loaded.rows[i].text);
+    }
+  }
+
+  // Expects CALL to throw a ReadError with CODE concerning FILE and RECORD.
+  template <class Call>
+  static void ExpectReadError(Call call, int code, const std::string& file, std::int32_t record) {
+    try {
+      call();
+      ADD_FAILURE() << "no ReadError";
+    } catch (const ReadError& error) {
+      EXPECT_EQ(error.code(), code) << error.what();
+      EXPECT_EQ(error.file(), file);
+      EXPECT_EQ(error.record(), record);
+      const std::string what = error.what();
+      EXPECT_EQ(what.rfind(file, 0), 0u) << what;
+      if (record > 0) {
+        EXPECT_NE(what.find("record " + std::to_string(record)), std::string::npos) << what;
+      }
+    }
+  }
+
+  fixture::TempDir dir_;
+  fixture::ScopedChdir chdir_{dir_.Path()};
+};
+
+TEST_F(ReaderTest, ReadsWhatLoadDrawingLoads) {
+  struct Case {
+    std::string name;
+    PicWriter file;
+  };
+  std::vector<Case> cases;
+  cases.push_back(
+      {"every kind, current version", PicWriter()
+                                          .Header(7, '3', 0, 'C', 1234, -4321)
+                                          .Element(10, 20, 0x0207, 30, 40, 50, 60, 70)
+                                          .Element(1, 2, 1, 3, 4, 5, 6, 7)
+                                          .Text(11, 12, 4, 13, "AB~")
+                                          .Continuation("CD~")
+                                          .Continuation("EF")
+                                          .Text(21, 22, 100, 100, "X|Y")
+                                          .Text(31, 32, 4, 33, "")
+                                          .Text(41, 42, 0x0104, 43, std::string("A\0B", 3))
+                                          .Element(-1, -2, 0x00FF, -3, -4, -5, -6, -7)});
+  cases.push_back(
+      {"old version: shift and old kind-100 layout", PicWriter()
+                                                         .Header(5, '0', 1, 'e')
+                                                         .Element(400, 200, 9, 500, 300)
+                                                         .Element(12, 34, 0, 56, 78)
+                                                         .Text(400, 200, 100, -1, "AB|~")
+                                                         .Text(400, 200, 100, 0x7FF0, "X")
+                                                         .Text(-32700, 0, 3, 0, "")});
+  cases.push_back(
+      {"version 1 and 2, letters as versions", PicWriter()
+                                                   .Header(3, '1', 0, 'D')
+                                                   .Text(1, 1, 100, 8, "A~")
+                                                   .Continuation("B")
+                                                   .Text(1, 1, 100, -1, "X")
+                                                   .Element(400, 200, 0x0105, 500, 300)});
+  cases.push_back(
+      {"letter A as version",
+       PicWriter().Header(2, 'A').Text(400, 200, 100, 100, "Q").Element(400, 200, 1, 1, 1)});
+  cases.push_back({"fewer records than the count",
+                   PicWriter().Header(4, '2').Element(1, 2, 3).Raw("\x05\x00\x07")});
+  cases.push_back({"a continued text at the end of the file",
+                   PicWriter().Header(2, '2').Text(1, 1, 4, 0, "AB~")});
+  cases.push_back({"negative count", PicWriter().Header(-3, '2').Element(1, 1, 1)});
+  cases.push_back({"empty file", PicWriter()});
+  PicWriter large;
+  large.Header(1200, '0');
+  for (int i = 0; i < 1200; ++i) {
+    if (i % 3 == 0) {
+      large.Text(static_cast<std::int16_t>(i), 7, 4, 0, "T~").Continuation("U" + std::to_string(i));
+    } else {
+      large.Element(static_cast<std::int16_t>(i), 8, static_cast<std::int16_t>(i % 256), 1, 2, 3);
+    }
+  }
+  cases.push_back({"1200 elements", large});
+  PicWriter largest;
+  largest.Header(32767, '3');
+  for (int i = 0; i < 32767; ++i) largest.Element(static_cast<std::int16_t>(i), 1, 7, 2, 3);
+  cases.push_back({"the largest count", largest});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.file.WriteTo(dir_.File("D.pic"));
+    const Drawing read = ReadDrawing("D.pic");
+    EXPECT_EQ(read.file, "D.pic");
+    ExpectSameRows(read, Load("D"));
+  }
+}
+
+TEST_F(ReaderTest, HandsBackTheHeaderBytesAsStored) {
+  PicWriter().Header(0, 'A', 1, 'e', 5, 6).WriteTo(dir_.File("H.pic"));
+  const DrawingHeader header = ReadDrawing(dir_.File("H.pic")).header;
+  EXPECT_EQ(header.sheetLetter, "A");
+  EXPECT_EQ(header.sheetByte, 'e');
+  EXPECT_EQ(header.versionChar, 'A');
+  EXPECT_EQ(header.formatVersion, 0);
+  EXPECT_EQ(header.yScaleCode, 1);
+}
+
+TEST_F(ReaderTest, TouchesNoLibraryStateAndCreatesNothing) {
+  PicWriter().Header(1, '2').Text(1, 1, 4, 0, "A").WriteTo(dir_.File("R.pic"));
+  ASSERT_EQ(chmod(dir_.File("R.pic").c_str(), 0444), 0);
+  errtrap::Trap().currentFileName = "KEPT";
+  const std::string before = dir_.Read("R.pic");
+
+  EXPECT_EQ(ReadDrawing("R.pic").rows.at(0).text, "A");
+  ReadOptions emptyWhenMissing;
+  emptyWhenMissing.missingFile = MissingFile::kEmptyDrawing;
+  const Drawing missing = ReadDrawing("GONE.pic", emptyWhenMissing);
+
+  EXPECT_EQ(missing.header.elementCount, 0);
+  EXPECT_EQ(missing.header.sheetLetter, "A");
+  EXPECT_TRUE(missing.rows.empty());
+  EXPECT_FALSE(dir_.Exists("GONE.pic"));
+  EXPECT_EQ(dir_.Read("R.pic"), before);
+  EXPECT_FALSE(errtrap::Trap().armed);
+  EXPECT_EQ(errtrap::Trap().currentFileName, "KEPT");
+  EXPECT_EQ(Library().file.slot, -1);
+}
+
+TEST_F(ReaderTest, FailuresAreReadErrors) {
+  ::mkdir(dir_.File("DIR.pic").c_str(), 0755);
+  PicWriter()
+      .Header(3, '2')
+      .Element(1, 1, 1)
+      .Text(1, 1, 4, 0, "A~")
+      .Continuation("")
+      .WriteTo(dir_.File("BLANK.pic"));
+  // "A" and 2185 pieces of 15 bytes pass the longest text at the 2185th, record 2187.
+  PicWriter longText;
+  longText.Header(1, '2').Text(1, 1, 4, 0, "A~");
+  for (int i = 0; i < 2200; ++i) longText.Continuation("BBBBBBBBBBBBBBB~");
+  longText.WriteTo(dir_.File("LONG.pic"));
+
+  ExpectReadError([] { ReadDrawing("MISSING.pic"); }, 53, "MISSING.pic", 0);
+  ExpectReadError([] { ReadDrawing("NODIR/X.pic"); }, 76, "NODIR/X.pic", 0);
+  ExpectReadError([] { ReadDrawing("DIR.pic"); }, 75, "DIR.pic", 0);
+  ExpectReadError([] { ReadDrawing(""); }, 64, "", 0);
+  ExpectReadError([] { ReadDrawing("BLANK.pic"); }, 5, "BLANK.pic", 4);
+  ExpectReadError([] { ReadDrawing("LONG.pic"); }, 14, "LONG.pic", 2187);
+  // Missing is an error by default, also with the option for something that is no file.
+  ReadOptions emptyWhenMissing;
+  emptyWhenMissing.missingFile = MissingFile::kEmptyDrawing;
+  ExpectReadError([&] { ReadDrawing("DIR.pic", emptyWhenMissing); }, 75, "DIR.pic", 0);
+
+  PicWriter().Header(3, '2').Element(1, 1, 1).Element(2, 2, 2).Element(3, 3, 3).WriteTo(
+      dir_.File("EIO.pic"));
+  platform::InjectFault({platform::FaultOperation::kRead, 3, EIO, 0, 1});
+  ExpectReadError([] { ReadDrawing("EIO.pic"); }, 57, "EIO.pic", 3);
+  platform::InjectFault({platform::FaultOperation::kOpen, 0, ENOSPC, 0, 1});
+  ExpectReadError([] { ReadDrawing("EIO.pic"); }, 75, "EIO.pic", 0);
+  EXPECT_FALSE(errtrap::Trap().armed);
+}
+
+TEST_F(ReaderTest, FindPictureFileFollowsTheNameRules) {
+  ::mkdir(dir_.File("Sub").c_str(), 0755);
+  dir_.Write("Sub/old.pic", "");
+  dir_.Write("New.PIC", "");
+  dir_.Write("plain", "");
+  dir_.Write("a+b", "");
+  struct Case {
+    std::string name;
+    std::string path;
+  };
+  const std::vector<Case> found = {
+      {"plain", "plain"},           // an existing file as it is named
+      {"a+b", "a+b"},               // even one the DOS rules would refuse
+      {"NEW", "New.PIC"},           // ".pic" added, letter case ignored
+      {"new.pic", "New.PIC"},       // ".pic" not added twice
+      {"SUB\\OLD", "Sub/old.pic"},  // backslash as a separator
+      {"sub/OLD.PIC", "Sub/old.pic"},
+  };
+  for (const Case& c : found) EXPECT_EQ(FindPictureFile(c.name), c.path) << c.name;
+
+  ExpectReadError([] { FindPictureFile("NONE"); }, 53, "NONE.pic", 0);
+  ExpectReadError([] { FindPictureFile("Sub"); }, 53, "Sub.pic", 0);  // a directory is no file
+  ExpectReadError([] { FindPictureFile("NODIR/X"); }, 76, "NODIR/X.pic", 0);
+  ExpectReadError([] { FindPictureFile("A;B"); }, 64, "A;B.pic", 0);
+  EXPECT_FALSE(dir_.Exists("NONE.pic"));
+}
+
+}  // namespace
+}  // namespace piclib
