@@ -169,8 +169,8 @@ set(CPACK_PACKAGE_DESCRIPTION "drawcmp compares two drawings stored as picture f
 differing elements to ERROR.DOC. picdump shows what a picture file holds,
 record by record and row by row.
 .
-The package also holds the picture-file library piclib (static libraries,
-their headers and a CMake package) for programs of one's own.")
+The package also holds the picture-file library piclib (one static archive,
+its headers, a CMake package and a pkg-config file) for programs of one's own.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAWCMP_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
