@@ -43,7 +43,8 @@ add_library(drawcmp_piclib STATIC)
 set_target_properties(drawcmp_piclib PROPERTIES
   OUTPUT_NAME drawcmp-piclib EXPORT_NAME piclib LINKER_LANGUAGE CXX)
 target_include_directories(drawcmp_piclib PUBLIC
-  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp> $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
+  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp>
+  $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
 # The headers need C++20 (std::source_location), and so do the programs that use them.
 target_compile_features(drawcmp_piclib PUBLIC cxx_std_20)
 foreach(layer IN LISTS PICLIB_LAYERS)
@@ -82,10 +83,11 @@ install(TARGETS drawcmp_piclib EXPORT piclibTargets ARCHIVE DESTINATION ${CMAKE_
 # read it, and a program linked with -flto by another release would fail on it.
 if(DRAWCMP_IPO_SUPPORTED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_STRIP)
   install(CODE "
-    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:drawcmp_piclib>\")
+    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\")
+    string(APPEND archive \"/$<TARGET_FILE_NAME:drawcmp_piclib>\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" --enable-deterministic-archives
         --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_* --remove-section=.comment
-        --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \${archive}
+        --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \"\${archive}\"
       RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR \"cannot remove the link-time bytecode from \${archive}\")
@@ -110,7 +112,8 @@ install(FILES ${PROJECT_BINARY_DIR}/piclibConfig.cmake
 
 # The pkg-config file, for builds without CMake. Its paths are relative to its own place,
 # so that it holds wherever the installation is put (cmake --install --prefix, the package).
-file(RELATIVE_PATH PICLIB_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+file(RELATIVE_PATH PICLIB_PC_PREFIX
+  ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" PICLIB_PC_PREFIX "${PICLIB_PC_PREFIX}")
 foreach(dir INCLUDEDIR LIBDIR)
   if(dir STREQUAL "INCLUDEDIR")
@@ -152,8 +155,8 @@ foreach(file IN LISTS DRAWCMP_TOOLS ITEMS changelog)
 endforeach()
 add_custom_target(drawcmp_compressed_files ALL DEPENDS ${compressed_files})
 install(FILES README.md cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-  RENAME drawcmp)
+install(FILES cmake/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME drawcmp)
 
 set(DRAWCMP_PACKAGE_MAINTAINER "drawcmp maintainers <drawcmp@example.org>"
   CACHE STRING "Maintainer named in the Debian package")
@@ -168,8 +171,8 @@ record by record and row by row. picdiff compares drawings, or directories
 of them, for scripts: elements paired regardless of row order, a tolerance,
 a translation found by alignment, text or JSON output, exit status as cmp.
 .
-The package also holds the picture-file library piclib (static libraries,
-their headers and a CMake package) for programs of one's own.")
+The package also holds the picture-file library piclib (one static archive,
+its headers, a CMake package and a pkg-config file) for programs of one's own.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAWCMP_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)

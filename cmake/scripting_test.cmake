@@ -16,7 +16,8 @@ file(COPY ${EXAMPLES_DIR}/OLD.pic ${EXAMPLES_DIR}/NEW.pic DESTINATION ${WORK_DIR
 # Drawings written with printf: a header (element count, sheet A, version 3) and lines.
 function(write_drawing name count element repeat)
   string(REPEAT "${element}" ${repeat} elements)
-  execute_process(COMMAND printf "${count}\\000\\000\\000\\000\\000\\000A\\0003\\000\\000\\000\\000\\000${elements}"
+  set(header "${count}\\000\\000\\000\\000\\000\\000A\\0003\\000\\000\\000\\000\\000")
+  execute_process(COMMAND printf "${header}${elements}"
     OUTPUT_FILE ${WORK_DIR}/${name}.pic RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "printf could not write ${name}.pic")
@@ -27,7 +28,8 @@ write_drawing(BIG1 "\\014\\000" "\\001${rest}" 12)
 write_drawing(BIG2 "\\014\\000" "\\011${rest}" 12)
 # 600 elements: more than a table holds, refused with the fatal-error report.
 write_drawing(HUGE "\\130\\002" "" 0)
-file(WRITE ${WORK_DIR}/pairs "OLD NEW\nOLD OLD\nBIG1 BIG2\nOLD NOSUCH\nold.pic NEW\nHUGE OLD\nNEW OLD\n")
+file(WRITE ${WORK_DIR}/pairs
+  "OLD NEW\nOLD OLD\nBIG1 BIG2\nOLD NOSUCH\nold.pic NEW\nHUGE OLD\nNEW OLD\n")
 
 get_filename_component(drawcmp_dir ${DRAWCMP} DIRECTORY)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${drawcmp_dir}:$ENV{PATH}" bash ${SCRIPT}
