@@ -307,6 +307,17 @@ TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {
   EXPECT_EQ(run.out,
             "1 compared (1 same, 0 different), 0 only in a, 0 only in b, 0 could not be read\n");
 
+  // Names that differ only in letter case: the first in byte order is paired.
+  dir_.Write("a/Dup.pic", OldBytes());
+  dir_.Write("a/dup.pic", NewBytes());
+  dir_.Write("b/DUP.PIC", OldBytes());
+  run = RunPicdiff({"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "Only in a: dup.pic\n"
+            "2 compared (2 same, 0 different), 1 only in a, 0 only in b, 0 could not be read\n");
+  std::filesystem::remove(dir_.File("a/dup.pic"));
+
   // A directory named like a picture file stands where a file is expected.
   std::filesystem::create_directory(dir_.File("a/broken.pic"));
   dir_.Write("b/broken.pic", OldBytes());
