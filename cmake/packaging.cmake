@@ -15,8 +15,10 @@ include(CMakePackageConfigHelpers)
 set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 
 # The headers a program using the library needs, folder by folder. Internal headers
-# (piclib/library_state.h, platform/errno_map.h, platform/line_editor.h), the test seam
-# (platform/faults.h) and test-only headers stay out.
+# (piclib/library_state.h, the loader cores piclib/load_core.h and piclib/entry_core.h, the
+# reader's piclib/file_records.h and piclib/chain_walk.h, platform/errno_map.h,
+# platform/line_editor.h, platform/posix_io.h, platform/record_file.h,
+# platform/record_window.h), the test seam (platform/faults.h) and test-only headers stay out.
 set(PICLIB_PUBLIC_HEADERS
   piclib/drawing_loader.h piclib/element_table.h piclib/entry_layout.h piclib/entry_loader.h
   piclib/entry_table.h piclib/markup.h piclib/pic_record.h piclib/picture_format.h

@@ -22,6 +22,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"color", 0, Takes::kOptionalValue}, {"quiet", 'q', Takes::kNothing},
     {"recursive", 'r', Takes::kNothing}, {"jobs", 'j', Takes::kValue},
     {"help", 'h', Takes::kNothing},      {"version", 'V', Takes::kNothing},
+    {"y-axis", 0, Takes::kValue},
 };
 
 bool ParseCount(std::string_view text, int low, int high, int& value) {
@@ -78,6 +79,9 @@ bool Apply(const KnownOption& known, std::string_view value, bool hasValue, Opti
     } else {
       return invalid("valid arguments are 'auto', 'always' and 'never'");
     }
+  } else if (known.longName == "y-axis") {
+    if (value != "up" && value != "down") return invalid("valid arguments are 'up' and 'down'");
+    options.yDown = value == "down";
   } else if (known.longName == "quiet") {
     options.quiet = true;
   } else if (known.longName == "recursive") {
@@ -190,7 +194,11 @@ When both are directories, the picture files found in both are compared.
                         (default 0)
   -a, --align           find the translation of OLD that makes the most elements the
                         same, report it, and compare with it
-  -f, --format=FORMAT   'text' (default) or 'json'
+  -f, --format=FORMAT   'text' (default), 'json', 'svg' (a picture of two files:
+                        removed red, added green, changed both, same grey) or
+                        'html' (a self-contained report with a picture of each pair)
+      --y-axis=DIR      'up' (default: as drawings are drafted) or 'down' (as on a
+                        screen): the direction of y in the pictures
       --color[=WHEN]    colour the text: 'auto' (default: on a terminal), 'always',
                         'never'
   -q, --quiet           write nothing on standard output; only set the exit status

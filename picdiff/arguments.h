@@ -17,6 +17,7 @@ struct Options {
   DiffOptions diff;
   Format format = Format::kText;
   ColorWhen color = ColorWhen::kAuto;
+  bool yDown = false;  // --y-axis=down
   bool quiet = false;
   bool recursive = false;
   int jobs = 0;  // 0: as many as there are processors

@@ -11,10 +11,6 @@ void AppendString(std::string& out, std::string_view text) {
   picdump::AppendJsonString(out, text);
 }
 
-std::string_view MatchName(MatchMode match) {
-  return match == MatchMode::kRows ? "rows" : "elements";
-}
-
 std::string_view ChangeName(Change change) {
   switch (change) {
     case Change::kRemoved:

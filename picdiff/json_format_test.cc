@@ -83,7 +83,7 @@ TEST(JsonFormatTest, WritesOneDocumentForADirectoryRun) {
   RenderJsonRunEntry(
       RunEntry{"z.pic", EntryStatus::kError, "a/z.pic", "a/z.pic: File not found", nullptr}, false,
       out);
-  RenderJsonRunEnd(RunSummary{1, 0, 0, 1, 1}, out);
+  RenderJsonRunEnd(RunSummary{1, 0, 0, 1, 1, {}}, out);
   EXPECT_EQ(out,
             "{\n"
             "  \"old\": \"a\",\n"

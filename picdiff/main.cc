@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     }
     picdiff::Style style;
     style.color = UseColor(options);
+    style.yDown = options.yDown;
     return picdiff::RunComparison(options, style, sinks);
   } catch (const std::exception& failure) {
     // Out of memory, say: trouble, with what it was.

@@ -1,6 +1,7 @@
 #include "picdiff/render.h"
 
 #include "picdiff/json_format.h"
+#include "picdiff/picture_format.h"
 #include "picdiff/text_format.h"
 
 namespace picdiff {
@@ -14,6 +15,12 @@ void RenderComparison(Format format, const Comparison& comparison, const Style& 
     case Format::kJson:
       RenderJsonComparison(comparison, out);
       return;
+    case Format::kSvg:
+      RenderSvgComparison(comparison, style, out);
+      return;
+    case Format::kHtml:
+      RenderHtmlComparison(comparison, style, out);
+      return;
   }
 }
 
@@ -23,6 +30,11 @@ void RenderRunStart(Format format, const RunStart& start, const Style&, std::str
       return;
     case Format::kJson:
       RenderJsonRunStart(start, out);
+      return;
+    case Format::kSvg:  // refused for directories
+      return;
+    case Format::kHtml:
+      RenderHtmlRunStart(start, out);
       return;
   }
 }
@@ -36,6 +48,11 @@ void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry,
     case Format::kJson:
       RenderJsonRunEntry(entry, first, out);
       return;
+    case Format::kSvg:
+      return;
+    case Format::kHtml:
+      RenderHtmlRunEntry(entry, style, out);
+      return;
   }
 }
 
@@ -47,6 +64,11 @@ void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summar
       return;
     case Format::kJson:
       RenderJsonRunEnd(summary, out);
+      return;
+    case Format::kSvg:
+      return;
+    case Format::kHtml:
+      RenderHtmlRunEnd(summary, out);
       return;
   }
 }

@@ -14,16 +14,28 @@
 
 namespace picdiff {
 
-enum class Format : std::uint8_t { kText, kJson };
+enum class Format : std::uint8_t { kText, kJson, kSvg, kHtml };
 
 struct FormatName {
   std::string_view name;  // as --format takes it
   Format format;
 };
-inline constexpr std::array<FormatName, 2> kFormats = {{
+inline constexpr std::array<FormatName, 4> kFormats = {{
     {"text", Format::kText},
     {"json", Format::kJson},
+    {"svg", Format::kSvg},  // one comparison of two files only
+    {"html", Format::kHtml},
 }};
+
+// Whether FORMAT can write a directory run.
+inline bool WritesRuns(Format format) {
+  return format != Format::kSvg;
+}
+
+// A match mode as --match and the documents name it.
+inline std::string_view MatchName(MatchMode match) {
+  return match == MatchMode::kRows ? "rows" : "elements";
+}
 
 // One comparison of two drawings and the options it ran with.
 struct Comparison {
@@ -35,6 +47,7 @@ struct Comparison {
 
 struct Style {
   bool color = false;  // text: ANSI colours (red removed, green added)
+  bool yDown = false;  // svg, html: y grows downward in the pictures (upward by default)
 };
 
 // The document for one comparison of two files.
@@ -59,12 +72,22 @@ struct RunEntry {
   const Comparison* comparison = nullptr;  // kSame, kDifferent
 };
 
+// What the closing table of a run (the HTML report's) says about one entry.
+struct RunLine {
+  std::string name;
+  EntryStatus status = EntryStatus::kSame;
+  Counts counts;        // kSame, kDifferent
+  Offset offset;        // kSame, kDifferent
+  std::string message;  // kError
+};
+
 struct RunSummary {
   std::int64_t same = 0;
   std::int64_t different = 0;
   std::int64_t onlyInOld = 0;
   std::int64_t onlyInNew = 0;
   std::int64_t errors = 0;
+  std::vector<RunLine> lines;  // every entry, in name order
 };
 
 void RenderRunStart(Format format, const RunStart& start, const Style& style, std::string& out);

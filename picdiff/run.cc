@@ -152,6 +152,7 @@ void CollectItems(const std::string& oldDir, const std::string& newDir, const st
 // What an item came to: its status, its rendered entry and its message for standard error.
 struct Outcome {
   EntryStatus status = EntryStatus::kSame;
+  RunLine line;
   std::string rendered;
   std::string errorLine;
 };
@@ -203,6 +204,13 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     entry.file = item.kind == EntryStatus::kOnlyInOld ? item.oldPath : item.newPath;
   }
   outcome.status = entry.status;
+  outcome.line.name = entry.name;
+  outcome.line.status = entry.status;
+  outcome.line.message = entry.message;
+  if (entry.comparison != nullptr) {
+    outcome.line.counts = comparison.result.counts;
+    outcome.line.offset = comparison.result.offset;
+  }
   if (entry.status == EntryStatus::kError) outcome.errorLine = ErrorLine(entry.message);
   if (!options.quiet) RenderRunEntry(options.format, start, entry, first, style, outcome.rendered);
   return outcome;
@@ -273,6 +281,7 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
           ++summary.errors;
           break;
       }
+      summary.lines.push_back(std::move(outcome.line));
       if (!outcome.errorLine.empty()) sinks.err(outcome.errorLine);
       if (!outcome.rendered.empty()) sinks.out(outcome.rendered);
     }
@@ -326,7 +335,13 @@ int JobCount(const Options& options) {
 int RunComparison(const Options& options, const Style& style, const Sinks& sinks) {
   const bool oldIsDirectory = IsDirectory(options.oldName);
   const bool newIsDirectory = IsDirectory(options.newName);
-  if (oldIsDirectory && newIsDirectory) return CompareDirectories(options, style, sinks);
+  if (oldIsDirectory && newIsDirectory) {
+    if (!WritesRuns(options.format)) {
+      sinks.err(ErrorLine("--format svg pictures two files; for directories use --format html"));
+      return kStatusTrouble;
+    }
+    return CompareDirectories(options, style, sinks);
+  }
   if (oldIsDirectory || newIsDirectory) {
     const std::string& directory = oldIsDirectory ? options.oldName : options.newName;
     const std::string& file = oldIsDirectory ? options.newName : options.oldName;

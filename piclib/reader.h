@@ -1,7 +1,8 @@
 // The reader: picture files read into values for programs of today. A call reads the file
 // it is given and hands back a value the caller owns. It never creates or changes a file,
 // never writes to the console, never prompts and never ends the program; failures are
-// ReadError exceptions. Calls share no mutable state, so several threads may read at once.
+// ReadError exceptions (and memory exhaustion std::bad_alloc). Calls share no mutable state,
+// so several threads may read at once.
 //
 // What a record becomes is exactly what LoadDrawing makes of it (format versions, kind 100
 // in both layouts, the sheet origin shift of old versions, continued texts and their marks),
@@ -79,7 +80,12 @@ struct Drawing {
 // missing directory). Creates nothing.
 std::string FindPictureFile(const std::string& name);
 
-// Reads the drawing in the picture file at PATH (opened as given, no name rules).
+// Reads the drawing in the picture file at PATH (opened as given, no name rules, for reading
+// only and never created). Raises ReadError: 53 for a missing file (unless OPTIONS read it as
+// empty), 76 for a missing directory, 75 for something that is no regular file, the errno
+// table's number for a failed open or read (57 for EIO, naming the record), 5 at a blank
+// continuation record and 14 at a text past 32767 bytes, where LoadDrawing's trap would end
+// the program.
 Drawing ReadDrawing(const std::string& path, const ReadOptions& options = {});
 
 }  // namespace piclib

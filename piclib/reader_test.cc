@@ -131,6 +131,10 @@ TEST_F(ReaderTest, ReadsWhatLoadDrawingLoads) {
     }
   }
   cases.push_back({"1200 elements", large});
+  PicWriter largest;
+  largest.Header(32767, '3');
+  for (int i = 0; i < 32767; ++i) largest.Element(static_cast<std::int16_t>(i), 1, 7, 2, 3);
+  cases.push_back({"the largest count", largest});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
-// The report file over a POSIX descriptor: the one report, whose new lines are kept in
-// memory until it is closed and then written at once.
+// The report file over a POSIX descriptor: the one report, held under an exclusive record
+// lock from its open to its close, whose new lines are kept in memory until it is closed and
+// then written at once.
 #include "platform/files.h"
 
 #include <fcntl.h>

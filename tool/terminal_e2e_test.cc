@@ -233,6 +233,33 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"SigstopSent", [](Pty& pty) { pty.Kill(SIGSTOP); }, false}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
+// Ctrl-Z at the key prompt stops the program too; the key it waits for is still to come.
+TEST(TerminalEndToEndTest, CtrlZAtTheKeyPromptStopsAndTheKeyIsStillAwaited) {
+  fixture::TempDir dir;
+  PtyOptions options;
+  options.asJob = true;
+  Pty pty(options);
+  pty.Start(fixture::DrawcmpPath(), kMissingDirectoryArgs, dir.Path());
+  pty.ReadUntil(kDialogue, kTimeoutMs);
+  ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+  pty.Send("\x03");
+  const std::string untilPrompt = kDialogue + std::string("*Break*") + kKeyPrompt;
+  ASSERT_EQ(pty.ReadUntil(kKeyPrompt, kTimeoutMs), untilPrompt);
+  ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+  pty.Send("\x1a");
+  ASSERT_TRUE(pty.WaitForStop(kTimeoutMs));
+  EXPECT_EQ(pty.Settings(), pty.InitialSettings());
+  pty.Kill(SIGCONT);
+  const std::string redrawn = "\rHit any key to return to system";
+  EXPECT_EQ(pty.ReadUntil(redrawn, kTimeoutMs), untilPrompt + redrawn);
+  ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+  EXPECT_TRUE(pty.Running());
+  pty.Send("k");
+  EXPECT_EQ(pty.WaitExit(kTimeoutMs), 0);
+  EXPECT_EQ(pty.Output(), untilPrompt + redrawn + "\r\n");
+  EXPECT_EQ(pty.Settings(), pty.InitialSettings());
+}
+
 TEST(TerminalEndToEndTest, ANormalRunShowsNothingAndLeavesTheTerminalAsItWas) {
   fixture::TempDir dir;
   Pty pty;
