@@ -212,8 +212,22 @@ TEST_F(PicdiffTest, AFailedWriteIsTrouble) {
       fixture::RunProgram("/bin/sh", {"-c", "\"$0\" OLD new >/dev/full", PicdiffPath()},
                           dir_.Path(), "", 60, fixture::ErrorStream::kApart);
   EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_EQ(r.errorOutput.rfind("picdiff: write error on standard output: ", 0), 0u)
-      << r.errorOutput;
+  EXPECT_EQ(r.errorOutput, "picdiff: write error: No space left on device\n");
+}
+
+// A reader that has gone (head, a pager quit early) wants no more output and no message.
+TEST_F(PicdiffTest, ABrokenPipeEndsQuietly) {
+  if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash on this system";
+  // More than a pipe holds, so that the write meets the closed pipe whenever the reader ends.
+  PicWriter many;
+  many.Header(3000);
+  for (int i = 0; i < 3000; ++i) many.Element(static_cast<std::int16_t>(i), 0, 3, 1);
+  many.WriteTo(dir_.File("many.pic"));
+  fixture::ProgramResult r = fixture::RunProgram(
+      "/bin/bash", {"-c", "\"$0\" many new 2>err | true; echo ${PIPESTATUS[0]}", PicdiffPath()},
+      dir_.Path(), "", 60, fixture::ErrorStream::kApart);
+  EXPECT_EQ(r.output, "2\n");
+  EXPECT_EQ(dir_.Read("err"), "");
 }
 
 TEST_F(PicdiffTest, ColoursOnlyOnATerminalWhenAuto) {
