@@ -3,7 +3,7 @@
 // picture files are written into a fresh temporary directory at start. After the usual
 // table it prints each comparison's time as a ratio to the two reads of its files, the
 // exponent of the growth between the smallest and the largest drawings (1.0 is linear; N log
-// N from 1,000 to 32,767 elements gives about 1.15) and the directory throughputs.
+// N from 1,000 to 32,767 elements gives 1.12) and the directory throughputs.
 //
 //   ReadPair/KIND/N      piclib::ReadDrawing of OLD and NEW: the baseline
 //   DiffAligned/KIND/N   DiffDrawings with --match elements --align of the two drawings read

@@ -282,10 +282,10 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
         if (yPlaced.Find(PlacedKey{x.shape, Shifted(x, xToY)}) >= 0) ++c.score;
         continue;
       }
-      const std::int32_t found = grid->Nearest(
-          x.shape, Shifted(x, xToY), [&](std::int32_t yj) { return Distance(x, xToY, ys[yj]); },
-          false);
-      if (found >= 0) ++c.score;
+      if (grid->Any(x.shape, Shifted(x, xToY),
+                    [&](std::int32_t yj) { return Distance(x, xToY, ys[yj]); })) {
+        ++c.score;
+      }
     }
   }
   KeepBest(candidates, kCountedCandidates, [](const Candidate& a, const Candidate& b) {

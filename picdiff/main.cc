@@ -8,20 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "errtrap/messages.h"
-#include "errtrap/run_time_error.h"
 #include "picdiff/arguments.h"
 #include "picdiff/run.h"
+#include "picdump/output.h"
 #include "platform/console.h"
 #include "platform/error_output.h"
 #include "platform/program_start.h"
 
 namespace {
-
-// A write to standard output that failed, with the reason.
-struct WriteFailure {
-  std::string reason;
-};
 
 bool UseColor(const picdiff::Options& options) {
   if (options.format != picdiff::Format::kText) return false;
@@ -50,17 +44,11 @@ int main(int argc, char** argv) {
                                  "\nTry 'picdiff --help' for more information.\n");
     return picdiff::kStatusTrouble;
   }
-  // The console writes standard output at once and raises an error for a failed write; it
-  // also ignores SIGPIPE, so that a closed pipe is such a failure.
+  // The console tells whether standard output is a terminal (for --color=auto); it also
+  // ignores SIGPIPE, so that a closed pipe fails the write (quietly, as picdump ends).
   platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
   picdiff::Sinks sinks;
-  sinks.out = [](std::string_view text) {
-    try {
-      platform::ConsoleWrite(text);
-    } catch (const errtrap::RunTimeError& failure) {
-      throw WriteFailure{std::string(errtrap::ErrorMessage(failure.number))};
-    }
-  };
+  sinks.out = picdump::WriteStandardOutput;
   sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
   try {
     if (options.help) {
@@ -75,13 +63,15 @@ int main(int argc, char** argv) {
     style.color = UseColor(options);
     style.yDown = options.yDown;
     return picdiff::RunComparison(options, style, sinks);
+  } catch (const picdump::OutputError& failure) {
+    // A reader of the pipe that has gone wants no more output, and no message.
+    if (!failure.brokenPipe()) {
+      platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
+    }
+    return picdiff::kStatusTrouble;
   } catch (const std::exception& failure) {
     // Out of memory, say: trouble, with what it was.
     platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
-    return picdiff::kStatusTrouble;
-  } catch (const WriteFailure& failure) {
-    platform::WriteStandardError("picdiff: write error on standard output: " + failure.reason +
-                                 "\n");
     return picdiff::kStatusTrouble;
   }
 }

@@ -212,8 +212,22 @@ TEST_F(PicdiffTest, AFailedWriteIsTrouble) {
       fixture::RunProgram("/bin/sh", {"-c", "\"$0\" OLD new >/dev/full", PicdiffPath()},
                           dir_.Path(), "", 60, fixture::ErrorStream::kApart);
   EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_EQ(r.errorOutput.rfind("picdiff: write error on standard output: ", 0), 0u)
-      << r.errorOutput;
+  EXPECT_EQ(r.errorOutput, "picdiff: write error: No space left on device\n");
+}
+
+// A reader that has gone (head, a pager quit early) wants no more output and no message.
+TEST_F(PicdiffTest, ABrokenPipeEndsQuietly) {
+  if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash on this system";
+  // More than a pipe holds, so that the write meets the closed pipe whenever the reader ends.
+  PicWriter many;
+  many.Header(3000);
+  for (int i = 0; i < 3000; ++i) many.Element(static_cast<std::int16_t>(i), 0, 3, 1);
+  many.WriteTo(dir_.File("many.pic"));
+  fixture::ProgramResult r = fixture::RunProgram(
+      "/bin/bash", {"-c", "\"$0\" many new 2>err | true; echo ${PIPESTATUS[0]}", PicdiffPath()},
+      dir_.Path(), "", 60, fixture::ErrorStream::kApart);
+  EXPECT_EQ(r.output, "2\n");
+  EXPECT_EQ(dir_.Read("err"), "");
 }
 
 TEST_F(PicdiffTest, ColoursOnlyOnATerminalWhenAuto) {
@@ -306,6 +320,17 @@ TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "1 compared (1 same, 0 different), 0 only in a, 0 only in b, 0 could not be read\n");
+
+  // Names that differ only in letter case: the first in byte order is paired.
+  dir_.Write("a/Dup.pic", OldBytes());
+  dir_.Write("a/dup.pic", NewBytes());
+  dir_.Write("b/DUP.PIC", OldBytes());
+  run = RunPicdiff({"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "Only in a: dup.pic\n"
+            "2 compared (2 same, 0 different), 1 only in a, 0 only in b, 0 could not be read\n");
+  std::filesystem::remove(dir_.File("a/dup.pic"));
 
   // A directory named like a picture file stands where a file is expected.
   std::filesystem::create_directory(dir_.File("a/broken.pic"));

@@ -15,7 +15,7 @@ constexpr std::string_view kCyan = "\33[36m";
 constexpr std::string_view kReset = "\33[m";
 
 void AppendName(std::string& out, std::string_view name) {
-  out += ShownName(name);
+  out += picdump::ShownName(name);
 }
 
 // Appends TEXT in COLOUR when the style asks for colour.
@@ -83,18 +83,6 @@ void AppendChanged(std::string& out, const Style& style, const Comparison& c, co
 }
 
 }  // namespace
-
-std::string ShownName(std::string_view name) {
-  bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ';
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '"') plain = false;
-  }
-  if (plain) return std::string(name);
-  std::string quoted;
-  picdump::AppendQuotedText(quoted, name);
-  return quoted;
-}
 
 void RenderTextComparison(const Comparison& c, const Style& style, std::string& out) {
   AppendHeader(out, style, "---", *c.oldDrawing);

@@ -8,9 +8,10 @@
 //   ~ OLDROW -> NEWROW: column C OLD -> NEW, ..., text "OLD" -> "NEW"
 //   S same, C changed, R removed, A added
 //
-// Texts are quoted as picdump quotes them; so are file names that hold a byte that is not
-// printable. With colour: file lines bold, the offset cyan, removed lines red, added lines
-// green, and in a changed line each old value red and each new value green.
+// Texts are quoted as picdump quotes them; file names are shown as picdump shows them
+// (picdump::ShownName: quoted when a byte is not printable). With colour: file lines bold, the
+// offset cyan, removed lines red, added lines green, and in a changed line each old value red and
+// each new value green.
 #pragma once
 
 #include <string>
@@ -21,11 +22,6 @@
 namespace picdiff {
 
 void RenderTextComparison(const Comparison& comparison, const Style& style, std::string& out);
-
-// NAME as the listing and the messages show it: as it stands when every byte is printable
-// ASCII, without a quotation mark and without a blank at either end; otherwise quoted as
-// picdump quotes texts, so that no byte of a name acts on the terminal that shows it.
-std::string ShownName(std::string_view name);
 
 // A directory run: the listing of each pair that differs, a line "Only in DIR: NAME" for a
 // name found on one side only, and a closing summary line.
