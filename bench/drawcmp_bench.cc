@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/pic_files.h"
+#include "bench/ratio_reporter.h"
 #include "piclib/drawing_loader.h"
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
@@ -272,86 +273,6 @@ void RowsDifferCase(benchmark::State& state) {
   state.SetComplexityN(first.count);
 }
 
-// ---- Ratios -----------------------------------------------------------------------------------
-
-// The console table as usual, and each case's time per iteration kept by name (the median
-// when the runs are repeated) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_None) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
-      if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
-      if (median) {
-        medians_[name] = Seconds(run);
-      } else {
-        samples_[name].push_back(Seconds(run));
-      }
-    }
-  }
-
-  // Prints "CASE/N / raw read = RATIO" for every case whose baseline ran too.
-  void PrintRatios() const {
-    static const std::pair<const char*, const char*> kBaselines[] = {
-        {"LoadDrawing/", "ReadDrawingBytes/"},
-        {"ReadDrawing/", "ReadDrawingBytes/"},
-        {"LoadLibraryEntry/", "ReadEntryBytes/"},
-        {"RowsDiffer/", "ReadPairBytes/"},
-    };
-    std::printf("\nratio to reading the same files with read(2) (real time):\n");
-    PrintRatios(kBaselines, "raw read");
-    static const std::pair<const char*, const char*> kLoader[] = {
-        {"ReadDrawing/", "LoadDrawing/"},
-    };
-    std::printf("\nthe reader's ReadDrawing against LoadDrawing of the same file (real time):\n");
-    PrintRatios(kLoader, "LoadDrawing");
-  }
-
- private:
-  template <std::size_t N>
-  void PrintRatios(const std::pair<const char*, const char*> (&baselines)[N],
-                   const char* baseName) const {
-    for (const auto& [casePrefix, basePrefix] : baselines) {
-      for (const std::string& name : order_) {
-        if (name.rfind(casePrefix, 0) != 0) continue;
-        const std::string baseline = basePrefix + name.substr(std::string(casePrefix).size());
-        double caseTime = 0;
-        double baseTime = 0;
-        if (!Time(name, caseTime) || !Time(baseline, baseTime) || baseTime <= 0) continue;
-        std::printf("%s / %s = %.2f\n", name.c_str(), baseName, caseTime / baseTime);
-      }
-    }
-  }
-
-  static double Seconds(const Run& run) {
-    return run.iterations == 0 ? run.real_accumulated_time
-                               : run.real_accumulated_time / static_cast<double>(run.iterations);
-  }
-
-  bool Time(const std::string& name, double& seconds) const {
-    if (auto m = medians_.find(name); m != medians_.end()) {
-      seconds = m->second;
-      return true;
-    }
-    auto s = samples_.find(name);
-    if (s == samples_.end() || s->second.empty()) return false;
-    std::vector<double> sorted = s->second;
-    std::sort(sorted.begin(), sorted.end());
-    seconds = sorted[sorted.size() / 2];
-    return true;
-  }
-
-  std::vector<std::string> order_;  // the cases in the order they ran
-  std::map<std::string, std::vector<double>> samples_;
-  std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -397,7 +318,17 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond)
       ->Complexity(benchmark::oN);
 
-  RatioReporter reporter;
+  bench::RatioReporter reporter({
+      {"ratio to reading the same files with read(2)",
+       "raw read",
+       {{"LoadDrawing/", "ReadDrawingBytes/"},
+        {"ReadDrawing/", "ReadDrawingBytes/"},
+        {"LoadLibraryEntry/", "ReadEntryBytes/"},
+        {"RowsDiffer/", "ReadPairBytes/"}}},
+      {"the reader's ReadDrawing against LoadDrawing of the same file",
+       "LoadDrawing",
+       {{"ReadDrawing/", "LoadDrawing/"}}},
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

@@ -1,12 +1,14 @@
 # Runs the CI step .ci/unprivileged (SCRIPT) as a clone in a directory of mode 700 would:
-# a copy of the file-service tests (TEST_BINARY) lies in such a directory under WORK_DIR,
-# which is also the current directory of the step. Run with cmake -P. When the step skips,
-# its reason is printed first (the test counts as skipped).
+# copies of the test binaries PLATFORM_TESTS and TOOL_TESTS and of DRAWCMP lie in such a
+# directory under WORK_DIR, which is also the current directory of the step. Run with
+# cmake -P. When the step skips, its reason is printed first (the test counts as skipped).
 file(REMOVE_RECURSE ${WORK_DIR})
 set(clone ${WORK_DIR}/clone)
-file(MAKE_DIRECTORY ${clone}/build/platform)
+file(MAKE_DIRECTORY ${clone}/build/platform ${clone}/build/tool)
 file(CHMOD ${WORK_DIR} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-file(COPY_FILE ${TEST_BINARY} ${clone}/build/platform/platform_tests)
+file(COPY_FILE ${PLATFORM_TESTS} ${clone}/build/platform/platform_tests)
+file(COPY_FILE ${TOOL_TESTS} ${clone}/build/tool/tool_tests)
+file(COPY_FILE ${DRAWCMP} ${clone}/build/tool/drawcmp)
 execute_process(COMMAND bash ${SCRIPT} build WORKING_DIRECTORY ${clone}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE ${WORK_DIR})

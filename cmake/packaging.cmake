@@ -1,6 +1,8 @@
 # Installation and the Debian package: the tools (drawcmp_tool()) in bin with their man
 # pages, the library in one archive with its public headers, a CMake package
-# (find_package(piclib) gives piclib::piclib); "cpack -G DEB" turns the same into a .deb.
+# (find_package(piclib) gives piclib::piclib) and a pkg-config file (drawcmp-piclib);
+# "cpack -G DEB" turns the same into a .deb.
+
 # Libraries go to the multiarch directory (lib/x86_64-linux-gnu on Debian) where the system
 # has one, whatever the prefix; CMAKE_INSTALL_LIBDIR chooses another.
 if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
@@ -40,7 +42,9 @@ set(PICLIB_LAYERS piclib errtrap platform)
 add_library(drawcmp_piclib STATIC)
 set_target_properties(drawcmp_piclib PROPERTIES
   OUTPUT_NAME drawcmp-piclib EXPORT_NAME piclib LINKER_LANGUAGE CXX)
-target_include_directories(drawcmp_piclib PUBLIC $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
+target_include_directories(drawcmp_piclib PUBLIC
+  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp>
+  $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
 # The headers need C++20 (std::source_location), and so do the programs that use them.
 target_compile_features(drawcmp_piclib PUBLIC cxx_std_20)
 foreach(layer IN LISTS PICLIB_LAYERS)
@@ -79,10 +83,11 @@ install(TARGETS drawcmp_piclib EXPORT piclibTargets ARCHIVE DESTINATION ${CMAKE_
 # read it, and a program linked with -flto by another release would fail on it.
 if(DRAWCMP_IPO_SUPPORTED AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_STRIP)
   install(CODE "
-    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:drawcmp_piclib>\")
+    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\")
+    string(APPEND archive \"/$<TARGET_FILE_NAME:drawcmp_piclib>\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" --enable-deterministic-archives
         --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_* --remove-section=.comment
-        --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \${archive}
+        --strip-symbol=__gnu_lto_slim --strip-symbol=__gnu_lto_v1 \"\${archive}\"
       RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR \"cannot remove the link-time bytecode from \${archive}\")
@@ -94,8 +99,6 @@ endif()
 # header makes the next build configure again).
 install(EXPORT piclibTargets NAMESPACE piclib:: DESTINATION ${PICLIB_CMAKE_DIR})
 export(EXPORT piclibTargets NAMESPACE piclib:: FILE ${PROJECT_BINARY_DIR}/piclibTargets.cmake)
-target_include_directories(drawcmp_piclib PUBLIC
-  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp>)
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   configure_file(${header} ${PROJECT_BINARY_DIR}/include/drawcmp/${header} COPYONLY)
 endforeach()
@@ -109,7 +112,8 @@ install(FILES ${PROJECT_BINARY_DIR}/piclibConfig.cmake
 
 # The pkg-config file, for builds without CMake. Its paths are relative to its own place,
 # so that it holds wherever the installation is put (cmake --install --prefix, the package).
-file(RELATIVE_PATH PICLIB_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+file(RELATIVE_PATH PICLIB_PC_PREFIX
+  ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" PICLIB_PC_PREFIX "${PICLIB_PC_PREFIX}")
 foreach(dir INCLUDEDIR LIBDIR)
   if(dir STREQUAL "INCLUDEDIR")
@@ -151,8 +155,8 @@ foreach(file IN LISTS DRAWCMP_TOOLS ITEMS changelog)
 endforeach()
 add_custom_target(drawcmp_compressed_files ALL DEPENDS ${compressed_files})
 install(FILES README.md cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-  RENAME drawcmp)
+install(FILES cmake/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME drawcmp)
 
 set(DRAWCMP_PACKAGE_MAINTAINER "drawcmp maintainers <drawcmp@example.org>"
   CACHE STRING "Maintainer named in the Debian package")
@@ -163,10 +167,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compare picture-file drawings; picture-fi
 set(CPACK_PACKAGE_DESCRIPTION "drawcmp compares two drawings stored as picture files
 (fixed 16-byte records) element by element and appends a report of the
 differing elements to ERROR.DOC. picdump shows what a picture file holds,
-record by record and row by row.
+record by record and row by row. picdiff compares drawings, or directories
+of them, for scripts: elements paired regardless of row order, a tolerance,
+a translation found by alignment, text or JSON output, exit status as cmp.
 .
-The package also holds the picture-file library piclib (static libraries,
-their headers and a CMake package) for programs of one's own.")
+The package also holds the picture-file library piclib (one static archive,
+its headers, a CMake package and a pkg-config file) for programs of one's own.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAWCMP_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
@@ -237,16 +243,18 @@ if(DRAWCMP_TESTS)
         set(name piclib_install_${mode}_${variant})
         if(variant STREQUAL "clang")
           set(compiler ${DRAWCMP_CLANGXX})
-          set(missing "clang++ is not installed")
+          set(program clang++)
+          set(family Clang)
         else()
           set(compiler ${DRAWCMP_GXX})
-          set(flags "-fno-lto")
-          set(missing "g++ is not installed")
+          set(program g++)
+          set(family GNU)
+          set(flags "-fno-lto ${native_flags}")
         endif()
-        if(DRAWCMP_SANITIZE)
-          set(skip "skipped: a sanitizer build's library links only with its own compiler")
-        elseif(NOT compiler)
-          set(skip "skipped: ${missing}")
+        if(NOT compiler)
+          set(skip "skipped: ${program} is not installed")
+        elseif(DRAWCMP_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL family)
+          set(skip "skipped: a sanitizer build's library needs its compiler's sanitizer run-time")
         endif()
       endif()
       if(mode STREQUAL "pkgconfig" AND NOT DRAWCMP_PKG_CONFIG)
@@ -262,6 +270,15 @@ if(DRAWCMP_TESTS)
     COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
       -DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/cmake/install_test
       -P ${PROJECT_SOURCE_DIR}/cmake/check_readme_example.cmake)
+
+  # The loop of README's "Scripting drawcmp" does what its comments say.
+  add_test(NAME readme_scripting_loop
+    COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+      -DSCRIPT=${PROJECT_SOURCE_DIR}/cmake/scripting_test/compare_pairs.sh
+      -DDRAWCMP=$<TARGET_FILE:drawcmp>
+      -DEXAMPLES_DIR=${PROJECT_SOURCE_DIR}/examples
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/scripting_test
+      -P ${PROJECT_SOURCE_DIR}/cmake/scripting_test.cmake)
 
   # cpack makes a Debian package that holds the programs, the library and the man pages;
   # lintian finds no error in it (it shows its warnings).

@@ -31,8 +31,8 @@ enum class Change : std::uint8_t { kSame, kRemoved, kAdded, kChanged };
 
 struct Difference {
   Change change = Change::kSame;
-  std::int32_t oldRow = 0;  // 1-based row of OLD; 0 for an added element
-  std::int32_t newRow = 0;  // 1-based row of NEW; 0 for a removed element
+  std::int32_t oldRow = 0;          // 1-based row of OLD; 0 for an added element
+  std::int32_t newRow = 0;          // 1-based row of NEW; 0 for a removed element
   std::vector<int> changedColumns;  // kChanged: columns 0 to 7 that differ, ascending
   bool textChanged = false;         // kChanged
 };
@@ -46,14 +46,29 @@ struct Counts {
 
 struct DiffResult {
   Offset offset;
-  std::vector<Difference> same;         // the same pairs (change kSame), in OLD row order
-  std::vector<Difference> differences;  // removed, added and changed, in the documented order
+  std::vector<Difference> same;  // the same pairs (change kSame), in OLD row order
+  // Removed and changed elements in OLD row order, then added elements in NEW row order.
+  std::vector<Difference> differences;
   Counts counts;
   bool identical() const { return differences.empty(); }
 };
 
-// Compares OLD with NEW under OPTIONS.
+// Compares OLD with NEW under OPTIONS. An element is a row's columns 0 to 7 and its text;
+// its coordinates are columns 0 and 1, and columns 3 and 4 for the two-point kinds (low byte
+// of the kind word 1, 2, 5, 9). Two elements are the same when their kind words, texts and
+// other columns are equal and each coordinate of OLD, moved by the offset, lies within the
+// tolerance of NEW's. With MatchMode::kRows row i pairs with row i; with kElements pairs are
+// found regardless of row order: the same pairs first (as many as there can be, order
+// kept where it can be), then pairs of the same kind word and first point, then pairs equal
+// apart from their coordinates; those are changed. With OPTIONS.align the offset is the
+// translation that makes the most same pairs (FindOffset in picdiff/align.h); else (0, 0).
 DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
                         const DiffOptions& options);
+
+// The columns 0 to 7 in which OLDROW and NEWROW differ, ascending: coordinates (of both
+// rows' kinds) when OLD's, moved by OFFSET, lies more than TOLERANCE from NEW's, other
+// columns when they are not equal.
+std::vector<int> ChangedColumns(const piclib::DrawingRow& oldRow, const piclib::DrawingRow& newRow,
+                                const Offset& offset, std::int32_t tolerance);
 
 }  // namespace picdiff

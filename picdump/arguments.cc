@@ -34,6 +34,7 @@ struct Flags {
   bool help = false;
   bool version = false;
   bool json = false;
+  bool svg = false;
   bool records = false;
   bool entry = false;
 };
@@ -47,8 +48,11 @@ struct FlagOption {
 constexpr FlagOption kFlagOptions[] = {
     {"--help", "-h", &Flags::help}, {"--version", "-V", &Flags::version},
     {"--json", "", &Flags::json},   {"--records", "", &Flags::records},
-    {"--entry", "", &Flags::entry},
+    {"--entry", "", &Flags::entry}, {"--svg", "", &Flags::svg},
 };
+
+// The one option that takes a word: the direction of y in the picture of --svg.
+constexpr std::string_view kYAxisOption = "--y-axis";
 
 // The options with a whole-number value from LOW to HIGH; all of them need --entry.
 struct NumberOption {
@@ -90,6 +94,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   options = Options{};
   Flags flags;
   std::string_view entryOnlyOption;
+  bool yAxisGiven = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -106,6 +111,22 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
       continue;
     }
     std::string_view name = arg.substr(0, arg.find('='));
+    if (name == kYAxisOption) {
+      std::string_view value;
+      if (name.size() < arg.size()) {
+        value = arg.substr(name.size() + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      if (value != "up" && value != "down") {
+        error = "option '--y-axis' needs 'up' or 'down'" +
+                (value.empty() ? std::string() : ", not " + Typed(value));
+        return false;
+      }
+      options.yDown = value == "down";
+      yAxisGiven = true;
+      continue;
+    }
     const NumberOption* option = FindNumberOption(name);
     if (option == nullptr) {
       error = "unknown option " + Typed(arg);
@@ -132,7 +153,17 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   options.help = flags.help;
   options.version = flags.version;
   options.json = flags.json;
+  options.svg = flags.svg;
   if (options.help || options.version) return true;
+
+  if (flags.svg && (flags.json || flags.records || flags.entry)) {
+    error = "--svg pictures the drawing; it cannot be combined with --json, --records or --entry";
+    return false;
+  }
+  if (yAxisGiven && !flags.svg) {
+    error = "option '--y-axis' needs --svg";
+    return false;
+  }
 
   if (flags.records && flags.entry) {
     error = "--records and --entry cannot be combined";
@@ -163,6 +194,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 
 std::string_view HelpText() {
   return R"(Usage: picdump [--json] FILE
+       picdump --svg [--y-axis=up|down] FILE
        picdump --records [--json] FILE
        picdump --entry [--mode M] [--row-count R] [--find-block N] [--json] FILE...
 Show what a picture file holds, as the picture-file library reads it.
@@ -170,6 +202,9 @@ Show what a picture file holds, as the picture-file library reads it.
 Modes:
   (none)            the drawing as LoadDrawing loads it: the header values, and rows 1
                     to the element count with columns 0 to 8 and the text
+  --svg             the drawing as an SVG picture: every element at its first point,
+                    the two-point kinds 1, 2, 5 and 9 a segment to their second point,
+                    kinds 4 and 100 their text, every other kind a small marker
   --records         the 16-byte records as the drawing loader walks them
   --entry           symbol-library entries laid into one table by LoadLibraryEntry,
                     one after the other, with the role of every row
@@ -177,6 +212,8 @@ Options:
   --mode M          load mode of --entry (default 0)
   --row-count R     last table row in use before the first entry (default 0)
   --find-block N    also show what FindChain returns for block N of each entry
+  --y-axis=DIR      --svg: 'up' (default: as drawings are drafted) or 'down' (as on a
+                    screen)
   --json            write one JSON document instead of text
   -h, --help        show this help and exit
   -V, --version     show the version and exit

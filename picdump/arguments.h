@@ -13,6 +13,8 @@ enum class DumpMode { kDrawing, kRecords, kEntry };
 struct Options {
   DumpMode mode = DumpMode::kDrawing;
   bool json = false;
+  bool svg = false;    // the drawing as an SVG picture
+  bool yDown = false;  // --svg: y grows downward (--y-axis=down)
   bool help = false;
   bool version = false;
   std::int16_t loadMode = 0;  // --entry: the load mode handed to every load

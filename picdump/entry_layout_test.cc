@@ -11,6 +11,7 @@
 #include "picdump/file_names.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_reset.h"
 
 namespace picdump {
 namespace {
@@ -249,7 +250,7 @@ TEST_F(EntryLayoutTest, AMarkerScanOfTenRecordsWritesNoOptionalCell) {
 }
 
 TEST_F(EntryLayoutTest, LeavesTheErrorTrapAlone) {
-  errtrap::Trap() = {};
+  fixture::ResetTrapState();
   dir_.Write("E.pic", "");
   EntryLayout layout;
   const std::int16_t mode = 0, rowCount = 0, block = 0;

@@ -1,6 +1,7 @@
 // FILE arguments resolved to the paths of picture files.
 #include "picdump/file_names.h"
 
+#include "errtrap/ascii.h"
 #include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/picture_format.h"
@@ -10,15 +11,6 @@
 namespace picdump {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 [[noreturn]] void Raise(std::int16_t number, std::string_view file) {
   throw piclib::ReadError(number, std::string(file), 0, std::string(errtrap::ErrorMessage(number)));
 }
@@ -26,11 +18,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string DrawingName(std::string_view file) {
-  const std::string_view extension = piclib::kPicExtension;
-  if (file.size() >= extension.size() &&
-      EqualsIgnoringCase(file.substr(file.size() - extension.size()), extension)) {
-    file.remove_suffix(extension.size());
-  }
+  if (errtrap::EndsWithIgnoringAsciiCase(file, piclib::kPicExtension))
+    file.remove_suffix(piclib::kPicExtension.size());
   return std::string(file);
 }
 

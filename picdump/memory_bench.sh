@@ -9,6 +9,12 @@
 set -eu
 [ $# -ge 1 ] || { echo "usage: $0 PICDUMP..." >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "$0: needs GNU time (/usr/bin/time)" >&2; exit 2; }
+# The runs go on in the files' directory: relative paths of the programs are made absolute.
+programs=
+for picdump in "$@"; do
+  case $picdump in /*) ;; *) picdump=$PWD/$picdump ;; esac
+  programs="$programs $picdump"
+done
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
@@ -26,7 +32,7 @@ last() { printf 'END             '; }
 printf '%-10s %-22s %12s %8s  %s\n' file mode "max RSS KB" status picdump
 for file in one many; do
   for mode in "--records" "--records --json" "" "--json"; do
-    for picdump in "$@"; do
+    for picdump in $programs; do
       # shellcheck disable=SC2086
       rss=$(cd "$dir" && /usr/bin/time -f %M "$picdump" $mode "$file" 2>&1 >/dev/null | tail -n 1)
       status=0

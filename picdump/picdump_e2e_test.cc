@@ -487,12 +487,15 @@ TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
                              .Text(0, 0, 4, 0, "AB~")
                              .Continuation("")
                              .Bytes());
+  // Found as a name, gone when it is opened: the open creates nothing.
+  std::filesystem::create_symlink("gone.pic", dir_.File("Link.pic"));
   const std::set<std::string> before = Listing(dir_.Path());
   const struct {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
       {{"D"}, "picdump: D.pic: Path/File access error\n"},
+      {{"link"}, "picdump: Link.pic: no such picture file\n"},
       {{"--records", "--json", "d"}, "picdump: D.pic: Path/File access error\n"},
       {{"--entry", "good", "D"}, "picdump: D.pic: Path/File access error\n"},
       {{"blank"}, "picdump: blank.pic: record 3: Illegal function call\n"},

@@ -10,6 +10,7 @@
 #include "piclib/record_walk.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "testing/trap_reset.h"
 
 namespace picdump {
 namespace {
@@ -185,7 +186,7 @@ TEST_F(RecordWalkTest, KeepsTheBytesAndTheHeaderOfEachRecord) {
 }
 
 TEST_F(RecordWalkTest, LeavesTheErrorTrapAlone) {
-  errtrap::Trap() = {};
+  fixture::ResetTrapState();
   dir_.Write("W.pic", PicWriter().Header(0).Bytes());
   Walk("W");
   EXPECT_FALSE(errtrap::Trap().armed);

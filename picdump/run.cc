@@ -16,6 +16,7 @@
 #include "picdump/text_output.h"
 #include "piclib/reader.h"
 #include "piclib/record_walk.h"
+#include "pictures/svg.h"
 #include "platform/error_output.h"
 
 namespace picdump {
@@ -35,9 +36,13 @@ std::string ReadProblem(const piclib::ReadError& error) {
   return text;
 }
 
-void DumpDrawing(const std::string& path, bool json, Output& out) {
+void DumpDrawing(const std::string& path, const Options& options, Output& out) {
   const piclib::Drawing drawing = piclib::ReadDrawing(path);
-  if (json) {
+  if (options.svg) {
+    pictures::PictureOptions picture;
+    picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
+    pictures::AppendDrawingSvg(out.Text(), drawing, picture);
+  } else if (options.json) {
     RenderDrawingJson(drawing, out);
   } else {
     RenderDrawingText(drawing, out);
@@ -110,7 +115,7 @@ void Dump(const Options& options, Output& out) {
     files.push_back({DrawingName(file), PictureFilePath(file)});
   switch (options.mode) {
     case DumpMode::kDrawing:
-      DumpDrawing(files.front().path, options.json, out);
+      DumpDrawing(files.front().path, options, out);
       break;
     case DumpMode::kRecords:
       DumpRecords(files.front().path, options.json, out);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace picdump_test {
 namespace {
@@ -61,7 +62,8 @@ class Reader {
           std::string key = String();
           SkipSpace();
           Expect(':');
-          value.members.emplace_back(std::move(key), Value());
+          value.names.push_back(std::move(key));
+          value.values.push_back(Value());
           SkipSpace();
           if (Peek() == ',') {
             ++pos_;
@@ -221,16 +223,16 @@ class Reader {
 
 const Json& Json::operator[](std::string_view key) const {
   if (type != Type::kObject) throw std::runtime_error("JSON: not an object");
-  for (const auto& [name, value] : members) {
-    if (name == key) return value;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == key) return values[i];
   }
   throw std::runtime_error("JSON: no member " + std::string(key));
 }
 
 bool Json::Has(std::string_view key) const {
   if (type != Type::kObject) return false;
-  for (const auto& member : members) {
-    if (member.first == key) return true;
+  for (const std::string& name : names) {
+    if (name == key) return true;
   }
   return false;
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace picdump_test {
@@ -18,7 +17,10 @@ struct Json {
   double number = 0;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // An object's members: names[i] is the name of values[i]. Two vectors rather than one of
+  // pairs, as a pair with the incomplete Json is refused by clang with libstdc++.
+  std::vector<std::string> names;
+  std::vector<Json> values;
 
   bool IsNull() const { return type == Type::kNull; }
   // Member KEY of an object; throws when this is no object or has no such member.

@@ -1,6 +1,7 @@
-// The console: written-through output with a tracked cursor column, line input (the editor
-// of line_editor.cc on a terminal, buffered line reads otherwise), the key wait, and raw
-// mode on the input terminal with its settings restored on every way out.
+// The console: written-through output with a tracked cursor column (and, on a terminal, the
+// cursor's screen line, drawn again after a stop), line input (the editor of line_editor.cc
+// in the raw mode of terminal_mode.cc on a terminal, buffered line reads otherwise) and the
+// key wait.
 #include "platform/console.h"
 
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include "errtrap/run_time_error.h"
 #include "platform/errno_map.h"
 #include "platform/line_editor.h"
+#include "platform/terminal_mode.h"
 
 namespace platform {
 namespace {
@@ -35,6 +37,9 @@ struct ConsoleState {
   bool outTerminal = false;
   int width = kDefaultWidth;
   int column = 1;
+  // While the output is a terminal: what the cursor's screen line shows, one byte per cell
+  // from column 1, to be drawn again when the program is continued after a stop.
+  std::string screenLine;
   std::string unread;  // redirected input read ahead and not yet taken, from unreadPos on
   std::size_t unreadPos = 0;
 };
@@ -43,117 +48,6 @@ ConsoleState& State() {
   static ConsoleState state;
   return state;
 }
-
-// ---- Raw mode -------------------------------------------------------------------------
-// A signal handler restores the settings, so they and the descriptor they belong to are
-// kept where it can reach them. They change only while the signals below are blocked.
-
-constexpr int kRestoringSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr std::size_t kSignalCount = sizeof kRestoringSignals / sizeof kRestoringSignals[0];
-
-termios gSavedSettings;
-volatile std::sig_atomic_t gRawFd = -1;  // the terminal in raw mode, or -1
-struct sigaction gPreviousActions[kSignalCount];
-bool gHandlerInstalled[kSignalCount] = {};
-bool gAtExitRegistered = false;
-
-// Puts the terminal back and lets the signal do what it would have done without us.
-void RestoreAndReraise(int signalNumber) {
-  int savedErrno = errno;
-  int fd = gRawFd;
-  if (fd >= 0) tcsetattr(fd, TCSANOW, &gSavedSettings);
-  gRawFd = -1;
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(signalNumber, &byDefault, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signalNumber);
-  errno = savedErrno;
-}
-
-// Blocks the restoring signals for its lifetime.
-class SignalBlock {
- public:
-  SignalBlock() {
-    sigset_t block;
-    sigemptyset(&block);
-    for (int s : kRestoringSignals) sigaddset(&block, s);
-    sigprocmask(SIG_BLOCK, &block, &previous_);
-  }
-  ~SignalBlock() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalBlock(const SignalBlock&) = delete;
-  SignalBlock& operator=(const SignalBlock&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-void LeaveRawMode() {
-  SignalBlock blocked;
-  if (gRawFd < 0) return;
-  tcsetattr(gRawFd, TCSANOW, &gSavedSettings);
-  gRawFd = -1;
-  for (std::size_t i = 0; i < kSignalCount; ++i) {
-    if (gHandlerInstalled[i]) sigaction(kRestoringSignals[i], &gPreviousActions[i], nullptr);
-    gHandlerInstalled[i] = false;
-  }
-}
-
-// Only the input side changes: output processing stays, so "\n" still starts a new line.
-bool EnterRawMode(int fd) {
-  SignalBlock blocked;
-  if (gRawFd >= 0) return false;
-  termios raw;
-  if (tcgetattr(fd, &gSavedSettings) != 0) return false;
-  raw = gSavedSettings;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  // ISTRIP would cut the bytes above 0x7F, IGNCR would swallow Enter.
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-
-  if (!gAtExitRegistered) {
-    std::atexit([] { LeaveRawMode(); });
-    gAtExitRegistered = true;
-  }
-  for (std::size_t i = 0; i < kSignalCount; ++i) {
-    struct sigaction& previous = gPreviousActions[i];
-    sigaction(kRestoringSignals[i], nullptr, &previous);
-    // A signal the program was started to ignore stays ignored.
-    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) continue;
-    struct sigaction restoring {};
-    restoring.sa_handler = RestoreAndReraise;
-    sigemptyset(&restoring.sa_mask);
-    for (int s : kRestoringSignals) sigaddset(&restoring.sa_mask, s);
-    sigaction(kRestoringSignals[i], &restoring, nullptr);
-    gHandlerInstalled[i] = true;
-  }
-  gRawFd = fd;
-  if (tcsetattr(fd, TCSANOW, &raw) != 0) {
-    LeaveRawMode();
-    return false;
-  }
-  return true;
-}
-
-// Raw mode on FD for the lifetime of the object, when the terminal allows it.
-class RawMode {
- public:
-  explicit RawMode(int fd) : active_(EnterRawMode(fd)) {}
-  ~RawMode() {
-    if (active_) LeaveRawMode();
-  }
-  RawMode(const RawMode&) = delete;
-  RawMode& operator=(const RawMode&) = delete;
-  bool Active() const { return active_; }
-
- private:
-  bool active_;
-};
 
 // ---- Ctrl-C during a redirected read --------------------------------------------------
 
@@ -287,10 +181,25 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
+// Puts C into the screen line's cell at the cursor.
+void ShowInCell(ConsoleState& s, char c) {
+  const std::size_t cell = static_cast<std::size_t>(s.column - 1);
+  if (cell < s.screenLine.size()) {
+    s.screenLine[cell] = c;
+  } else {
+    s.screenLine.resize(cell, ' ');
+    s.screenLine.push_back(c);
+  }
+}
+
 void TrackColumn(ConsoleState& s, std::string_view text) {
+  const bool shown = s.outTerminal;
   for (char c : text) {
     switch (c) {
       case '\n':
+        s.column = 1;
+        if (shown) s.screenLine.clear();
+        break;
       case '\r':
         s.column = 1;
         break;
@@ -301,9 +210,15 @@ void TrackColumn(ConsoleState& s, std::string_view text) {
         break;
       case '\t':
         s.column = std::min(s.width, (s.column - 1) / kTabStop * kTabStop + kTabStop + 1);
+        if (shown && s.screenLine.size() < static_cast<std::size_t>(s.column - 1))
+          s.screenLine.resize(static_cast<std::size_t>(s.column - 1), ' ');
         break;
       default:
-        if (++s.column > s.width) s.column = 1;
+        if (shown) ShowInCell(s, c);
+        if (++s.column > s.width) {
+          s.column = 1;
+          if (shown) s.screenLine.clear();
+        }
         break;
     }
   }
@@ -383,11 +298,25 @@ void WaitForKey() {
   tcflush(s.inFd, TCIFLUSH);
   editor::KeyReader reader{s.inFd};
   editor::Key key;
-  editor::ReadKey(reader, key);
+  for (;;) {
+    editor::ReadKey(reader, key);
+    if (key.kind != editor::KeyKind::kByte || key.byte != SuspendKey()) break;
+    SuspendProgram();
+  }
 }
 
 void RestoreTerminal() {
   LeaveRawMode();
+}
+
+void editor::RedrawScreenLine() {
+  ConsoleState& s = State();
+  if (!s.outTerminal) return;
+  // From column 1, and back to the cursor's cell: the screen line is as it was before.
+  std::string out = "\r" + s.screenLine;
+  const std::size_t cursor = static_cast<std::size_t>(s.column - 1);
+  if (s.screenLine.size() > cursor) out.append(s.screenLine.size() - cursor, '\b');
+  WriteAll(s.outFd, out);
 }
 
 }  // namespace platform

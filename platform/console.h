@@ -46,6 +46,10 @@ inline constexpr std::size_t kMaxLineLength = 255;
 // any character; Ctrl-C (SIGINT) during the read gives kBreak. Writes no line break.
 void ReadConsoleLine(std::string& line, LineEnd& end);
 
+// On a terminal, the suspend key of its settings (Ctrl-Z) stops the program during the line
+// input and the key wait, as it would without raw mode; when the program goes on, the line is
+// drawn again.
+
 // Discards keys typed ahead and waits for one key, without echo. Only for a terminal.
 void WaitForKey();
 

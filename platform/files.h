@@ -49,8 +49,13 @@ void PictureFileExists(const std::string& name, bool& exists);
 
 // The report file. OpenReportFile finds where new lines begin (the end of the file, or the
 // first 0x1A among its last 128 bytes that no line end follows) and creates a missing file.
+// A regular report is locked (an exclusive fcntl record lock) from before that search until
+// it is closed or discarded: a run whose report another run holds waits for it. Where the
+// file system keeps no locks (ENOLCK) the run goes on without one.
 // AppendReport collects text in memory. CloseReportFile writes it in one write over the mark
-// and what followed it; when that write or the close fails, the file is put back exactly as
+// and what followed it (cutting the file at the mark first when the text is shorter than
+// what it replaces, so that a kill between the two calls leaves no old bytes behind new
+// ones); when that write or the close fails, the file is put back exactly as
 // it was (length and bytes from the mark on) before the run-time error is raised. A report
 // still open when the program ends is discarded: the file keeps its earlier content. The
 // report may be a character device or FIFO (the lines are written as a stream; nothing to put

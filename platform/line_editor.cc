@@ -11,6 +11,8 @@
 //   Ctrl-U (0x15), Esc     clear the line (Esc alone: no '[' or 'O' within 50 ms)
 //   CR (0x0D), LF (0x0A)   Enter: ends the line
 //   Ctrl-C (0x03)          ends the line as a break
+//   the suspend key (Ctrl-Z, 0x1A, when the terminal's own settings have one)
+//                          stops the program as the terminal would (job control)
 //   other control bytes and escape sequences are ignored
 //
 // Bytes written (plain output only, so that any terminal shows it right):
@@ -21,6 +23,8 @@
 //   "\a" (0x07)               rings the bell: the line is full
 //   "\n"                      once before editing starts, only when fewer than two columns
 //                             are left on the screen line
+//   "\r", the screen line, "\b"s  after a stop and continue: the whole line drawn again
+//                             (by the console), the cursor back in its cell
 //
 // The editor uses the screen line from the cursor column to the column before the last one,
 // so the cursor never reaches the last column, where terminals differ on when they wrap. A
@@ -33,6 +37,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+
+#include "platform/terminal_mode.h"
 
 namespace platform::editor {
 namespace {
@@ -48,6 +54,8 @@ constexpr unsigned char kCtrlA = 0x01, kCtrlC = 0x03, kCtrlE = 0x05, kBackspace 
 // came in time or the input is gone (GONE then set).
 bool ReadByte(int fd, int timeoutMs, unsigned char& byte, bool& gone) {
   for (;;) {
+    // A continue after a stop interrupts the wait; the shell may have written over the line.
+    if (TakeContinued()) RedrawScreenLine();
     pollfd wait{fd, POLLIN, 0};
     int ready = poll(&wait, 1, timeoutMs);
     if (ready < 0 && errno == EINTR) continue;
@@ -221,6 +229,11 @@ void EditLine(int inFd, std::string& line, LineEnd& end) {
   for (;;) {
     Key key;
     ReadKey(reader, key);
+    if (key.kind == KeyKind::kByte && key.byte == SuspendKey()) {
+      // The terminal's suspend key, which raw mode keeps from the terminal: stop as it would.
+      SuspendProgram();
+      continue;
+    }
     std::string out;
     bool done = false;
     switch (key.kind) {

@@ -36,8 +36,13 @@ struct KeyReader {
 // How long the bytes after an Esc may take to arrive and still belong to its sequence.
 inline constexpr int kEscapeWaitMilliseconds = 50;
 
-// Reads one key from READER.fd (blocking for its first byte).
+// Reads one key from READER.fd (blocking for its first byte). When the program was continued
+// after a stop, the screen line is drawn again first (RedrawScreenLine).
 void ReadKey(KeyReader& reader, Key& key);
+
+// Provided by the console: writes the cursor's screen line again from column 1 and puts the
+// cursor back where it was, when the output is a terminal.
+void RedrawScreenLine();
 
 // Reads and edits one line from the terminal INFD, which must be in raw mode, starting at
 // the console's cursor column. Echo and redraw go through ConsoleWrite, so the console's

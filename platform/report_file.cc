@@ -1,5 +1,6 @@
-// The report file over a POSIX descriptor: the one report, whose new lines are kept in
-// memory until it is closed and then written at once.
+// The report file over a POSIX descriptor: the one report, held under an exclusive record
+// lock from its open to its close, whose new lines are kept in memory until it is closed and
+// then written at once.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -53,13 +54,14 @@ void PutBack(int fd, const ReportState& report) {
   WriteAll(fd, report.replaced, report.mark);
 }
 
-// Cuts the file at the mark, then writes the collected lines there. In this order a run
-// that is killed part way leaves the earlier content, less the mark and what followed it (to
-// be replaced anyway), or all of it followed by the lines: never the lines followed by old
-// bytes.
+// Writes the collected lines over the mark. Lines shorter than the mark and what followed it
+// leave old bytes behind them: the file is cut at the mark first, so that a run killed between
+// the two calls leaves the earlier content less the mark and what followed it (to be
+// replaced anyway), never the lines followed by old bytes.
 void WriteLines(const ReportState& report) {
   CheckFault(FaultOperation::kWrite, 0);
-  if (report.regular && report.mark < report.originalLength) {
+  const off_t end = report.mark + static_cast<off_t>(report.lines.size());
+  if (report.regular && end < report.originalLength) {
     const int err = TruncateTo(report.fd, report.mark);
     if (err != 0) RaiseErrno(err, FileActivity::kWrite);
   }

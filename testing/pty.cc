@@ -43,6 +43,38 @@ int ExitStatusOf(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// In the session leader: runs INCHILD in a child of its own process group, brought to the
+// foreground of the terminal as a shell brings a job, and ends with the job's exit status.
+[[noreturn]] void RunAsJob(const std::function<void(int reportFd)>& inChild, int reportFd) {
+  int gate[2];
+  if (pipe(gate) != 0) _exit(125);
+  pid_t job = fork();
+  if (job < 0) _exit(125);
+  if (job == 0) {
+    setpgid(0, 0);
+    close(gate[1]);
+    // Started once it is the foreground: a read before would stop it (SIGTTIN).
+    char go = 0;
+    while (read(gate[0], &go, 1) < 0 && errno == EINTR) {
+    }
+    close(gate[0]);
+    inChild(reportFd);
+    _exit(127);
+  }
+  close(gate[0]);
+  setpgid(job, job);
+  if (tcsetpgrp(STDOUT_FILENO, job) != 0) _exit(125);
+  char go = 1;
+  if (write(gate[1], &go, 1) != 1) _exit(125);
+  close(gate[1]);
+  if (reportFd >= 0) close(reportFd);
+  // The leader waits through the job's stops, as a shell whose user types nothing.
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  _exit(ExitStatusOf(status));
+}
+
 }  // namespace
 
 void PrintTo(const TerminalSettings& s, std::ostream* out) {
@@ -94,6 +126,7 @@ void Pty::Launch(const std::function<void(int reportFd)>& inChild, bool withRepo
     signal(SIGTERM, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    if (options_.asJob) RunAsJob(inChild, report[1]);
     inChild(report[1]);
     _exit(127);
   }
@@ -209,7 +242,40 @@ void Pty::Hangup() {
 }
 
 void Pty::Kill(int signalNumber) {
-  if (status_ < 0) kill(pid_, signalNumber);
+  if (status_ >= 0) return;
+  if (!options_.asJob) {
+    kill(pid_, signalNumber);
+    return;
+  }
+  const pid_t job = Job();
+  if (job > 1) kill(-job, signalNumber);
+}
+
+pid_t Pty::Job() const {
+  // The master side tells the foreground process group of the terminal's slave side.
+  const pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+  return group != pid_ ? group : -1;
+}
+
+bool Pty::WaitForStop(int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const pid_t job = Job();
+    std::string stat;
+    int fd = job > 1 ? open(("/proc/" + std::to_string(job) + "/stat").c_str(), O_RDONLY) : -1;
+    if (fd >= 0) {
+      char buffer[1024];
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) stat.assign(buffer, static_cast<std::size_t>(n));
+      close(fd);
+    }
+    // The state follows the command name, which is in parentheses and may hold anything.
+    const std::size_t name = stat.rfind(')');
+    if (name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'T') return true;
+    int left = MillisecondsLeft(deadline);
+    if (left == 0 || !Running()) return false;
+    Pump(std::min(left, 5));
+  }
 }
 
 int Pty::WaitExit(int timeoutMs) {

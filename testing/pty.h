@@ -32,6 +32,10 @@ struct PtyOptions {
   // When not empty, standard input is this file instead of the terminal (which stays the
   // controlling terminal and standard output and error).
   std::string stdinPath;
+  // Runs the child as a shell runs a job: in a process group of its own in the foreground of
+  // the terminal, under a session leader that waits for it and lets it be stopped (a process
+  // group that is alone in its session ignores the stop signals). Kill then signals the job.
+  bool asJob = false;
 };
 
 // One child on one pseudo-terminal. Every wait is bounded; the destructor kills a child that
@@ -65,8 +69,11 @@ class Pty {
   // Closes the terminal's master side, as when a terminal window is closed. Output is no
   // longer read; Settings() can no longer be asked.
   void Hangup();
-  // Sends SIGNALNUMBER to the child.
+  // Sends SIGNALNUMBER to the child (with PtyOptions::asJob, to the job's process group).
   void Kill(int signalNumber);
+  // With PtyOptions::asJob: waits until the job is stopped. False when that did not happen in
+  // time (from /proc, so Linux only).
+  bool WaitForStop(int timeoutMs = 5000);
   // Waits for the child to end, reading its output meanwhile. Gives its exit status, or 128 +
   // the signal that killed it; after TIMEOUTMS it is killed with SIGKILL.
   int WaitExit(int timeoutMs = 5000);
@@ -88,6 +95,8 @@ class Pty {
   void Launch(const std::function<void(int reportFd)>& inChild, bool withReport);
   // Reads what is there within TIMEOUTMS; false when nothing came.
   bool Pump(int timeoutMs);
+  // With PtyOptions::asJob: the job's process group (the terminal's foreground), or -1.
+  pid_t Job() const;
 
   PtyOptions options_;
   pid_t pid_ = -1;

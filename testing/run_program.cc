@@ -11,13 +11,64 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace fixture {
+namespace {
+
+// PROGRAM and ARGS as execv takes them; they must outlive the vector.
+std::vector<char*> ArgumentVector(const std::string& program,
+                                  const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
 
 std::string DrawcmpPath() {
   const char* path = std::getenv("DRAWCMP_BIN");
   if (path == nullptr || *path == '\0') throw std::runtime_error("DRAWCMP_BIN is not set");
   return path;
+}
+
+pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int outFd, const std::function<void()>& inChild) {
+  std::vector<char*> argv = ArgumentVector(program, args);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    if (null < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    if (outFd < 0) outFd = null;
+    // As a shell starts it: the test process may ignore SIGPIPE, and that would be inherited.
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    dup2(null, 0);
+    dup2(outFd, 1);
+    dup2(outFd, 2);
+    if (null > 2) close(null);
+    if (inChild) inChild();
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitForProgram(pid_t pid, int timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -28,10 +79,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 ||
       (apart && pipe2(err, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ArgumentVector(program, args);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");

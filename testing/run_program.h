@@ -2,6 +2,9 @@
 // input and output are redirected) and collects its output and exit status.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,18 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::string& dir, const std::string& input = "",
                          int timeoutSeconds = 30,
                          ErrorStream errorStream = ErrorStream::kWithOutput);
+
+// Starts PROGRAM with ARGS in DIR, its standard input on /dev/null and its standard output
+// and error on OUTFD (-1: /dev/null too), with SIGPIPE and SIGXFSZ as a shell leaves them.
+// INCHILD, when given, runs in the child just before the program starts (to set a resource
+// limit or close a descriptor, say). Returns the child's process id.
+pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int outFd = -1,
+                   const std::function<void()>& inChild = nullptr);
+
+// Waits up to TIMEOUTSECONDS for PID, a child of SpawnProgram; kills it after that. The exit
+// status, or 128 + the signal that ended it.
+int WaitForProgram(pid_t pid, int timeoutSeconds);
 
 // The path of the built drawcmp (from the DRAWCMP_BIN environment variable set by CTest).
 std::string DrawcmpPath();

@@ -14,6 +14,16 @@
 
 namespace fixture {
 
+std::set<std::string> TreeListing(const std::string& dir) {
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    std::string line = entry.path().string().substr(dir.size());
+    if (entry.is_regular_file()) line += " " + std::to_string(entry.file_size());
+    entries.insert(line);
+  }
+  return entries;
+}
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/drawcmp-test-XXXXXX";

@@ -1,6 +1,7 @@
 // Test-only: a fresh temporary directory per test, removed with everything in it.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace fixture {
@@ -24,6 +25,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Every entry below DIR, as its path after DIR, a regular file with its size after a blank:
+// two listings are equal when nothing below DIR was created, removed or changed in size.
+std::set<std::string> TreeListing(const std::string& dir);
 
 // Makes DIR the working directory for the lifetime of this object.
 class ScopedChdir {

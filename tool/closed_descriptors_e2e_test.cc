@@ -1,10 +1,7 @@
 // The tools started with a standard descriptor closed (`drawcmp A B >&-`, `picdump X 2>&-`):
 // a picture file opened later must not take the descriptor, or the console's output and the
 // error reports would be written over the drawing. Every picture file keeps its bytes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,30 +24,6 @@ std::string Drawing(std::int16_t count) {
   d.Header(count, '3');
   for (int i = 1; i <= count; ++i) d.Element(static_cast<std::int16_t>(i), 1, 7);
   return d.Bytes();
-}
-
-// Runs PROGRAM with ARGS in DIR with descriptor CLOSED closed and the other standard
-// descriptors on /dev/null. The exit status, or 128 + the signal that ended it.
-int RunWithClosed(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& dir, int closed) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
-    close(null);
-    close(closed);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  if (pid < 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // A drawing whose one text grows past the longest text there may be: its load fails.
@@ -93,8 +66,11 @@ TEST(ClosedDescriptorsTest, NoPictureFileTakesAClosedStandardDescriptor) {
     dir.Write("BIG.pic", big);
     dir.Write("GOOD.pic", good);
     dir.Write("LONG.pic", tooLong);
-    const int status = RunWithClosed(c.picdump ? kPicdumpPath : fixture::DrawcmpPath(), c.args,
-                                     dir.Path(), c.closed);
+    const int closed = c.closed;
+    const int status = fixture::WaitForProgram(
+        fixture::SpawnProgram(c.picdump ? kPicdumpPath : fixture::DrawcmpPath(), c.args, dir.Path(),
+                              -1, [closed] { close(closed); }),
+        30);
     EXPECT_LT(status, 128) << "ended by a signal";
     EXPECT_EQ(dir.Read("BIG.pic"), big);
     EXPECT_EQ(dir.Read("GOOD.pic"), good);

@@ -5,6 +5,7 @@
 // hold either the whole of a run's lines or none of them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -234,50 +236,8 @@ TEST(ReportFaultsTest, AFailedReportEndsInOrderAndKeepsTheEarlierContent) {
   }
 }
 
-// Starts PROGRAM with ARGS in DIR, its standard input on /dev/null and its standard output
-// and error on OUTFD (-1: /dev/null too). INCHILD, when given, runs in the child just before
-// the program starts (to set a resource limit, say).
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::string& dir, int outFd = -1,
-            const std::function<void()>& inChild = nullptr) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    if (outFd < 0) outFd = null;
-    // As a shell starts it: the test process may ignore SIGPIPE, and that would be inherited.
-    signal(SIGPIPE, SIG_DFL);
-    signal(SIGXFSZ, SIG_DFL);
-    dup2(null, 0);
-    dup2(outFd, 1);
-    dup2(outFd, 2);
-    if (null > 2) close(null);
-    if (inChild) inChild();
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits up to TIMEOUTSECONDS for PID; kills it after that. The exit status, or 128 + the
-// signal that ended it.
-int WaitFor(pid_t pid, int timeoutSeconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using fixture::SpawnProgram;
+using fixture::WaitForProgram;
 
 // A report that is a FIFO takes the run's lines as a stream: whole, when someone reads them
 // all; a reader that goes away early makes the write fail, which ends the run in order.
@@ -306,28 +266,49 @@ TEST(ReportFaultsTest, AReportFifoWithAReader) {
     ASSERT_EQ(mkfifo(dir.File("ERROR.DOC").c_str(), 0600), 0);
     const std::string fifo = dir.File("ERROR.DOC");
     const std::string copy = dir.File("copy");
+    // drawcmp opens the FIFO without waiting and finds no reader unless the reader's open
+    // has returned: the reader opens without waiting too, says so over READY, then waits
+    // for data with poll (on Linux a new reader sees no hang-up before a writer has come).
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t reader = fork();
     if (reader == 0) {
-      int in = open(fifo.c_str(), O_RDONLY);
+      close(ready[0]);
+      int in = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
       int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || out < 0 || write(ready[1], "r", 1) != 1) _exit(1);
+      close(ready[1]);
       std::size_t left = c.readLimit;
       char buffer[4096];
-      ssize_t got;
-      while (in >= 0 && out >= 0 && left > 0 &&
-             (got = read(in, buffer, std::min(sizeof buffer, left))) > 0) {
+      while (left > 0) {
+        pollfd waiting{in, POLLIN, 0};
+        if (poll(&waiting, 1, -1) < 0) {
+          if (errno == EINTR) continue;
+          _exit(1);
+        }
+        const ssize_t got = read(in, buffer, std::min(sizeof buffer, left));
+        if (got == 0) break;
+        if (got < 0) {
+          if (errno == EAGAIN || errno == EINTR) continue;
+          _exit(1);
+        }
         if (write(out, buffer, static_cast<std::size_t>(got)) != got) _exit(1);
         left -= static_cast<std::size_t>(got);
       }
       _exit(0);
     }
     ASSERT_GT(reader, 0);
+    close(ready[1]);
+    char readyByte = 0;
+    ASSERT_EQ(read(ready[0], &readyByte, 1), 1);
+    close(ready[0]);
     int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(out, 0);
-    pid_t pid = Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out);
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out);
     close(out);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitFor(pid, 20), 0);
-    EXPECT_EQ(WaitFor(reader, 20), 0);
+    EXPECT_EQ(WaitForProgram(pid, 20), 0);
+    EXPECT_EQ(WaitForProgram(reader, 20), 0);
     const std::string console = dir.Read("console");
     if (c.message == nullptr) {
       EXPECT_EQ(console, "");
@@ -365,10 +346,10 @@ TEST(ReportFaultsTest, AConsoleThatCannotBeWrittenEndsTheRunInOrder) {
       out = open("/dev/full", O_WRONLY);
     }
     ASSERT_GE(out, 0);
-    pid_t pid = Spawn(fixture::DrawcmpPath(), {"NODIR/OLD", "NEW"}, dir.Path(), out);
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"NODIR/OLD", "NEW"}, dir.Path(), out);
     close(out);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitFor(pid, 20), 0);
+    EXPECT_EQ(WaitForProgram(pid, 20), 0);
     EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
   }
 }
@@ -391,8 +372,8 @@ TEST(ReportFaultsTest, RunsStartedTogetherKeepEveryReportWholeAndInOnePiece) {
   for (int run = 0; run < kRuns; ++run) {
     const std::string name = "P" + std::to_string(run);
     ASSERT_EQ(unlink(dir.File("ERROR.DOC").c_str()) == 0 || errno == ENOENT, true);
-    pid_t pid = Spawn(fixture::DrawcmpPath(), {name + "A", name + "B"}, dir.Path());
-    ASSERT_EQ(WaitFor(pid, 60), 0);
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {name + "A", name + "B"}, dir.Path());
+    ASSERT_EQ(WaitForProgram(pid, 60), 0);
     reports.push_back(dir.Read("ERROR.DOC"));
     ASSERT_GT(reports.back().size(), 16000u);
   }
@@ -403,10 +384,10 @@ TEST(ReportFaultsTest, RunsStartedTogetherKeepEveryReportWholeAndInOnePiece) {
     std::vector<pid_t> pids;
     for (int run = 0; run < kRuns; ++run) {
       const std::string name = "P" + std::to_string(run);
-      pids.push_back(Spawn(fixture::DrawcmpPath(), {name + "A", name + "B"}, dir.Path()));
+      pids.push_back(SpawnProgram(fixture::DrawcmpPath(), {name + "A", name + "B"}, dir.Path()));
       ASSERT_GT(pids.back(), 0);
     }
-    for (pid_t pid : pids) EXPECT_EQ(WaitFor(pid, 120), 0);
+    for (pid_t pid : pids) EXPECT_EQ(WaitForProgram(pid, 120), 0);
 
     const std::string after = dir.Read("ERROR.DOC");
     ASSERT_EQ(after.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
@@ -441,11 +422,11 @@ TEST(ReportFaultsTest, AFileSizeLimitEndsTheRunInOrder) {
   int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(out, 0);
   const rlim_t limit = kEarlierReport.size() + 50;
-  pid_t pid = Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
-                    [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
+  pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
+                           [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
   close(out);
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitFor(pid, 20), 0);
+  EXPECT_EQ(WaitForProgram(pid, 20), 0);
   const std::string console = dir.Read("console");
   EXPECT_TRUE(std::regex_match(console, DefaultReport("Disk full"))) << console;
   EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
@@ -463,7 +444,9 @@ TEST(ReportFaultsTest, ADescriptorLimitNeverUndoesAWrittenReport) {
   fixture::TempDir reference;
   WritePair(reference.Path(), 60);
   EarlierReport(reference.Path());
-  ASSERT_EQ(WaitFor(Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, reference.Path()), 20), 0);
+  ASSERT_EQ(
+      WaitForProgram(SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, reference.Path()), 20),
+      0);
   const std::string complete = reference.Read("ERROR.DOC");
 
   for (const Case& c : cases) {
@@ -476,13 +459,13 @@ TEST(ReportFaultsTest, ADescriptorLimitNeverUndoesAWrittenReport) {
     ASSERT_EQ(utimensat(AT_FDCWD, dir.File("ERROR.DOC").c_str(), old, 0), 0);
     int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(out, 0);
-    pid_t pid = Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out, [&c] {
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out, [&c] {
       for (int fd = 3; fd < 1024; ++fd) close(fd);
       LimitInChild(RLIMIT_NOFILE, c.limit);
     });
     close(out);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(WaitFor(pid, 20), 0);
+    EXPECT_EQ(WaitForProgram(pid, 20), 0);
     const std::string console = dir.Read("console");
     struct stat status;
     ASSERT_EQ(stat(dir.File("ERROR.DOC").c_str(), &status), 0);
@@ -565,7 +548,7 @@ TEST(ReportFaultsTest, KilledAtRandomMoments) {
     for (int run = 0; run < 5; ++run) {
       WriteFile(dir.File("ERROR.DOC"), c.earlier);
       const Clock::time_point start = Clock::now();
-      pid_t pid = Spawn(program, {"OLD", "NEW"}, dir.Path());
+      pid_t pid = SpawnProgram(program, {"OLD", "NEW"}, dir.Path());
       ASSERT_GT(pid, 0);
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -593,7 +576,7 @@ TEST(ReportFaultsTest, KilledAtRandomMoments) {
     int whole = 0;
     for (int run = 0; run < 200; ++run) {
       WriteFile(dir.File("ERROR.DOC"), c.earlier);
-      pid_t pid = Spawn(program, {"OLD", "NEW"}, dir.Path());
+      pid_t pid = SpawnProgram(program, {"OLD", "NEW"}, dir.Path());
       ASSERT_GT(pid, 0);
       std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
       kill(pid, SIGKILL);
@@ -647,18 +630,22 @@ TEST(ReportFaultsTest, KilledWhileTheReportIsWritten) {
     fixture::TempDir dir;
     WriteKillPair(dir.Path(), c);
     WriteFile(dir.File("ERROR.DOC"), c.earlier);
-    ASSERT_EQ(WaitFor(Spawn(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path()), 20), 0);
+    ASSERT_EQ(WaitForProgram(SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path()), 20),
+              0);
     const std::string complete = dir.Read("ERROR.DOC");
     for (const Call& call : calls) {
+      // Lines as long as what they replace are written over it without a cut.
+      if (call.number == SYS_ftruncate && c.textLength > 0) continue;
       for (const char* when : {"delay_enter", "delay_exit"}) {
         SCOPED_TRACE(std::string(c.name) + ": killed at the " + when + " of " + call.name);
         WriteFile(dir.File("ERROR.DOC"), c.earlier);
         // Held for ten seconds: far longer than the test takes to see it and kill the run.
         const std::string inject = std::string("inject=") + call.name + ":" + when + "=10000000";
-        pid_t tracer = Spawn(kStrace,
-                             {"-qq", "-o", "/dev/null", "-e", "trace=" + std::string(call.name),
-                              "-e", inject, "--", fixture::DrawcmpPath(), "OLD", "NEW"},
-                             dir.Path());
+        pid_t tracer =
+            SpawnProgram(kStrace,
+                         {"-qq", "-o", "/dev/null", "-e", "trace=" + std::string(call.name), "-e",
+                          inject, "--", fixture::DrawcmpPath(), "OLD", "NEW"},
+                         dir.Path());
         ASSERT_GT(tracer, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         pid_t run = -1;
@@ -677,7 +664,7 @@ TEST(ReportFaultsTest, KilledWhileTheReportIsWritten) {
         if (run > 0) kill(run, SIGKILL);
         // The tracer would wait out the rest of the delay.
         kill(tracer, SIGKILL);
-        WaitFor(tracer, 20);
+        WaitForProgram(tracer, 20);
         EXPECT_TRUE(held) << "the run never made the call";
         const std::string report = dir.Read("ERROR.DOC");
         EXPECT_TRUE(AStateAKillMayLeave(c, report, complete))

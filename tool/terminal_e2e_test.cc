@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -145,6 +147,118 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KillCase{"AtTheAbortPrompt", "half typed", "half typed"},
                     KillCase{"AtTheKeyPrompt", "\x03", "Hit any key to return to system"}),
     [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// Every signal whose default action ends the program, sent at the prompt while the terminal
+// is in raw mode: the terminal is put back before the program dies.
+TEST(TerminalEndToEndTest, EverySignalThatEndsTheProgramRestoresTheTerminal) {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                              SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM,
+                              SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGRTMIN
+  signals.push_back(SIGRTMIN);
+  signals.push_back(SIGRTMAX);
+#endif
+  for (int signalNumber : signals) {
+    SCOPED_TRACE(std::string("signal ") + strsignal(signalNumber));
+    fixture::TempDir dir;
+    Pty pty;
+    pty.Start(fixture::DrawcmpPath(), kMissingDirectoryArgs, dir.Path());
+    pty.ReadUntil(kDialogue, kTimeoutMs);
+    ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+    pty.Kill(signalNumber);
+    // A sanitizer build reports the fault signals itself and exits with a status of its own.
+    EXPECT_NE(pty.WaitExit(kTimeoutMs), 0);
+    EXPECT_EQ(pty.Settings(), pty.InitialSettings());
+  }
+}
+
+struct StopCase {
+  const char* name;
+  std::function<void(Pty&)> stop;
+  // SIGSTOP cannot be caught: the terminal stays in raw mode until the program goes on.
+  bool restoredWhileStopped = true;
+};
+void PrintTo(const StopCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class JobControlTest : public testing::TestWithParam<StopCase> {};
+
+// Stopped at the prompt (Ctrl-Z, or a stop signal) and continued (`fg`): the terminal is as
+// it was while the program is stopped, and in raw mode again with the line redrawn after.
+TEST_P(JobControlTest, AStopRestoresTheTerminalAndTheContinueRedrawsTheLine) {
+  fixture::TempDir dir;
+  PtyOptions options;
+  options.asJob = true;
+  Pty pty(options);
+  pty.Start(fixture::DrawcmpPath(), kMissingDirectoryArgs, dir.Path());
+  pty.ReadUntil(kDialogue, kTimeoutMs);
+  ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+  pty.Send("ab");
+  pty.ReadUntil("ab", kTimeoutMs);
+  const std::string beforeStop = pty.Output();
+
+  GetParam().stop(pty);
+  ASSERT_TRUE(pty.WaitForStop(kTimeoutMs));
+  if (GetParam().restoredWhileStopped) {
+    EXPECT_EQ(pty.Settings(), pty.InitialSettings()) << "the terminal is left in raw mode";
+  }
+  pty.ReadFor(kSettleMs);
+  EXPECT_EQ(pty.Output(), beforeStop);
+
+  pty.Kill(SIGCONT);
+  const std::string redrawn = "\rEnter \"A\" to abort or \"C\" to continue:ab";
+  EXPECT_EQ(pty.ReadUntil(redrawn, kTimeoutMs), beforeStop + redrawn);
+  ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+  // The editing keys work and nothing is echoed twice: two Backspaces and "a" make the answer.
+  pty.Send(
+      "\x7f\x7f"
+      "a\r");
+  EXPECT_EQ(pty.WaitExit(kTimeoutMs), 0);
+  EXPECT_EQ(pty.Output(), beforeStop + redrawn + "\b \b\b \ba\r\n");
+  EXPECT_EQ(pty.Settings(), pty.InitialSettings());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, JobControlTest,
+    testing::Values(StopCase{"CtrlZTyped", [](Pty& pty) { pty.Send("\x1a"); }},
+                    StopCase{"SigtstpSent", [](Pty& pty) { pty.Kill(SIGTSTP); }},
+                    StopCase{"SigttinSent", [](Pty& pty) { pty.Kill(SIGTTIN); }},
+                    StopCase{"SigstopSent", [](Pty& pty) { pty.Kill(SIGSTOP); }, false}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// Ctrl-Z at the key prompt stops the program too; the key it waits for is still to come.
+TEST(TerminalEndToEndTest, CtrlZAtTheKeyPromptStopsAndTheKeyIsStillAwaited) {
+  fixture::TempDir dir;
+  PtyOptions options;
+  options.asJob = true;
+  Pty pty(options);
+  pty.Start(fixture::DrawcmpPath(), kMissingDirectoryArgs, dir.Path());
+  pty.ReadUntil(kDialogue, kTimeoutMs);
+  ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+  pty.Send("\x03");
+  const std::string untilPrompt = kDialogue + std::string("*Break*") + kKeyPrompt;
+  ASSERT_EQ(pty.ReadUntil(kKeyPrompt, kTimeoutMs), untilPrompt);
+  ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+  pty.Send("\x1a");
+  ASSERT_TRUE(pty.WaitForStop(kTimeoutMs));
+  EXPECT_EQ(pty.Settings(), pty.InitialSettings());
+  pty.Kill(SIGCONT);
+  const std::string redrawn = "\rHit any key to return to system";
+  EXPECT_EQ(pty.ReadUntil(redrawn, kTimeoutMs), untilPrompt + redrawn);
+  ASSERT_TRUE(pty.WaitForRawMode(kTimeoutMs));
+  EXPECT_TRUE(pty.Running());
+  pty.Send("k");
+  EXPECT_EQ(pty.WaitExit(kTimeoutMs), 0);
+  EXPECT_EQ(pty.Output(), untilPrompt + redrawn + "\r\n");
+  EXPECT_EQ(pty.Settings(), pty.InitialSettings());
+}
 
 TEST(TerminalEndToEndTest, ANormalRunShowsNothingAndLeavesTheTerminalAsItWas) {
   fixture::TempDir dir;

@@ -1,0 +1,305 @@
+// picdiff_bench: the comparison of picdiff against reading the same files, its growth with
+// the number of elements, and the directory mode on one job and on all processors. The
+// picture files are written into a fresh temporary directory at start. After the usual
+// table it prints each comparison's time as a ratio to the two reads of its files, the
+// exponent of the growth between the smallest and the largest drawings (1.0 is linear; N log
+// N from 1,000 to 32,767 elements gives 1.12) and the directory throughputs.
+//
+//   ReadPair/KIND/N      piclib::ReadDrawing of OLD and NEW: the baseline
+//   DiffAligned/KIND/N   DiffDrawings with --match elements --align of the two drawings read
+//   Directory/jobs:J     a directory run over 300 pairs of 500 elements (read, compare with
+//                        --align, render text), on J jobs
+//
+// KIND "mixed": lines, boxes, circles and texts; NEW is OLD moved by (+37, -12), its rows
+// rotated by a third, one element in a hundred changed, one removed and one inserted.
+// KIND "lines" and "circles": every element a line (or a circle of radius 5) of the same
+// columns apart from its coordinates, moved, rotated, and one in a hundred moved further. In
+// "circles" every pair of elements proposes an offset (a line's second point must agree too):
+// the worst case of the offset search.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "picdiff/diff.h"
+#include "picdiff/run.h"
+#include "piclib/reader.h"
+#include "testing/pic_writer.h"
+
+namespace {
+
+const std::vector<int> kSizes = {1000, 2000, 4000, 8000, 16000, 32767};
+constexpr int kDirectoryPairs = 300;
+constexpr int kDirectoryElements = 500;
+const std::vector<std::string> kKinds = {"mixed", "lines", "circles"};  // as Kind
+
+struct Element {
+  std::int16_t w[8] = {};
+  std::string text;  // kind 4 only, at most 8 bytes
+};
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint32_t Next() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(state_ >> 33);
+  }
+  std::int16_t Coordinate() { return static_cast<std::int16_t>(Next() % 60001) - 30000; }
+
+ private:
+  std::uint64_t state_;
+};
+
+enum class Kind { kMixed, kLines, kCircles };
+
+Element MakeElement(Random& r, Kind what, int i) {
+  Element e;
+  e.w[0] = r.Coordinate();
+  e.w[1] = r.Coordinate();
+  const int kind = what == Kind::kLines     ? 1
+                   : what == Kind::kCircles ? 3
+                                            : (i % 4 == 0   ? 1
+                                               : i % 4 == 1 ? 2
+                                               : i % 4 == 2 ? 3
+                                                            : 4);
+  e.w[2] = static_cast<std::int16_t>(kind);
+  if (kind == 1 || kind == 2) {
+    e.w[3] = r.Coordinate();
+    e.w[4] = r.Coordinate();
+  } else if (kind == 3) {
+    e.w[3] = static_cast<std::int16_t>(what == Kind::kCircles ? 5 : 1 + r.Next() % 50);
+  } else {
+    e.w[3] = 12;
+    e.text = "T" + std::to_string(r.Next() % 1000);
+  }
+  return e;
+}
+
+Element Moved(Element e, int dx, int dy) {
+  e.w[0] = static_cast<std::int16_t>(e.w[0] + dx);
+  e.w[1] = static_cast<std::int16_t>(e.w[1] + dy);
+  if (e.w[2] == 1 || e.w[2] == 2) {
+    e.w[3] = static_cast<std::int16_t>(e.w[3] + dx);
+    e.w[4] = static_cast<std::int16_t>(e.w[4] + dy);
+  }
+  return e;
+}
+
+std::string Bytes(const std::vector<Element>& elements) {
+  fixture::PicWriter writer;
+  writer.Header(static_cast<std::int16_t>(elements.size()), '3');
+  for (const Element& e : elements) {
+    if (e.w[2] == 4) {
+      writer.Text(e.w[0], e.w[1], e.w[2], e.w[3], e.text);
+    } else {
+      writer.Element(e.w[0], e.w[1], e.w[2], e.w[3], e.w[4], e.w[5], e.w[6], e.w[7]);
+    }
+  }
+  return writer.Bytes();
+}
+
+// OLD and NEW of a pair of KIND with N elements each (as near as the changes allow).
+void MakePair(int n, Kind kind, std::uint64_t seed, std::string& oldBytes, std::string& newBytes) {
+  Random r(seed);
+  std::vector<Element> olds, news;
+  for (int i = 0; i < n; ++i) olds.push_back(MakeElement(r, kind, i));
+  for (int i = 0; i < n; ++i) {
+    if (i % 100 == 50) continue;  // removed
+    Element e = Moved(olds[i], 37, -12);
+    if (i % 100 == 10) {
+      if (kind != Kind::kMixed) {
+        e = Moved(e, 5, 5);
+      } else if (e.w[2] == 4) {
+        e.text += "X";
+      } else {
+        e.w[5] = 1;
+      }
+    }
+    news.push_back(e);
+    if (i % 100 == 70 && static_cast<int>(news.size()) < 32767) {
+      news.push_back(MakeElement(r, kind, i));  // inserted
+    }
+  }
+  std::rotate(news.begin(), news.begin() + static_cast<std::ptrdiff_t>(news.size() / 3),
+              news.end());
+  oldBytes = Bytes(olds);
+  newBytes = Bytes(news);
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  fixture::PicWriter writer;
+  writer.Raw(bytes);
+  writer.WriteTo(path);
+}
+
+std::string gDirectory;
+
+std::string PairPath(const std::string& kind, int n, bool second) {
+  return gDirectory + "/" + kind + std::to_string(n) + (second ? "b" : "a") + ".pic";
+}
+
+void MakeFixtures() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/picdiff-bench-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("picdiff_bench: temporary directory");
+    std::exit(1);
+  }
+  gDirectory = pattern;
+  std::string a, b;
+  for (int n : kSizes) {
+    for (std::size_t k = 0; k < kKinds.size(); ++k) {
+      MakePair(n, static_cast<Kind>(k), static_cast<std::uint64_t>(n) * 3 + k, a, b);
+      Write(PairPath(kKinds[k], n, false), a);
+      Write(PairPath(kKinds[k], n, true), b);
+    }
+  }
+  std::filesystem::create_directory(gDirectory + "/old");
+  std::filesystem::create_directory(gDirectory + "/new");
+  for (int p = 0; p < kDirectoryPairs; ++p) {
+    MakePair(kDirectoryElements, static_cast<Kind>(p % 3), 1000 + static_cast<std::uint64_t>(p), a,
+             b);
+    const std::string name = "/d" + std::to_string(p) + ".pic";
+    Write(gDirectory + "/old" + name, a);
+    Write(gDirectory + "/new" + name, p % 3 == 0 ? a : b);
+  }
+}
+
+void ReadPair(benchmark::State& state, const std::string& kind) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    piclib::Drawing oldDrawing = piclib::ReadDrawing(PairPath(kind, n, false));
+    piclib::Drawing newDrawing = piclib::ReadDrawing(PairPath(kind, n, true));
+    benchmark::DoNotOptimize(oldDrawing.rows.data());
+    benchmark::DoNotOptimize(newDrawing.rows.data());
+  }
+  state.SetComplexityN(n);
+}
+
+void DiffAligned(benchmark::State& state, const std::string& kind) {
+  const int n = static_cast<int>(state.range(0));
+  const piclib::Drawing oldDrawing = piclib::ReadDrawing(PairPath(kind, n, false));
+  const piclib::Drawing newDrawing = piclib::ReadDrawing(PairPath(kind, n, true));
+  const picdiff::DiffOptions options{picdiff::MatchMode::kElements, 0, true};
+  picdiff::DiffResult result;
+  for (auto _ : state) {
+    result = picdiff::DiffDrawings(oldDrawing, newDrawing, options);
+    benchmark::DoNotOptimize(result.differences.data());
+  }
+  if (result.offset.x != 37 || result.offset.y != -12) {
+    state.SkipWithError("the offset was not found");
+  }
+  state.counters["same"] = static_cast<double>(result.counts.same);
+  state.SetComplexityN(n);
+}
+
+void Directory(benchmark::State& state) {
+  picdiff::Options options;
+  options.oldName = gDirectory + "/old";
+  options.newName = gDirectory + "/new";
+  options.diff.align = true;
+  options.jobs = static_cast<int>(state.range(0));
+  std::size_t written = 0;
+  picdiff::Sinks sinks;
+  sinks.out = [&](std::string_view text) { written += text.size(); };
+  sinks.err = [](std::string_view) {};
+  for (auto _ : state) {
+    if (picdiff::RunComparison(options, picdiff::Style{}, sinks) != picdiff::kStatusDifferent) {
+      state.SkipWithError("the directory run did not find its differences");
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kDirectoryPairs);
+  state.counters["bytes out"] = static_cast<double>(written) / state.iterations();
+}
+
+// The console table, and each case's real time per iteration kept by name.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      seconds_[run.run_name.str()] = run.real_accumulated_time / run.iterations;
+    }
+  }
+  double Seconds(const std::string& name) const {
+    auto it = seconds_.find(name);
+    return it == seconds_.end() ? 0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+void PrintSummary(const Collector& c, int processors) {
+  for (const std::string& kind : kKinds) {
+    std::printf("\n%s: DiffAligned / ReadPair of the same files (real time):\n", kind.c_str());
+    for (int n : kSizes) {
+      const std::string suffix = "/" + kind + "/" + std::to_string(n);
+      const double diff = c.Seconds("DiffAligned" + suffix);
+      const double read = c.Seconds("ReadPair" + suffix);
+      if (diff > 0 && read > 0) std::printf("  N = %5d: %.2f\n", n, diff / read);
+    }
+    const std::string first =
+        std::string("DiffAligned/") + kind + "/" + std::to_string(kSizes.front());
+    const std::string last =
+        std::string("DiffAligned/") + kind + "/" + std::to_string(kSizes.back());
+    const double t1 = c.Seconds(first), t2 = c.Seconds(last);
+    if (t1 > 0 && t2 > 0) {
+      const double n1 = kSizes.front(), n2 = kSizes.back();
+      std::printf("  growth exponent from N = %d to %d: %.2f (N log N: %.2f, N^2: 2.00)\n",
+                  kSizes.front(), kSizes.back(), std::log(t2 / t1) / std::log(n2 / n1),
+                  std::log(n2 * std::log2(n2) / (n1 * std::log2(n1))) / std::log(n2 / n1));
+    }
+  }
+  const double one = c.Seconds("Directory/jobs:1");
+  const double all = c.Seconds("Directory/jobs:" + std::to_string(processors));
+  if (one > 0 && all > 0) {
+    std::printf(
+        "\ndirectory run, %d pairs: %.0f pairs/s on 1 job, %.0f pairs/s on %d jobs "
+        "(%.2f times)\n",
+        kDirectoryPairs, kDirectoryPairs / one, kDirectoryPairs / all, processors, one / all);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MakeFixtures();
+  for (const std::string& kind : kKinds) {
+    auto* read = benchmark::RegisterBenchmark(("ReadPair/" + kind).c_str(), ReadPair, kind);
+    auto* diff = benchmark::RegisterBenchmark(("DiffAligned/" + kind).c_str(), DiffAligned, kind);
+    for (int n : kSizes) {
+      read->Arg(n);
+      diff->Arg(n);
+    }
+    read->Unit(benchmark::kMillisecond);
+    diff->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+  }
+  const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  benchmark::RegisterBenchmark("Directory", Directory)
+      ->ArgName("jobs")
+      ->Arg(1)
+      ->Arg(processors)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  PrintSummary(collector, processors);
+  std::error_code ignored;
+  std::filesystem::remove_all(gDirectory, ignored);
+  return 0;
+}

@@ -1,0 +1,103 @@
+#include "picdiff/diff.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "picdiff/align.h"
+#include "picdiff/elements.h"
+#include "picdiff/pairing.h"
+
+namespace picdiff {
+namespace {
+
+Difference ChangedPair(const piclib::DrawingRow& oldRow, const piclib::DrawingRow& newRow,
+                       std::int32_t oldIndex, std::int32_t newIndex, const Offset& offset,
+                       std::int32_t tolerance) {
+  Difference d;
+  d.change = Change::kChanged;
+  d.oldRow = oldIndex + 1;
+  d.newRow = newIndex + 1;
+  d.changedColumns = ChangedColumns(oldRow, newRow, offset, tolerance);
+  d.textChanged = oldRow.text != newRow.text;
+  return d;
+}
+
+Pairing PairRows(const IndexedDrawings& indexed, const Offset& offset, std::int32_t tolerance) {
+  Pairing pairing = EmptyPairing(indexed);
+  const std::size_t rows = std::min(indexed.oldElements.size(), indexed.newElements.size());
+  for (std::size_t i = 0; i < rows; ++i) {
+    pairing.newOfOld[i] = pairing.oldOfNew[i] = static_cast<std::int32_t>(i);
+    pairing.same[i] =
+        SameElement(indexed.oldElements[i], offset, indexed.newElements[i], tolerance);
+  }
+  return pairing;
+}
+
+}  // namespace
+
+std::vector<int> ChangedColumns(const piclib::DrawingRow& oldRow, const piclib::DrawingRow& newRow,
+                                const Offset& offset, std::int32_t tolerance) {
+  std::vector<int> columns;
+  for (int c = 0; c < 8; ++c) {
+    const std::int64_t o = oldRow.columns[c];
+    const std::int64_t n = newRow.columns[c];
+    bool differs = o != n;
+    if (IsCoordinateColumn(c, oldRow.columns[2], newRow.columns[2])) {
+      const std::int64_t shift = (c == 0 || c == 3) ? offset.x : offset.y;
+      differs = std::abs(o + shift - n) > tolerance;
+    }
+    if (differs) columns.push_back(c);
+  }
+  return columns;
+}
+
+DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                        const DiffOptions& options) {
+  const IndexedDrawings indexed = IndexElements(oldDrawing, newDrawing);
+  DiffResult result;
+  if (options.align) result.offset = FindOffset(indexed, options.match, options.tolerance);
+
+  Pairing pairing;
+  if (options.match == MatchMode::kRows) {
+    pairing = PairRows(indexed, result.offset, options.tolerance);
+  } else {
+    pairing = EmptyPairing(indexed);
+    PairSameElements(indexed, result.offset, options.tolerance, true, pairing);
+    PairChangedElements(indexed, result.offset, options.tolerance, pairing);
+  }
+
+  for (std::size_t i = 0; i < pairing.newOfOld.size(); ++i) {
+    const std::int32_t oldIndex = static_cast<std::int32_t>(i);
+    const std::int32_t newIndex = pairing.newOfOld[i];
+    if (newIndex < 0) {
+      Difference d;
+      d.change = Change::kRemoved;
+      d.oldRow = oldIndex + 1;
+      result.differences.push_back(std::move(d));
+      ++result.counts.removed;
+    } else if (pairing.same[i]) {
+      Difference d;
+      d.change = Change::kSame;
+      d.oldRow = oldIndex + 1;
+      d.newRow = newIndex + 1;
+      result.same.push_back(std::move(d));
+      ++result.counts.same;
+    } else {
+      result.differences.push_back(ChangedPair(oldDrawing.rows[i], newDrawing.rows[newIndex],
+                                               oldIndex, newIndex, result.offset,
+                                               options.tolerance));
+      ++result.counts.changed;
+    }
+  }
+  for (std::size_t j = 0; j < pairing.oldOfNew.size(); ++j) {
+    if (pairing.oldOfNew[j] >= 0) continue;
+    Difference d;
+    d.change = Change::kAdded;
+    d.newRow = static_cast<std::int32_t>(j) + 1;
+    result.differences.push_back(std::move(d));
+    ++result.counts.added;
+  }
+  return result;
+}
+
+}  // namespace picdiff

@@ -1,0 +1,122 @@
+// The JSON format: the exact document of a small comparison and of a directory run, and
+// texts read back byte for byte.
+#include "picdiff/json_format.h"
+
+#include <gtest/gtest.h>
+
+#include "picdiff/test_drawings.h"
+#include "picdump/test_json.h"
+
+namespace picdiff {
+namespace {
+
+using picdiff_test::Circle;
+using picdiff_test::Label;
+using picdiff_test::Line;
+using picdiff_test::MakeDrawing;
+
+struct Compared {
+  piclib::Drawing oldDrawing, newDrawing;
+  Comparison comparison;
+  Compared(piclib::Drawing o, piclib::Drawing n, const DiffOptions& options)
+      : oldDrawing(std::move(o)), newDrawing(std::move(n)) {
+    comparison.oldDrawing = &oldDrawing;
+    comparison.newDrawing = &newDrawing;
+    comparison.options = options;
+    comparison.result = DiffDrawings(oldDrawing, newDrawing, options);
+  }
+};
+
+TEST(JsonFormatTest, WritesTheDocumentOfOneComparison) {
+  Compared c(
+      MakeDrawing({Line(0, 0, 100, 0), Circle(50, 25, 10), Circle(-5, 7, 2)}, "OLD.pic"),
+      MakeDrawing({Line(37, -12, 137, -12), Circle(87, 13, 12), Label(0, 0, "N\"\\")}, "NEW.pic"),
+      DiffOptions{MatchMode::kElements, 0, true});
+  std::string out;
+  RenderJsonComparison(c.comparison, out);
+  EXPECT_EQ(
+      out,
+      "{\n"
+      "  \"old\": {\"file\": \"OLD.pic\", \"elements\": 3},\n"
+      "  \"new\": {\"file\": \"NEW.pic\", \"elements\": 3},\n"
+      "  \"match\": \"elements\",\n"
+      "  \"tolerance\": 0,\n"
+      "  \"align\": true,\n"
+      "  \"offset\": {\"x\": 37, \"y\": -12},\n"
+      "  \"differences\": [\n"
+      "    {\"change\": \"changed\", \"old\": {\"row\": 2, \"columns\": [50, 25, 3, 10, 0, 0, "
+      "0, 0], \"text\": \"\"}, \"new\": {\"row\": 2, \"columns\": [87, 13, 3, 12, 0, 0, 0, "
+      "0], \"text\": \"\"}, \"changedColumns\": [3], \"textChanged\": false},\n"
+      "    {\"change\": \"removed\", \"old\": {\"row\": 3, \"columns\": [-5, 7, 3, 2, 0, 0, "
+      "0, 0], \"text\": \"\"}, \"new\": null},\n"
+      "    {\"change\": \"added\", \"old\": null, \"new\": {\"row\": 3, \"columns\": [0, 0, "
+      "4, 0, 0, 0, 0, 0], \"text\": \"N\\\"\\\\\"}}\n"
+      "  ],\n"
+      "  \"counts\": {\"same\": 1, \"changed\": 1, \"removed\": 1, \"added\": 1}\n"
+      "}\n");
+}
+
+TEST(JsonFormatTest, TextsComeBackByteForByte) {
+  const std::string text("\x01\x7F\x80\xFF \"\\", 7);
+  Compared c(MakeDrawing({}, "o\xE9.pic"), MakeDrawing({Label(1, 1, text)}, "n.pic"),
+             DiffOptions{});
+  std::string out;
+  RenderJsonComparison(c.comparison, out);
+  const picdump_test::Json document = picdump_test::ParseJson(out);
+  EXPECT_EQ(document["old"]["file"].Text(), "o\xE9.pic");
+  EXPECT_EQ(document["differences"][0]["new"]["text"].Text(), text);
+  EXPECT_TRUE(document["differences"][0]["old"].IsNull());
+  EXPECT_EQ(document["differences"].Size(), 1u);
+  EXPECT_FALSE(document["differences"][0].Has("changedColumns"));
+}
+
+TEST(JsonFormatTest, WritesOneDocumentForADirectoryRun) {
+  Compared same(MakeDrawing({Circle(1, 1, 1)}, "a/x.pic"),
+                MakeDrawing({Circle(1, 1, 1)}, "b/x.pic"), DiffOptions{MatchMode::kRows, 2, false});
+  RunStart start{"a", "b", true, DiffOptions{MatchMode::kRows, 2, false}};
+  std::string out;
+  RenderJsonRunStart(start, out);
+  RunEntry entry{"x.pic", EntryStatus::kSame, "", "", &same.comparison};
+  RenderJsonRunEntry(entry, true, out);
+  RenderJsonRunEntry(RunEntry{"y.pic", EntryStatus::kOnlyInNew, "b/y.pic", "", nullptr}, false,
+                     out);
+  RenderJsonRunEntry(
+      RunEntry{"z.pic", EntryStatus::kError, "a/z.pic", "a/z.pic: File not found", nullptr}, false,
+      out);
+  RenderJsonRunEnd(RunSummary{1, 0, 0, 1, 1, {}}, out);
+  EXPECT_EQ(out,
+            "{\n"
+            "  \"old\": \"a\",\n"
+            "  \"new\": \"b\",\n"
+            "  \"recursive\": true,\n"
+            "  \"match\": \"rows\",\n"
+            "  \"tolerance\": 2,\n"
+            "  \"align\": false,\n"
+            "  \"entries\": [\n"
+            "    {\"name\": \"x.pic\", \"status\": \"same\", \"comparison\": {\n"
+            "      \"old\": {\"file\": \"a/x.pic\", \"elements\": 1},\n"
+            "      \"new\": {\"file\": \"b/x.pic\", \"elements\": 1},\n"
+            "      \"match\": \"rows\",\n"
+            "      \"tolerance\": 2,\n"
+            "      \"align\": false,\n"
+            "      \"offset\": {\"x\": 0, \"y\": 0},\n"
+            "      \"differences\": [],\n"
+            "      \"counts\": {\"same\": 1, \"changed\": 0, \"removed\": 0, \"added\": 0}\n"
+            "    }},\n"
+            "    {\"name\": \"y.pic\", \"status\": \"onlyInNew\", \"file\": \"b/y.pic\"},\n"
+            "    {\"name\": \"z.pic\", \"status\": \"error\", \"file\": \"a/z.pic\", \"message\": "
+            "\"a/z.pic: File not found\"}\n"
+            "  ],\n"
+            "  \"summary\": {\"same\": 1, \"different\": 0, \"onlyInOld\": 0, \"onlyInNew\": 1, "
+            "\"errors\": 1}\n"
+            "}\n");
+  EXPECT_NO_THROW(picdump_test::ParseJson(out));
+
+  out.clear();
+  RenderJsonRunStart(start, out);
+  RenderJsonRunEnd(RunSummary{}, out);
+  EXPECT_EQ(picdump_test::ParseJson(out)["entries"].Size(), 0u);
+}
+
+}  // namespace
+}  // namespace picdiff

@@ -1,0 +1,77 @@
+// picdiff: compares two drawings, or the picture files of two directories, for scripts and
+// CI jobs. Exit status 0 when they are the same, 1 when they differ, 2 on trouble (a file
+// that could not be read, a failed write, bad usage). It never creates, changes or locks a
+// file and never prompts.
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picdiff/arguments.h"
+#include "picdiff/run.h"
+#include "picdump/output.h"
+#include "platform/console.h"
+#include "platform/error_output.h"
+#include "platform/program_start.h"
+
+namespace {
+
+bool UseColor(const picdiff::Options& options) {
+  if (options.format != picdiff::Format::kText) return false;
+  switch (options.color) {
+    case picdiff::ColorWhen::kAlways:
+      return true;
+    case picdiff::ColorWhen::kNever:
+      return false;
+    case picdiff::ColorWhen::kAuto:
+      break;
+  }
+  const char* term = std::getenv("TERM");
+  return platform::ConsoleOutputIsTerminal() &&
+         !(term != nullptr && std::string_view(term) == "dumb");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::StartProgram();
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  picdiff::Options options;
+  std::string error;
+  if (!picdiff::ParseArguments(args, options, error)) {
+    platform::WriteStandardError("picdiff: " + error +
+                                 "\nTry 'picdiff --help' for more information.\n");
+    return picdiff::kStatusTrouble;
+  }
+  // The console tells whether standard output is a terminal (for --color=auto); it also
+  // ignores SIGPIPE, so that a closed pipe fails the write (quietly, as picdump ends).
+  platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
+  picdiff::Sinks sinks;
+  sinks.out = picdump::WriteStandardOutput;
+  sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
+  try {
+    if (options.help) {
+      sinks.out(picdiff::HelpText());
+      return picdiff::kStatusSame;
+    }
+    if (options.version) {
+      sinks.out(picdiff::VersionText());
+      return picdiff::kStatusSame;
+    }
+    picdiff::Style style;
+    style.color = UseColor(options);
+    style.yDown = options.yDown;
+    return picdiff::RunComparison(options, style, sinks);
+  } catch (const picdump::OutputError& failure) {
+    // A reader of the pipe that has gone wants no more output, and no message.
+    if (!failure.brokenPipe()) {
+      platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
+    }
+    return picdiff::kStatusTrouble;
+  } catch (const std::exception& failure) {
+    // Out of memory, say: trouble, with what it was.
+    platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
+    return picdiff::kStatusTrouble;
+  }
+}

@@ -1,0 +1,403 @@
+// End-to-end tests of the built picdiff on fixture files: the exact output of both formats,
+// exit statuses, the name rules, files that cannot be read (nothing created), write
+// failures, colour on a terminal, and directory runs whose output is the same for any -j.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "picdump/test_json.h"
+#include "testing/pic_writer.h"
+#include "testing/pty.h"
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
+
+namespace picdiff {
+namespace {
+
+using fixture::PicWriter;
+using fixture::TempDir;
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string PicdiffPath() {
+  const char* path = std::getenv("PICDIFF_BIN");
+  if (path == nullptr || *path == '\0') throw std::runtime_error("PICDIFF_BIN is not set");
+  return path;
+}
+
+Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir) {
+  fixture::ProgramResult r =
+      fixture::RunProgram(PicdiffPath(), args, dir, "", 60, fixture::ErrorStream::kApart);
+  return Outcome{r.output, r.errorOutput, r.exitStatus};
+}
+
+// A drawing of a line, a circle, a continued text and a kind-100 element (format version 2:
+// column 5 is column 3 less 1), and the same moved
+// by (+37, -12) with an element inserted at row 1 and the circle's radius changed.
+std::string OldBytes() {
+  return PicWriter()
+      .Header(4)
+      .Element(0, 0, 1, 100, 0)
+      .Element(50, 25, 3, 10)
+      .Text(10, 60, 4, 12, "PUMP ~")
+      .Continuation("HOUSE")
+      .Text(300, 250, 100, 322, "V1")
+      .Bytes();
+}
+std::string NewBytes() {
+  return PicWriter()
+      .Header(5)
+      .Text(0, 0, 4, 12, "NEW")
+      .Element(37, -12, 1, 137, -12)
+      .Element(87, 13, 3, 12)
+      .Text(47, 48, 4, 12, "PUMP ~")
+      .Continuation("HOUSE")
+      .Text(337, 238, 100, 322, "V1")
+      .Bytes();
+}
+
+class PicdiffTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("OLD.pic", OldBytes());
+    dir_.Write("new.PIC", NewBytes());
+  }
+  TempDir dir_;
+};
+
+TEST_F(PicdiffTest, WritesTheTextListing) {
+  Outcome run = RunPicdiff({"--align", "OLD.pic", "new.PIC"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "--- OLD.pic (4 elements)\n"
+            "+++ new.PIC (5 elements)\n"
+            "offset +37 -12\n"
+            "~ 2 -> 3: column 3 10 -> 12\n"
+            "+ 1: 0 0 4 12 0 0 0 0 \"NEW\"\n"
+            "3 same, 1 changed, 0 removed, 1 added\n");
+
+  run = RunPicdiff({"--match=rows", "OLD.pic", "new.PIC"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "--- OLD.pic (4 elements)\n"
+            "+++ new.PIC (5 elements)\n"
+            "~ 1 -> 1: column 2 1 -> 4, column 3 100 -> 12, text \"\" -> \"NEW\"\n"
+            "~ 2 -> 2: column 0 50 -> 37, column 1 25 -> -12, column 2 3 -> 1, column 3 10 -> "
+            "137, column 4 0 -> -12\n"
+            "~ 3 -> 3: column 0 10 -> 87, column 1 60 -> 13, column 2 4 -> 3, text "
+            "\"HOUSEPUMP\\x20\" -> \"\"\n"
+            "~ 4 -> 4: column 0 300 -> 47, column 1 250 -> 48, column 2 100 -> 4, column 3 322 -> "
+            "12, column 5 321 -> 0, text \"V1\" -> \"HOUSEPUMP\\x20\"\n"
+            "+ 5: 337 238 100 322 0 321 0 0 \"V1\"\n"
+            "0 same, 4 changed, 0 removed, 1 added\n");
+}
+
+TEST_F(PicdiffTest, WritesTheJsonDocument) {
+  Outcome run = RunPicdiff({"--align", "--format=json", "old", "NEW"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(
+      run.out,
+      "{\n"
+      "  \"old\": {\"file\": \"OLD.pic\", \"elements\": 4},\n"
+      "  \"new\": {\"file\": \"new.PIC\", \"elements\": 5},\n"
+      "  \"match\": \"elements\",\n"
+      "  \"tolerance\": 0,\n"
+      "  \"align\": true,\n"
+      "  \"offset\": {\"x\": 37, \"y\": -12},\n"
+      "  \"differences\": [\n"
+      "    {\"change\": \"changed\", \"old\": {\"row\": 2, \"columns\": [50, 25, 3, 10, 0, 0, "
+      "0, 0], \"text\": \"\"}, \"new\": {\"row\": 3, \"columns\": [87, 13, 3, 12, 0, 0, 0, "
+      "0], \"text\": \"\"}, \"changedColumns\": [3], \"textChanged\": false},\n"
+      "    {\"change\": \"added\", \"old\": null, \"new\": {\"row\": 1, \"columns\": [0, 0, "
+      "4, 12, 0, 0, 0, 0], \"text\": \"NEW\"}}\n"
+      "  ],\n"
+      "  \"counts\": {\"same\": 3, \"changed\": 1, \"removed\": 0, \"added\": 1}\n"
+      "}\n");
+}
+
+TEST_F(PicdiffTest, StatusFollowsCmp) {
+  dir_.Write("copy.pic", OldBytes());
+  PicWriter moved;
+  moved.Header(4)
+      .Element(37, -12, 1, 137, -12)
+      .Element(87, 13, 3, 10)
+      .Text(47, 48, 4, 12, "PUMP ~")
+      .Continuation("HOUSE")
+      .Text(337, 238, 100, 322, "V1");
+  moved.WriteTo(dir_.File("moved.pic"));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool quietOutput;
+  };
+  const Case cases[] = {
+      {{"OLD", "copy"}, 0, false},
+      {{"-q", "OLD", "copy"}, 0, true},
+      {{"-q", "OLD", "new"}, 1, true},
+      {{"OLD", "moved"}, 1, false},
+      // Only the offset differs: the same drawing, and the offset still reported.
+      {{"--align", "OLD", "moved"}, 0, false},
+      {{"--align", "--match=rows", "OLD", "moved"}, 0, false},
+      {{"--quiet", "--align", "OLD", "moved"}, 0, true},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunPicdiff(c.args, dir_.Path());
+    EXPECT_EQ(run.status, c.status) << c.args[c.args.size() - 1];
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.empty(), c.quietOutput) << run.out;
+  }
+  EXPECT_EQ(RunPicdiff({"--align", "OLD", "moved"}, dir_.Path()).out,
+            "--- OLD.pic (4 elements)\n"
+            "+++ moved.pic (4 elements)\n"
+            "offset +37 -12\n"
+            "4 same, 0 changed, 0 removed, 0 added\n");
+}
+
+TEST_F(PicdiffTest, AFileThatCannotBeReadIsTroubleAndNothingIsCreated) {
+  std::filesystem::create_directory(dir_.File("sub"));
+  const std::set<std::string> before = fixture::TreeListing(dir_.Path());
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"OLD", "missing"}, "picdiff: missing.pic: File not found\n"},
+      {{"missing.pic", "OLD"}, "picdiff: missing.pic: File not found\n"},
+      {{"-q", "gone", "lost"},
+       "picdiff: gone.pic: File not found\npicdiff: lost.pic: File not found\n"},
+      {{"OLD", "nodir/x"}, "picdiff: nodir/x.pic: Path not found\n"},
+      {{"OLD", "sub"},
+       "picdiff: cannot compare directory sub with file OLD: give two directories or two "
+       "picture files\n"},
+      {{"OLD", "\x1b]0;x\a"}, "picdiff: \"\\x1B]0;x\\x07.pic\": Bad file name\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunPicdiff(c.args, dir_.Path());
+    EXPECT_EQ(run.status, 2) << c.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(fixture::TreeListing(dir_.Path()), before);
+}
+
+TEST_F(PicdiffTest, UsageHelpAndVersion) {
+  Outcome run = RunPicdiff({"--help"}, dir_.Path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Usage: picdiff [OPTION]... OLD NEW\n", 0), 0u);
+  EXPECT_EQ(run.err, "");
+  run = RunPicdiff({"--version"}, dir_.Path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("picdiff ", 0), 0u);
+  run = RunPicdiff({"--tolerance=x", "OLD", "new"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "picdiff: invalid argument 'x' for '--tolerance' (a whole number from 0 to 65535)\n"
+            "Try 'picdiff --help' for more information.\n");
+}
+
+TEST_F(PicdiffTest, AFailedWriteIsTrouble) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  fixture::ProgramResult r =
+      fixture::RunProgram("/bin/sh", {"-c", "\"$0\" OLD new >/dev/full", PicdiffPath()},
+                          dir_.Path(), "", 60, fixture::ErrorStream::kApart);
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.errorOutput, "picdiff: write error: No space left on device\n");
+}
+
+// A reader that has gone (head, a pager quit early) wants no more output and no message.
+TEST_F(PicdiffTest, ABrokenPipeEndsQuietly) {
+  if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash on this system";
+  // More than a pipe holds, so that the write meets the closed pipe whenever the reader ends.
+  PicWriter many;
+  many.Header(3000);
+  for (int i = 0; i < 3000; ++i) many.Element(static_cast<std::int16_t>(i), 0, 3, 1);
+  many.WriteTo(dir_.File("many.pic"));
+  fixture::ProgramResult r = fixture::RunProgram(
+      "/bin/bash", {"-c", "\"$0\" many new 2>err | true; echo ${PIPESTATUS[0]}", PicdiffPath()},
+      dir_.Path(), "", 60, fixture::ErrorStream::kApart);
+  EXPECT_EQ(r.output, "2\n");
+  EXPECT_EQ(dir_.Read("err"), "");
+}
+
+TEST_F(PicdiffTest, ColoursOnlyOnATerminalWhenAuto) {
+  EXPECT_EQ(RunPicdiff({"OLD", "new"}, dir_.Path()).out.find('\33'), std::string::npos);
+  EXPECT_NE(RunPicdiff({"--color=always", "OLD", "new"}, dir_.Path()).out.find("\33[32m+ 1:"),
+            std::string::npos);
+  for (const std::string& color : {std::string("--color"), std::string("--color=never")}) {
+    fixture::Pty pty;
+    pty.Start(PicdiffPath(), {color, "OLD", "new"}, dir_.Path());
+    EXPECT_EQ(pty.WaitExit(), 1);
+    const bool colored = pty.Output().find("\33[32m+ 1:") != std::string::npos;
+    EXPECT_EQ(colored, color == "--color") << pty.Output();
+  }
+}
+
+// Two directories: a pair that differs, a pair that is the same (names matched ignoring
+// case), a file on each side only, a subdirectory on one side only, one in both (compared
+// with -r only), a file that cannot be read and a file that is no picture file.
+class DirectoryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    for (const char* sub : {"a", "b", "a/deep", "b/DEEP", "a/extra"})
+      fs::create_directory(dir_.File(sub));
+    dir_.Write("a/pump.pic", OldBytes());
+    dir_.Write("b/PUMP.PIC", NewBytes());
+    dir_.Write("a/same.pic", OldBytes());
+    dir_.Write("b/same.pic", OldBytes());
+    dir_.Write("a/old-only.pic", OldBytes());
+    dir_.Write("b/new-only.pic", NewBytes());
+    dir_.Write("a/notes.txt", "not a drawing");
+    dir_.Write("b/notes.txt", "not one either");
+    dir_.Write("a/deep/inner.pic", OldBytes());
+    dir_.Write("b/DEEP/inner.pic", NewBytes());
+    dir_.Write("a/extra/x.pic", OldBytes());
+  }
+  TempDir dir_;
+};
+
+TEST_F(DirectoryTest, ComparesThePictureFilesOfBoth) {
+  const std::set<std::string> before = fixture::TreeListing(dir_.Path());
+  Outcome run = RunPicdiff({"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "Only in b: new-only.pic\n"
+            "Only in a: old-only.pic\n"
+            "--- a/pump.pic (4 elements)\n"
+            "+++ b/PUMP.PIC (5 elements)\n"
+            "~ 1 -> 2: column 0 0 -> 37, column 1 0 -> -12, column 3 100 -> 137, column 4 0 -> "
+            "-12\n"
+            "- 2: 50 25 3 10 0 0 0 0 \"\"\n"
+            "~ 3 -> 4: column 0 10 -> 47, column 1 60 -> 48\n"
+            "~ 4 -> 5: column 0 300 -> 337, column 1 250 -> 238\n"
+            "+ 1: 0 0 4 12 0 0 0 0 \"NEW\"\n"
+            "+ 3: 87 13 3 12 0 0 0 0 \"\"\n"
+            "0 same, 3 changed, 1 removed, 2 added\n"
+            "2 compared (1 same, 1 different), 1 only in a, 1 only in b, 0 could not be read\n");
+
+  run = RunPicdiff({"-r", "--align", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "--- a/deep/inner.pic (4 elements)\n"
+            "+++ b/DEEP/inner.pic (5 elements)\n"
+            "offset +37 -12\n"
+            "~ 2 -> 3: column 3 10 -> 12\n"
+            "+ 1: 0 0 4 12 0 0 0 0 \"NEW\"\n"
+            "3 same, 1 changed, 0 removed, 1 added\n"
+            "Only in a: extra\n"
+            "Only in b: new-only.pic\n"
+            "Only in a: old-only.pic\n"
+            "--- a/pump.pic (4 elements)\n"
+            "+++ b/PUMP.PIC (5 elements)\n"
+            "offset +37 -12\n"
+            "~ 2 -> 3: column 3 10 -> 12\n"
+            "+ 1: 0 0 4 12 0 0 0 0 \"NEW\"\n"
+            "3 same, 1 changed, 0 removed, 1 added\n"
+            "3 compared (1 same, 2 different), 2 only in a, 1 only in b, 0 could not be read\n");
+  EXPECT_EQ(fixture::TreeListing(dir_.Path()), before);
+}
+
+TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {
+  std::filesystem::remove_all(dir_.File("a"));
+  std::filesystem::create_directory(dir_.File("a"));
+  dir_.Write("a/same.pic", OldBytes());
+  std::filesystem::remove_all(dir_.File("b"));
+  std::filesystem::create_directory(dir_.File("b"));
+  dir_.Write("b/Same.pic", OldBytes());
+  Outcome run = RunPicdiff({"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "1 compared (1 same, 0 different), 0 only in a, 0 only in b, 0 could not be read\n");
+
+  // Names that differ only in letter case: the first in byte order is paired.
+  dir_.Write("a/Dup.pic", OldBytes());
+  dir_.Write("a/dup.pic", NewBytes());
+  dir_.Write("b/DUP.PIC", OldBytes());
+  run = RunPicdiff({"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "Only in a: dup.pic\n"
+            "2 compared (2 same, 0 different), 1 only in a, 0 only in b, 0 could not be read\n");
+  std::filesystem::remove(dir_.File("a/dup.pic"));
+
+  // A directory named like a picture file stands where a file is expected.
+  std::filesystem::create_directory(dir_.File("a/broken.pic"));
+  dir_.Write("b/broken.pic", OldBytes());
+  run = RunPicdiff({"-q", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);  // broken.pic is a directory in a: only in b
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(DirectoryTest, OneJsonDocumentForTheWholeRun) {
+  Outcome run = RunPicdiff({"-r", "--format=json", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  const picdump_test::Json document = picdump_test::ParseJson(run.out);
+  const picdump_test::Json& entries = document["entries"];
+  ASSERT_EQ(entries.Size(), 6u);
+  const char* names[] = {"deep/inner.pic", "extra",    "new-only.pic",
+                         "old-only.pic",   "pump.pic", "same.pic"};
+  const char* statuses[] = {"different", "onlyInOld", "onlyInNew",
+                            "onlyInOld", "different", "same"};
+  for (std::size_t i = 0; i < entries.Size(); ++i) {
+    EXPECT_EQ(entries[i]["name"].Text(), names[i]);
+    EXPECT_EQ(entries[i]["status"].Text(), statuses[i]);
+  }
+  EXPECT_EQ(entries[0]["comparison"]["new"]["file"].Text(), "b/DEEP/inner.pic");
+  EXPECT_EQ(entries[1]["file"].Text(), "a/extra");
+  EXPECT_EQ(document["summary"]["different"].Int(), 2);
+}
+
+TEST_F(DirectoryTest, AnUnreadableFileIsTroubleForTheRun) {
+  // A text past 32767 bytes cannot be read: a continued text of 3000 records.
+  PicWriter longText;
+  longText.Header(1).Text(0, 0, 4, 0, "A~");
+  for (int i = 0; i < 3000; ++i) longText.Continuation("BBBBBBBBBBBBBBB~");
+  longText.Continuation("END");
+  longText.WriteTo(dir_.File("b/same.pic"));
+  Outcome run = RunPicdiff({"--format=json", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("picdiff: b/same.pic"), std::string::npos) << run.err;
+  const picdump_test::Json document = picdump_test::ParseJson(run.out);
+  EXPECT_EQ(document["entries"][3]["status"].Text(), "error");
+  EXPECT_EQ(document["summary"]["errors"].Int(), 1);
+}
+
+TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCount) {
+  namespace fs = std::filesystem;
+  // Forty pairs more, some the same, some differing, so that eight jobs finish out of order.
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "/m" + std::to_string(i) + ".pic";
+    PicWriter many;
+    many.Header(static_cast<std::int16_t>(200 + i));
+    for (int e = 0; e < 200 + i; ++e) {
+      many.Element(static_cast<std::int16_t>(e * 7 % 997), static_cast<std::int16_t>(e * 13 % 991),
+                   3, static_cast<std::int16_t>(e % 5));
+    }
+    many.WriteTo(dir_.File("a" + name));
+    (i % 3 == 0 ? dir_.Write("b" + name, OldBytes()) : many.WriteTo(dir_.File("b" + name)));
+  }
+  for (const char* format : {"--format=text", "--format=json"}) {
+    Outcome one = RunPicdiff({"-r", "--align", format, "-j", "1", "a", "b"}, dir_.Path());
+    Outcome eight = RunPicdiff({"-r", "--align", format, "-j8", "a", "b"}, dir_.Path());
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(eight.status, 1);
+    EXPECT_GT(one.out.size(), 1000u);
+    EXPECT_EQ(one.out, eight.out) << format;
+    EXPECT_EQ(one.err, eight.err);
+  }
+}
+
+}  // namespace
+}  // namespace picdiff

@@ -1,0 +1,19 @@
+// The picture formats: svg, the picture of one comparison of two files, and html, the
+// self-contained report of one comparison or of a directory run, each pair with its picture
+// and the text format's listing of its differences.
+#pragma once
+
+#include <string>
+
+#include "picdiff/render.h"
+
+namespace picdiff {
+
+void RenderSvgComparison(const Comparison& comparison, const Style& style, std::string& out);
+
+void RenderHtmlComparison(const Comparison& comparison, const Style& style, std::string& out);
+void RenderHtmlRunStart(const RunStart& start, std::string& out);
+void RenderHtmlRunEntry(const RunEntry& entry, const Style& style, std::string& out);
+void RenderHtmlRunEnd(const RunSummary& summary, std::string& out);
+
+}  // namespace picdiff

@@ -1,0 +1,76 @@
+#include "picdiff/render.h"
+
+#include "picdiff/json_format.h"
+#include "picdiff/picture_format.h"
+#include "picdiff/text_format.h"
+
+namespace picdiff {
+
+void RenderComparison(Format format, const Comparison& comparison, const Style& style,
+                      std::string& out) {
+  switch (format) {
+    case Format::kText:
+      RenderTextComparison(comparison, style, out);
+      return;
+    case Format::kJson:
+      RenderJsonComparison(comparison, out);
+      return;
+    case Format::kSvg:
+      RenderSvgComparison(comparison, style, out);
+      return;
+    case Format::kHtml:
+      RenderHtmlComparison(comparison, style, out);
+      return;
+  }
+}
+
+void RenderRunStart(Format format, const RunStart& start, const Style&, std::string& out) {
+  switch (format) {
+    case Format::kText:
+      return;
+    case Format::kJson:
+      RenderJsonRunStart(start, out);
+      return;
+    case Format::kSvg:  // refused for directories
+      return;
+    case Format::kHtml:
+      RenderHtmlRunStart(start, out);
+      return;
+  }
+}
+
+void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry, bool first,
+                    const Style& style, std::string& out) {
+  switch (format) {
+    case Format::kText:
+      RenderTextRunEntry(start, entry, style, out);
+      return;
+    case Format::kJson:
+      RenderJsonRunEntry(entry, first, out);
+      return;
+    case Format::kSvg:
+      return;
+    case Format::kHtml:
+      RenderHtmlRunEntry(entry, style, out);
+      return;
+  }
+}
+
+void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summary,
+                  const Style& style, std::string& out) {
+  switch (format) {
+    case Format::kText:
+      RenderTextRunEnd(start, summary, style, out);
+      return;
+    case Format::kJson:
+      RenderJsonRunEnd(summary, out);
+      return;
+    case Format::kSvg:
+      return;
+    case Format::kHtml:
+      RenderHtmlRunEnd(summary, out);
+      return;
+  }
+}
+
+}  // namespace picdiff

@@ -1,0 +1,156 @@
+#include "picdiff/text_format.h"
+
+#include <string_view>
+
+#include "picdump/escape.h"
+
+namespace picdiff {
+namespace {
+
+// GNU diff's default colours.
+constexpr std::string_view kBold = "\33[1m";
+constexpr std::string_view kRed = "\33[31m";
+constexpr std::string_view kGreen = "\33[32m";
+constexpr std::string_view kCyan = "\33[36m";
+constexpr std::string_view kReset = "\33[m";
+
+void AppendName(std::string& out, std::string_view name) {
+  out += picdump::ShownName(name);
+}
+
+// Appends TEXT in COLOUR when the style asks for colour.
+void AppendColored(std::string& out, const Style& style, std::string_view colour,
+                   std::string_view text) {
+  if (style.color) out += colour;
+  out += text;
+  if (style.color) out += kReset;
+}
+
+std::string Signed(std::int64_t value) {
+  return (value > 0 ? "+" : "") + std::to_string(value);
+}
+
+std::string RowLine(char marker, std::int32_t row, const piclib::DrawingRow& element) {
+  std::string line(1, marker);
+  line += ' ';
+  line += std::to_string(row);
+  line += ':';
+  for (int c = 0; c < 8; ++c) {
+    line += ' ';
+    line += std::to_string(element.columns[c]);
+  }
+  line += ' ';
+  picdump::AppendQuotedText(line, element.text);
+  return line;
+}
+
+void AppendHeader(std::string& out, const Style& style, std::string_view marker,
+                  const piclib::Drawing& drawing) {
+  std::string line(marker);
+  line += ' ';
+  AppendName(line, drawing.file);
+  line += " (" + std::to_string(drawing.rows.size()) +
+          (drawing.rows.size() == 1 ? " element)" : " elements)");
+  AppendColored(out, style, kBold, line);
+  out += '\n';
+}
+
+void AppendChanged(std::string& out, const Style& style, const Comparison& c, const Difference& d) {
+  const piclib::DrawingRow& o = c.oldDrawing->rows[d.oldRow - 1];
+  const piclib::DrawingRow& n = c.newDrawing->rows[d.newRow - 1];
+  out += "~ " + std::to_string(d.oldRow) + " -> " + std::to_string(d.newRow) + ":";
+  const char* separator = " ";
+  for (int column : d.changedColumns) {
+    out += separator;
+    out += "column " + std::to_string(column) + " ";
+    AppendColored(out, style, kRed, std::to_string(o.columns[column]));
+    out += " -> ";
+    AppendColored(out, style, kGreen, std::to_string(n.columns[column]));
+    separator = ", ";
+  }
+  if (d.textChanged) {
+    out += separator;
+    out += "text ";
+    std::string text;
+    picdump::AppendQuotedText(text, o.text);
+    AppendColored(out, style, kRed, text);
+    out += " -> ";
+    text.clear();
+    picdump::AppendQuotedText(text, n.text);
+    AppendColored(out, style, kGreen, text);
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+void RenderTextComparison(const Comparison& c, const Style& style, std::string& out) {
+  AppendHeader(out, style, "---", *c.oldDrawing);
+  AppendHeader(out, style, "+++", *c.newDrawing);
+  const Offset& offset = c.result.offset;
+  if (offset.x != 0 || offset.y != 0) {
+    AppendColored(out, style, kCyan, "offset " + Signed(offset.x) + " " + Signed(offset.y));
+    out += '\n';
+  }
+  for (const Difference& d : c.result.differences) {
+    switch (d.change) {
+      case Change::kRemoved:
+        AppendColored(out, style, kRed, RowLine('-', d.oldRow, c.oldDrawing->rows[d.oldRow - 1]));
+        out += '\n';
+        break;
+      case Change::kAdded:
+        AppendColored(out, style, kGreen, RowLine('+', d.newRow, c.newDrawing->rows[d.newRow - 1]));
+        out += '\n';
+        break;
+      case Change::kChanged:
+        AppendChanged(out, style, c, d);
+        break;
+      case Change::kSame:
+        break;
+    }
+  }
+  const Counts& counts = c.result.counts;
+  out += std::to_string(counts.same) + " same, " + std::to_string(counts.changed) + " changed, " +
+         std::to_string(counts.removed) + " removed, " + std::to_string(counts.added) + " added\n";
+}
+
+void RenderTextRunEntry(const RunStart& start, const RunEntry& entry, const Style& style,
+                        std::string& out) {
+  switch (entry.status) {
+    case EntryStatus::kDifferent:
+      RenderTextComparison(*entry.comparison, style, out);
+      break;
+    case EntryStatus::kOnlyInOld:
+    case EntryStatus::kOnlyInNew: {
+      const std::string& top =
+          entry.status == EntryStatus::kOnlyInOld ? start.oldDirectory : start.newDirectory;
+      std::string_view name = entry.name;
+      std::string directory = top;
+      if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) {
+        directory += '/';
+        directory += name.substr(0, slash);
+        name.remove_prefix(slash + 1);
+      }
+      out += "Only in ";
+      AppendName(out, directory);
+      out += ": ";
+      AppendName(out, name);
+      out += '\n';
+      break;
+    }
+    case EntryStatus::kSame:
+    case EntryStatus::kError:
+      break;
+  }
+}
+
+void RenderTextRunEnd(const RunStart& start, const RunSummary& s, const Style&, std::string& out) {
+  out += std::to_string(s.same + s.different) + " compared (" + std::to_string(s.same) + " same, " +
+         std::to_string(s.different) + " different), " + std::to_string(s.onlyInOld) + " only in ";
+  AppendName(out, start.oldDirectory);
+  out += ", " + std::to_string(s.onlyInNew) + " only in ";
+  AppendName(out, start.newDirectory);
+  out += ", " + std::to_string(s.errors) + " could not be read\n";
+}
+
+}  // namespace picdiff

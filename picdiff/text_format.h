@@ -1,0 +1,33 @@
+// The text format: a listing in the manner of diff. For one comparison:
+//
+//   --- OLDFILE (N elements)              ("1 element" for one)
+//   +++ NEWFILE (N elements)
+//   offset +DX -DY                      (only for a translation found by --align)
+//   - ROW: C0 C1 C2 C3 C4 C5 C6 C7 "TEXT"       a removed element of OLD
+//   + ROW: C0 C1 C2 C3 C4 C5 C6 C7 "TEXT"       an added element of NEW
+//   ~ OLDROW -> NEWROW: column C OLD -> NEW, ..., text "OLD" -> "NEW"
+//   S same, C changed, R removed, A added
+//
+// Texts are quoted as picdump quotes them; file names are shown as picdump shows them
+// (picdump::ShownName: quoted when a byte is not printable). With colour: file lines bold, the
+// offset cyan, removed lines red, added lines green, and in a changed line each old value red and
+// each new value green.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "picdiff/render.h"
+
+namespace picdiff {
+
+void RenderTextComparison(const Comparison& comparison, const Style& style, std::string& out);
+
+// A directory run: the listing of each pair that differs, a line "Only in DIR: NAME" for a
+// name found on one side only, and a closing summary line.
+void RenderTextRunEntry(const RunStart& start, const RunEntry& entry, const Style& style,
+                        std::string& out);
+void RenderTextRunEnd(const RunStart& start, const RunSummary& summary, const Style& style,
+                      std::string& out);
+
+}  // namespace picdiff

@@ -1,0 +1,34 @@
+// Test-only: small drawings and their comparison made in memory, shared by the tests of the
+// pictures, the report and the browser.
+#pragma once
+
+#include <string>
+
+#include "picdiff/diff.h"
+#include "piclib/reader.h"
+
+namespace pictures::testing {
+
+piclib::DrawingRow Row(std::int16_t x, std::int16_t y, std::int16_t kindWord, std::int16_t x2 = 0,
+                       std::int16_t y2 = 0, std::string text = "");
+
+// OLD and NEW: one line the same in both, a marker removed from OLD at (50, 50), a text
+// changed from "OLD" to "NEW", a line moved down by 10, and a marker added in NEW at
+// (80, 20); their comparison (offset 0 unless changed by a test).
+struct SmallComparison {
+  piclib::Drawing oldDrawing;
+  piclib::Drawing newDrawing;
+  picdiff::DiffResult diff;
+};
+SmallComparison MakeSmallComparison();
+
+// Drawings of ELEMENTS elements each (up to 32767) of every drawn shape (segments, markers,
+// texts of kinds 4 and 100), spread over the whole coordinate range, and their comparison:
+// every tenth element moved (changed), every 37th replaced by one elsewhere (removed and
+// added), the rest the same.
+SmallComparison MakeLargeComparison(int elements);
+
+// A text holding markup, quotes, an ampersand, NUL, a control byte and bytes above 0x7F.
+std::string HostileText();
+
+}  // namespace pictures::testing

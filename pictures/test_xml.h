@@ -1,0 +1,35 @@
+// Test-only: documents read back with a real XML parser (libxml2) into a plain tree, so
+// that tests can say what a picture or report holds as elements, attributes and text.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pictures::testing {
+
+struct XmlNode {
+  std::string name;  // the element's local name
+  std::map<std::string, std::string> attributes;
+  std::string text;  // the element's own character data (not its children's), decoded
+  std::vector<XmlNode> children;
+};
+
+// True when the tests were built with libxml2; otherwise the tests that parse skip.
+bool HaveXmlParser();
+
+// Parses DOCUMENT (network access and entity loading refused). False with ERROR set when it
+// is not well-formed XML.
+bool ParseXml(const std::string& document, XmlNode& root, std::string& error);
+
+// The elements named NAME in the tree under ROOT (ROOT included), in document order.
+std::vector<const XmlNode*> FindAll(const XmlNode& root, std::string_view name);
+
+// Every element of the tree under ROOT (ROOT included).
+std::size_t CountElements(const XmlNode& root);
+
+// The text of ROOT followed by the text of each of its children, depth first.
+std::string AllText(const XmlNode& root);
+
+}  // namespace pictures::testing
