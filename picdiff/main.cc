@@ -4,6 +4,7 @@
 // file and never prompts.
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,8 +70,11 @@ int main(int argc, char** argv) {
       platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
     }
     return picdiff::kStatusTrouble;
+  } catch (const std::bad_alloc&) {
+    platform::WriteStandardError("picdiff: out of memory\n");
+    return picdiff::kStatusTrouble;
   } catch (const std::exception& failure) {
-    // Out of memory, say: trouble, with what it was.
+    // Trouble, with what it was.
     platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");
     return picdiff::kStatusTrouble;
   }

@@ -1,8 +1,10 @@
 // End-to-end tests of the built picdiff on fixture files: the exact output of both formats,
 // exit statuses, the name rules, files that cannot be read (nothing created), write
-// failures, colour on a terminal, and directory runs whose output is the same for any -j.
+// failures, memory that runs out, colour on a terminal, and directory runs whose output is
+// the same for any -j, also where fewer threads can be started.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "picdump/test_json.h"
+#include "picdump/test_process.h"
 #include "testing/pic_writer.h"
 #include "testing/pty.h"
 #include "testing/run_program.h"
@@ -37,6 +40,28 @@ Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir)
   fixture::ProgramResult r =
       fixture::RunProgram(PicdiffPath(), args, dir, "", 60, fixture::ErrorStream::kApart);
   return Outcome{r.output, r.errorOutput, r.exitStatus};
+}
+
+// Runs picdiff with ARGS in DIR after the shell commands LIMITS (ulimit, say).
+Outcome RunPicdiffUnder(const std::string& limits, const std::vector<std::string>& args,
+                        const std::string& dir) {
+  std::vector<std::string> shellArgs{"-c", limits + "; exec \"$0\" \"$@\"", PicdiffPath()};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  fixture::ProgramResult r =
+      fixture::RunProgram("/bin/sh", shellArgs, dir, "", 60, fixture::ErrorStream::kApart);
+  return Outcome{r.output, r.errorOutput, r.exitStatus};
+}
+
+// A drawing of COUNT lines, each from (x, y) to a second point, every one of them moved by DX.
+std::string ManyLines(int count, int dx) {
+  PicWriter lines;
+  lines.Header(static_cast<std::int16_t>(count));
+  for (int e = 0; e < count; ++e) {
+    lines.Element(static_cast<std::int16_t>(e * 7 % 30000 + dx),
+                  static_cast<std::int16_t>(e * 13 % 30000), 1, static_cast<std::int16_t>(e % 1000),
+                  static_cast<std::int16_t>(e % 977));
+  }
+  return lines.Bytes();
 }
 
 // A drawing of a line, a circle, a continued text and a kind-100 element (format version 2:
@@ -216,6 +241,28 @@ TEST_F(PicdiffTest, AFailedWriteIsTrouble) {
 }
 
 // A reader that has gone (head, a pager quit early) wants no more output and no message.
+TEST_F(PicdiffTest, MemoryThatRunsOutIsTroubleSaidPlainly) {
+  if (picdump_test::UnderAddressSpaceHungrySanitizer()) {
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+  }
+  // Two drawings of 32767 elements do not fit in 6 MB of address space; the program does.
+  dir_.Write("big1.pic", ManyLines(32767, 0));
+  dir_.Write("big2.pic", ManyLines(32767, 1));
+  Outcome run = RunPicdiffUnder("ulimit -v 6000", {"big1", "big2"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "picdiff: out of memory\n");
+  EXPECT_EQ(run.out, "");
+
+  // In a directory run the pair fails and the run goes on.
+  std::filesystem::create_directory(dir_.File("a"));
+  std::filesystem::create_directory(dir_.File("b"));
+  dir_.Write("a/big.pic", ManyLines(32767, 0));
+  dir_.Write("b/big.pic", ManyLines(32767, 1));
+  run = RunPicdiffUnder("ulimit -v 6000", {"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "picdiff: big.pic: out of memory\n");
+}
+
 TEST_F(PicdiffTest, ABrokenPipeEndsQuietly) {
   if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash on this system";
   // More than a pipe holds, so that the write meets the closed pipe whenever the reader ends.
@@ -397,6 +444,20 @@ TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCount) {
     EXPECT_EQ(one.out, eight.out) << format;
     EXPECT_EQ(one.err, eight.err);
   }
+}
+
+TEST_F(DirectoryTest, JobsThatCannotStartLeaveTheWorkToFewer) {
+  if (picdump_test::UnderAddressSpaceHungrySanitizer()) {
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+  }
+  // Each thread takes a stack of 8 MB: in 24 MB of address space at most two start, but the
+  // run itself needs no more than one.
+  Outcome one = RunPicdiff({"-r", "-j", "1", "a", "b"}, dir_.Path());
+  Outcome limited = RunPicdiffUnder("ulimit -s 8192 && ulimit -v 24000",
+                                    {"-r", "-j", "64", "a", "b"}, dir_.Path());
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "");
+  EXPECT_EQ(limited.out, one.out);
 }
 
 }  // namespace

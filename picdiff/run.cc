@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -192,9 +193,11 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
       entry.message = ReadErrorMessage(error);
     } catch (const std::exception& error) {
       // Out of memory, say: this pair fails, and the others go on.
+      const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
       entry.status = EntryStatus::kError;
       entry.file = item.oldPath;
-      entry.message = picdump::ShownName(item.name) + ": " + error.what();
+      entry.message =
+          picdump::ShownName(item.name) + ": " + (outOfMemory ? "out of memory" : error.what());
       entry.comparison = nullptr;
     }
   } else if (item.kind == EntryStatus::kError) {
@@ -253,10 +256,18 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
       std::atomic<bool>& stop;
       ~StopOnExit() { stop = true; }
     } stopOnExit{stop};
-    for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+    // Where the system starts fewer threads than asked (a process or memory limit), the
+    // threads that started do the work; with none, this thread does it alone.
+    for (int j = 0; j < jobs; ++j) {
+      try {
+        workers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
     for (std::size_t i = 0; i < items.size(); ++i) {
       Outcome outcome;
-      if (jobs == 0) {
+      if (workers.empty()) {
         outcome = Compare(options, style, start, items[i], i == 0);
       } else {
         std::unique_lock<std::mutex> lock(mutex);
