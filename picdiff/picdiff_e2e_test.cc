@@ -3,7 +3,6 @@
 // failures, colour on a terminal, and directory runs whose output is the same for any -j.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -28,9 +27,7 @@ struct Outcome {
 };
 
 std::string PicdiffPath() {
-  const char* path = std::getenv("PICDIFF_BIN");
-  if (path == nullptr || *path == '\0') throw std::runtime_error("PICDIFF_BIN is not set");
-  return path;
+  return fixture::ToolPath("PICDIFF_BIN");
 }
 
 Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir) {
