@@ -25,11 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "picdiff/diff.h"
 #include "picdiff/run.h"
 #include "piclib/reader.h"
@@ -223,39 +223,26 @@ void Directory(benchmark::State& state) {
   state.counters["bytes out"] = static_cast<double>(written) / state.iterations();
 }
 
-// The console table, and each case's real time per iteration kept by name.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      seconds_[run.run_name.str()] = run.real_accumulated_time / run.iterations;
-    }
-  }
-  double Seconds(const std::string& name) const {
-    auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0 : it->second;
-  }
+// The real time per iteration of case NAME; 0 when it did not run.
+double Seconds(const bench::RatioReporter& reporter, const std::string& name) {
+  double seconds = 0;
+  return reporter.Time(name, seconds) ? seconds : 0;
+}
 
- private:
-  std::map<std::string, double> seconds_;
-};
-
-void PrintSummary(const Collector& c, int processors) {
+void PrintSummary(const bench::RatioReporter& reporter, int processors) {
   for (const std::string& kind : kKinds) {
     std::printf("\n%s: DiffAligned / ReadPair of the same files (real time):\n", kind.c_str());
     for (int n : kSizes) {
       const std::string suffix = "/" + kind + "/" + std::to_string(n);
-      const double diff = c.Seconds("DiffAligned" + suffix);
-      const double read = c.Seconds("ReadPair" + suffix);
+      const double diff = Seconds(reporter, "DiffAligned" + suffix);
+      const double read = Seconds(reporter, "ReadPair" + suffix);
       if (diff > 0 && read > 0) std::printf("  N = %5d: %.2f\n", n, diff / read);
     }
     const std::string first =
         std::string("DiffAligned/") + kind + "/" + std::to_string(kSizes.front());
     const std::string last =
         std::string("DiffAligned/") + kind + "/" + std::to_string(kSizes.back());
-    const double t1 = c.Seconds(first), t2 = c.Seconds(last);
+    const double t1 = Seconds(reporter, first), t2 = Seconds(reporter, last);
     if (t1 > 0 && t2 > 0) {
       const double n1 = kSizes.front(), n2 = kSizes.back();
       std::printf("  growth exponent from N = %d to %d: %.2f (N log N: %.2f, N^2: 2.00)\n",
@@ -263,8 +250,10 @@ void PrintSummary(const Collector& c, int processors) {
                   std::log(n2 * std::log2(n2) / (n1 * std::log2(n1))) / std::log(n2 / n1));
     }
   }
-  const double one = c.Seconds("Directory/jobs:1");
-  const double all = c.Seconds("Directory/jobs:" + std::to_string(processors));
+  // The directory cases are timed in real time, which their names say.
+  const double one = Seconds(reporter, "Directory/jobs:1/real_time");
+  const double all =
+      Seconds(reporter, "Directory/jobs:" + std::to_string(processors) + "/real_time");
   if (one > 0 && all > 0) {
     std::printf(
         "\ndirectory run, %d pairs: %.0f pairs/s on 1 job, %.0f pairs/s on %d jobs "
@@ -296,9 +285,10 @@ int main(int argc, char** argv) {
       ->Arg(processors)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  PrintSummary(collector, processors);
+  // The ratios of this benchmark are printed by PrintSummary, in lines of their own.
+  bench::RatioReporter reporter({});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary(reporter, processors);
   std::error_code ignored;
   std::filesystem::remove_all(gDirectory, ignored);
   return 0;
