@@ -10,10 +10,10 @@
 
 #include "picdiff/arguments.h"
 #include "picdiff/run.h"
-#include "picdump/output.h"
 #include "platform/console.h"
 #include "platform/error_output.h"
 #include "platform/program_start.h"
+#include "toolkit/output.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   // ignores SIGPIPE, so that a closed pipe fails the write (quietly, as picdump ends).
   platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
   picdiff::Sinks sinks;
-  sinks.out = picdump::WriteStandardOutput;
+  sinks.out = toolkit::WriteStandardOutput;
   sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
   try {
     if (options.help) {
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     style.color = UseColor(options);
     style.yDown = options.yDown;
     return picdiff::RunComparison(options, style, sinks);
-  } catch (const picdump::OutputError& failure) {
+  } catch (const toolkit::OutputError& failure) {
     // A reader of the pipe that has gone wants no more output, and no message.
     if (!failure.brokenPipe()) {
       platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");

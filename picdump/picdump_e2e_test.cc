@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "picdump/test_json.h"
 #include "picdump/test_process.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "toolkit/test_json.h"
 
 namespace picdump {
 namespace {
@@ -21,11 +21,11 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 using fixture::PicWriter;
 using fixture::TreeListing;
-using picdump_test::Json;
 using picdump_test::Outcome;
-using picdump_test::ParseJson;
 using picdump_test::RunPicdump;
 using picdump_test::RunPicdumpUnder;
+using toolkit_test::Json;
+using toolkit_test::ParseJson;
 
 // A drawing of format version 1 (origin shift, kind-100 column 5 made column 3 less 1) with a
 // trailing blank, a text of NUL bytes, a two-point kind and a continued kind-100 text.
