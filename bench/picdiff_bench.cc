@@ -32,6 +32,7 @@
 #include "bench/ratio_reporter.h"
 #include "picdiff/diff.h"
 #include "picdiff/run.h"
+#include "piclib/picture_format.h"
 #include "piclib/reader.h"
 #include "testing/pic_writer.h"
 
@@ -44,7 +45,7 @@ const std::vector<std::string> kKinds = {"mixed", "lines", "circles"};  // as Ki
 
 struct Element {
   std::int16_t w[8] = {};
-  std::string text;  // kind 4 only, at most 8 bytes
+  std::string text;  // the text element only, at most 8 bytes
 };
 
 class Random {
@@ -71,7 +72,7 @@ Element MakeElement(Random& r, Kind what, int i) {
                                             : (i % 4 == 0   ? 1
                                                : i % 4 == 1 ? 2
                                                : i % 4 == 2 ? 3
-                                                            : 4);
+                                                            : piclib::kTextKind);
   e.w[2] = static_cast<std::int16_t>(kind);
   if (kind == 1 || kind == 2) {
     e.w[3] = r.Coordinate();
@@ -99,7 +100,7 @@ std::string Bytes(const std::vector<Element>& elements) {
   fixture::PicWriter writer;
   writer.Header(static_cast<std::int16_t>(elements.size()), '3');
   for (const Element& e : elements) {
-    if (e.w[2] == 4) {
+    if (e.w[2] == piclib::kTextKind) {
       writer.Text(e.w[0], e.w[1], e.w[2], e.w[3], e.text);
     } else {
       writer.Element(e.w[0], e.w[1], e.w[2], e.w[3], e.w[4], e.w[5], e.w[6], e.w[7]);
@@ -119,7 +120,7 @@ void MakePair(int n, Kind kind, std::uint64_t seed, std::string& oldBytes, std::
     if (i % 100 == 10) {
       if (kind != Kind::kMixed) {
         e = Moved(e, 5, 5);
-      } else if (e.w[2] == 4) {
+      } else if (e.w[2] == piclib::kTextKind) {
         e.text += "X";
       } else {
         e.w[5] = 1;
