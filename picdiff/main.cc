@@ -35,7 +35,9 @@ bool UseColor(const picdiff::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::StartProgram();
+  // A closed pipe on standard output comes back from the write as EPIPE, which ends the run
+  // quietly (below), whatever disposition of SIGPIPE the program was started with.
+  platform::StartProgram(platform::BrokenPipe::kWriteFails);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   picdiff::Options options;
   std::string error;
@@ -44,8 +46,7 @@ int main(int argc, char** argv) {
                                  "\nTry 'picdiff --help' for more information.\n");
     return picdiff::kStatusTrouble;
   }
-  // The console tells whether standard output is a terminal (for --color=auto); it also
-  // ignores SIGPIPE, so that a closed pipe fails the write (quietly, as picdump ends).
+  // The console tells whether standard output is a terminal (for --color=auto).
   platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
   picdiff::Sinks sinks;
   sinks.out = toolkit::WriteStandardOutput;
