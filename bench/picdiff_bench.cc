@@ -17,13 +17,11 @@
 // "circles" every pair of elements proposes an offset (a line's second point must agree too):
 // the worst case of the offset search.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,6 +33,7 @@
 #include "piclib/picture_format.h"
 #include "piclib/reader.h"
 #include "testing/pic_writer.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -150,14 +149,6 @@ std::string PairPath(const std::string& kind, int n, bool second) {
 }
 
 void MakeFixtures() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/picdiff-bench-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("picdiff_bench: temporary directory");
-    std::exit(1);
-  }
-  gDirectory = pattern;
   std::string a, b;
   for (int n : kSizes) {
     for (std::size_t k = 0; k < kKinds.size(); ++k) {
@@ -268,6 +259,8 @@ void PrintSummary(const bench::RatioReporter& reporter, int processors) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const fixture::TempDir fixtures;
+  gDirectory = fixtures.Path();
   MakeFixtures();
   for (const std::string& kind : kKinds) {
     auto* read = benchmark::RegisterBenchmark(("ReadPair/" + kind).c_str(), ReadPair, kind);
@@ -290,7 +283,5 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter({});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintSummary(reporter, processors);
-  std::error_code ignored;
-  std::filesystem::remove_all(gDirectory, ignored);
   return 0;
 }
