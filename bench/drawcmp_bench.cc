@@ -16,14 +16,12 @@
 //                       of the case with the same N
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <new>
 #include <string>
@@ -35,6 +33,7 @@
 #include "piclib/element_table.h"
 #include "piclib/entry_loader.h"
 #include "piclib/reader.h"
+#include "testing/temp_dir.h"
 #include "tool/compare.h"
 
 // ---- Heap allocations, counted --------------------------------------------------------------
@@ -151,15 +150,7 @@ int EntriesFitting(std::int64_t rows, int rowsPerEntry) {
 // removed at its end.
 class FixtureDirectory {
  public:
-  FixtureDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/drawcmp-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
-      std::perror("drawcmp_bench: temporary directory");
-      std::exit(1);
-    }
-    path_ = pattern;
+  FixtureDirectory() : current_(dir_.Path()) {
     for (int n : {10, 50, 100, 250, 500}) {
       Write(DrawingName(false, n) + ".pic", bench::DrawingBytes(n, false));
       Write(DrawingName(true, n) + ".pic", bench::DrawingBytes(n, true));
@@ -168,12 +159,6 @@ class FixtureDirectory {
       Write(kEntryPrefix + std::to_string(e) + ".pic", bench::EntryBytes(e));
     }
   }
-  ~FixtureDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  FixtureDirectory(const FixtureDirectory&) = delete;
-  FixtureDirectory& operator=(const FixtureDirectory&) = delete;
 
  private:
   static void Write(const std::string& name, const std::string& bytes) {
@@ -182,7 +167,8 @@ class FixtureDirectory {
       std::exit(1);
     }
   }
-  std::string path_;
+  fixture::TempDir dir_;
+  fixture::ScopedChdir current_;
 };
 
 // ---- The cases --------------------------------------------------------------------------------

@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <string>
 
+#include "piclib/picture_format.h"
+
 namespace bench {
 namespace {
+
+using piclib::kKind100;
+using piclib::kTextKind;
 
 constexpr std::int16_t kLine = 1;
 constexpr std::int16_t kBox = 2;
 constexpr std::int16_t kCircle = 3;
-constexpr std::int16_t kTextElement = 4;
 constexpr std::int16_t kTwoPoint5 = 5;
 constexpr std::int16_t kTwoPoint9 = 9;
-constexpr std::int16_t kKind100 = 100;
 
 // Element I of a drawing, 1-based; MOVED shifts it up by 5 and rewords its text.
 void AddElement(PicBytes& d, int i, bool moved) {
@@ -33,14 +36,14 @@ void AddElement(PicBytes& d, int i, bool moved) {
       d.Element(x, y, kCircle, 25, 0, 3);
       break;
     case 3:
-      d.Text(x, y, kTextElement, 12, (moved ? "U" : "T") + n);
+      d.Text(x, y, kTextKind, 12, (moved ? "U" : "T") + n);
       break;
     case 4:
       d.Element(x, y, kTwoPoint5, static_cast<std::int16_t>(x + 10), y, 4, 1, 2);
       break;
     case 5:
       // "PUMP HOUSE n PLAN": the continuation record goes in front of the tail text.
-      d.Text(x, y, kTextElement, 12, "PLAN~");
+      d.Text(x, y, kTextKind, 12, "PLAN~");
       d.Continuation((moved ? "PUMP|ROOM|" : "PUMP|HOUSE|") + n + "|");
       break;
     case 6:
@@ -51,7 +54,7 @@ void AddElement(PicBytes& d, int i, bool moved) {
       break;
     case 9:
       // Two continuation records: "VALVE n NORTH SIDE OF PLANT ROOM".
-      d.Text(x, y, kTextElement, 8, "ROOM~");
+      d.Text(x, y, kTextKind, 8, "ROOM~");
       d.Continuation("SIDE|OF|PLANT|~");
       d.Continuation((moved ? "GATE|" : "VALVE|") + n + "|NORTH|");
       break;
@@ -80,23 +83,23 @@ std::string EntryBytes(int variant) {
   e.Header(18, '3');
   // Block 1: five element records, the last the block-end text.
   e.Element(x, 20, kLine, right, 20, 1);
-  e.Text(x, 30, kTextElement, 0, "R|1a");
+  e.Text(x, 30, kTextKind, 0, "R|1a");
   e.Element(x, 40, kBox, right, 80, 2);
-  e.Text(x, 50, kTextElement, 0, "A,B;C");
-  e.Text(x, 60, kTextElement, 0, "p?END");
+  e.Text(x, 50, kTextKind, 0, "A,B;C");
+  e.Text(x, 60, kTextKind, 0, "p?END");
   // Three copies; the six lines give two replaced texts per copy and the reserved rows.
-  e.Text(0, 0, kTextElement, 0, "p=3");
+  e.Text(0, 0, kTextKind, 0, "p=3");
   for (const char* line : {"S1", "S2", "S3", "S4", "S5", "g"}) {
-    e.Text(0, 0, kTextElement, 0, line);
+    e.Text(0, 0, kTextKind, 0, line);
   }
-  e.Text(0, 0, kTextElement, 0, "%cont");
+  e.Text(0, 0, kTextKind, 0, "%cont");
   // Block 2: four element records; the record after the block end is passed over, and the
   // records run out during the marker scan, which ends the chain.
   e.Element(x, 90, kCircle, 15, 0, 3);
-  e.Text(x, 100, kTextElement, 0, "B2");
+  e.Text(x, 100, kTextKind, 0, "B2");
   e.Text(x, 110, kKind100, fixture::Kind100Word(3, 1), "V1");
-  e.Text(x, 120, kTextElement, 0, "p?");
-  e.Text(0, 0, kTextElement, 0, "x");
+  e.Text(x, 120, kTextKind, 0, "p?");
+  e.Text(0, 0, kTextKind, 0, "x");
   return e.Bytes();
 }
 

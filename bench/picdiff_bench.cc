@@ -17,23 +17,23 @@
 // "circles" every pair of elements proposes an offset (a line's second point must agree too):
 // the worst case of the offset search.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "picdiff/diff.h"
 #include "picdiff/run.h"
+#include "piclib/picture_format.h"
 #include "piclib/reader.h"
 #include "testing/pic_writer.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ const std::vector<std::string> kKinds = {"mixed", "lines", "circles"};  // as Ki
 
 struct Element {
   std::int16_t w[8] = {};
-  std::string text;  // kind 4 only, at most 8 bytes
+  std::string text;  // the text element only, at most 8 bytes
 };
 
 class Random {
@@ -71,7 +71,7 @@ Element MakeElement(Random& r, Kind what, int i) {
                                             : (i % 4 == 0   ? 1
                                                : i % 4 == 1 ? 2
                                                : i % 4 == 2 ? 3
-                                                            : 4);
+                                                            : piclib::kTextKind);
   e.w[2] = static_cast<std::int16_t>(kind);
   if (kind == 1 || kind == 2) {
     e.w[3] = r.Coordinate();
@@ -99,7 +99,7 @@ std::string Bytes(const std::vector<Element>& elements) {
   fixture::PicWriter writer;
   writer.Header(static_cast<std::int16_t>(elements.size()), '3');
   for (const Element& e : elements) {
-    if (e.w[2] == 4) {
+    if (e.w[2] == piclib::kTextKind) {
       writer.Text(e.w[0], e.w[1], e.w[2], e.w[3], e.text);
     } else {
       writer.Element(e.w[0], e.w[1], e.w[2], e.w[3], e.w[4], e.w[5], e.w[6], e.w[7]);
@@ -119,7 +119,7 @@ void MakePair(int n, Kind kind, std::uint64_t seed, std::string& oldBytes, std::
     if (i % 100 == 10) {
       if (kind != Kind::kMixed) {
         e = Moved(e, 5, 5);
-      } else if (e.w[2] == 4) {
+      } else if (e.w[2] == piclib::kTextKind) {
         e.text += "X";
       } else {
         e.w[5] = 1;
@@ -149,14 +149,6 @@ std::string PairPath(const std::string& kind, int n, bool second) {
 }
 
 void MakeFixtures() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/picdiff-bench-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("picdiff_bench: temporary directory");
-    std::exit(1);
-  }
-  gDirectory = pattern;
   std::string a, b;
   for (int n : kSizes) {
     for (std::size_t k = 0; k < kKinds.size(); ++k) {
@@ -223,39 +215,26 @@ void Directory(benchmark::State& state) {
   state.counters["bytes out"] = static_cast<double>(written) / state.iterations();
 }
 
-// The console table, and each case's real time per iteration kept by name.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      seconds_[run.run_name.str()] = run.real_accumulated_time / run.iterations;
-    }
-  }
-  double Seconds(const std::string& name) const {
-    auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0 : it->second;
-  }
+// The real time per iteration of case NAME; 0 when it did not run.
+double Seconds(const bench::RatioReporter& reporter, const std::string& name) {
+  double seconds = 0;
+  return reporter.Time(name, seconds) ? seconds : 0;
+}
 
- private:
-  std::map<std::string, double> seconds_;
-};
-
-void PrintSummary(const Collector& c, int processors) {
+void PrintSummary(const bench::RatioReporter& reporter, int processors) {
   for (const std::string& kind : kKinds) {
     std::printf("\n%s: DiffAligned / ReadPair of the same files (real time):\n", kind.c_str());
     for (int n : kSizes) {
       const std::string suffix = "/" + kind + "/" + std::to_string(n);
-      const double diff = c.Seconds("DiffAligned" + suffix);
-      const double read = c.Seconds("ReadPair" + suffix);
+      const double diff = Seconds(reporter, "DiffAligned" + suffix);
+      const double read = Seconds(reporter, "ReadPair" + suffix);
       if (diff > 0 && read > 0) std::printf("  N = %5d: %.2f\n", n, diff / read);
     }
     const std::string first =
         std::string("DiffAligned/") + kind + "/" + std::to_string(kSizes.front());
     const std::string last =
         std::string("DiffAligned/") + kind + "/" + std::to_string(kSizes.back());
-    const double t1 = c.Seconds(first), t2 = c.Seconds(last);
+    const double t1 = Seconds(reporter, first), t2 = Seconds(reporter, last);
     if (t1 > 0 && t2 > 0) {
       const double n1 = kSizes.front(), n2 = kSizes.back();
       std::printf("  growth exponent from N = %d to %d: %.2f (N log N: %.2f, N^2: 2.00)\n",
@@ -263,8 +242,10 @@ void PrintSummary(const Collector& c, int processors) {
                   std::log(n2 * std::log2(n2) / (n1 * std::log2(n1))) / std::log(n2 / n1));
     }
   }
-  const double one = c.Seconds("Directory/jobs:1");
-  const double all = c.Seconds("Directory/jobs:" + std::to_string(processors));
+  // The directory cases are timed in real time, which their names say.
+  const double one = Seconds(reporter, "Directory/jobs:1/real_time");
+  const double all =
+      Seconds(reporter, "Directory/jobs:" + std::to_string(processors) + "/real_time");
   if (one > 0 && all > 0) {
     std::printf(
         "\ndirectory run, %d pairs: %.0f pairs/s on 1 job, %.0f pairs/s on %d jobs "
@@ -278,6 +259,8 @@ void PrintSummary(const Collector& c, int processors) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const fixture::TempDir fixtures;
+  gDirectory = fixtures.Path();
   MakeFixtures();
   for (const std::string& kind : kKinds) {
     auto* read = benchmark::RegisterBenchmark(("ReadPair/" + kind).c_str(), ReadPair, kind);
@@ -296,10 +279,9 @@ int main(int argc, char** argv) {
       ->Arg(processors)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  PrintSummary(collector, processors);
-  std::error_code ignored;
-  std::filesystem::remove_all(gDirectory, ignored);
+  // The ratios of this benchmark are printed by PrintSummary, in lines of their own.
+  bench::RatioReporter reporter({});
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary(reporter, processors);
   return 0;
 }

@@ -36,9 +36,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // baseline ran too (real time).
   void PrintRatios() const;
 
- private:
+  // The real time per iteration of case NAME, in SECONDS (the median of its runs when they
+  // were repeated); false when NAME did not run or failed.
   bool Time(const std::string& name, double& seconds) const;
 
+ private:
   std::vector<Group> groups_;
   std::vector<std::string> order_;  // the cases in the order they ran
   std::map<std::string, std::vector<double>> samples_;

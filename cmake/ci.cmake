@@ -7,6 +7,7 @@ if(DRAWCMP_TESTS)
       -DPLATFORM_TESTS=$<TARGET_FILE:platform_tests>
       -DTOOL_TESTS=$<TARGET_FILE:tool_tests>
       -DDRAWCMP=$<TARGET_FILE:drawcmp>
+      -DPICDUMP=$<TARGET_FILE:picdump>
       -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/ci_unprivileged_test
       -P ${PROJECT_SOURCE_DIR}/cmake/ci_unprivileged_test.cmake)
   set_tests_properties(ci_unprivileged_step PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: "

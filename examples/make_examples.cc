@@ -7,17 +7,18 @@
 #include <exception>
 #include <string>
 
+#include "piclib/picture_format.h"
 #include "testing/pic_writer.h"
 
 namespace {
 
 using Drawing = fixture::PicWriter;
+using piclib::kKind100;
+using piclib::kTextKind;
 
 constexpr std::int16_t kLine = 1;
 constexpr std::int16_t kBox = 2;
 constexpr std::int16_t kCircle = 3;
-constexpr std::int16_t kTextElement = 4;
-constexpr std::int16_t kKind100 = 100;
 
 Drawing Old() {
   Drawing d;
@@ -27,7 +28,7 @@ Drawing Old() {
   d.Element(150, 150, kBox, 250, 220, 2);
   // "PUMP HOUSE PLAN": the continuation record goes in front of the tail text; "|" is a
   // blank that survives the trimming of trailing blanks.
-  d.Text(120, 380, kTextElement, 12, "PLAN~");
+  d.Text(120, 380, kTextKind, 12, "PLAN~");
   d.Continuation("PUMP|HOUSE|");
   d.Text(300, 250, kKind100, fixture::Kind100Word(5, 2), "V1");
   d.Element(400, 300, kCircle, 40);
@@ -40,7 +41,7 @@ Drawing New() {
   d.Element(100, 100, kLine, 500, 100, 1);
   d.Element(500, 100, kLine, 500, 450, 1);
   d.Element(150, 150, kBox, 250, 220, 2);
-  d.Text(120, 380, kTextElement, 12, "PLAN~");
+  d.Text(120, 380, kTextKind, 12, "PLAN~");
   d.Continuation("PUMP|STATION|");
   d.Text(300, 250, kKind100, fixture::Kind100Word(6, 2), "V2");
   d.Element(400, 300, kCircle, 40);

@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "picdump/escape.h"
+#include "toolkit/escape.h"
 
 namespace picdiff {
 namespace {
 
 void AppendString(std::string& out, std::string_view text) {
-  picdump::AppendJsonString(out, text);
+  toolkit::AppendJsonString(out, text);
 }
 
 std::string_view ChangeName(Change change) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "picdiff/test_drawings.h"
-#include "picdump/test_json.h"
+#include "toolkit/test_json.h"
 
 namespace picdiff {
 namespace {
@@ -62,7 +62,7 @@ TEST(JsonFormatTest, TextsComeBackByteForByte) {
              DiffOptions{});
   std::string out;
   RenderJsonComparison(c.comparison, out);
-  const picdump_test::Json document = picdump_test::ParseJson(out);
+  const toolkit_test::Json document = toolkit_test::ParseJson(out);
   EXPECT_EQ(document["old"]["file"].Text(), "o\xE9.pic");
   EXPECT_EQ(document["differences"][0]["new"]["text"].Text(), text);
   EXPECT_TRUE(document["differences"][0]["old"].IsNull());
@@ -110,12 +110,12 @@ TEST(JsonFormatTest, WritesOneDocumentForADirectoryRun) {
             "  \"summary\": {\"same\": 1, \"different\": 0, \"onlyInOld\": 0, \"onlyInNew\": 1, "
             "\"errors\": 1}\n"
             "}\n");
-  EXPECT_NO_THROW(picdump_test::ParseJson(out));
+  EXPECT_NO_THROW(toolkit_test::ParseJson(out));
 
   out.clear();
   RenderJsonRunStart(start, out);
   RenderJsonRunEnd(RunSummary{}, out);
-  EXPECT_EQ(picdump_test::ParseJson(out)["entries"].Size(), 0u);
+  EXPECT_EQ(toolkit_test::ParseJson(out)["entries"].Size(), 0u);
 }
 
 }  // namespace

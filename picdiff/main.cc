@@ -11,10 +11,10 @@
 
 #include "picdiff/arguments.h"
 #include "picdiff/run.h"
-#include "picdump/output.h"
 #include "platform/console.h"
 #include "platform/error_output.h"
 #include "platform/program_start.h"
+#include "toolkit/output.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ bool UseColor(const picdiff::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::StartProgram();
+  // A closed pipe on standard output comes back from the write as EPIPE, which ends the run
+  // quietly (below), whatever disposition of SIGPIPE the program was started with.
+  platform::StartProgram(platform::BrokenPipe::kWriteFails);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   picdiff::Options options;
   std::string error;
@@ -45,11 +47,10 @@ int main(int argc, char** argv) {
                                  "\nTry 'picdiff --help' for more information.\n");
     return picdiff::kStatusTrouble;
   }
-  // The console tells whether standard output is a terminal (for --color=auto); it also
-  // ignores SIGPIPE, so that a closed pipe fails the write (quietly, as picdump ends).
+  // The console tells whether standard output is a terminal (for --color=auto).
   platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
   picdiff::Sinks sinks;
-  sinks.out = picdump::WriteStandardOutput;
+  sinks.out = toolkit::WriteStandardOutput;
   sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
   try {
     if (options.help) {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     style.color = UseColor(options);
     style.yDown = options.yDown;
     return picdiff::RunComparison(options, style, sinks);
-  } catch (const picdump::OutputError& failure) {
+  } catch (const toolkit::OutputError& failure) {
     // A reader of the pipe that has gone wants no more output, and no message.
     if (!failure.brokenPipe()) {
       platform::WriteStandardError("picdiff: " + std::string(failure.what()) + "\n");

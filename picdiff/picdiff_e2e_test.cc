@@ -5,18 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "picdump/test_json.h"
 #include "picdump/test_process.h"
 #include "testing/pic_writer.h"
 #include "testing/pty.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
+#include "toolkit/test_json.h"
 
 namespace picdiff {
 namespace {
@@ -31,9 +30,7 @@ struct Outcome {
 };
 
 std::string PicdiffPath() {
-  const char* path = std::getenv("PICDIFF_BIN");
-  if (path == nullptr || *path == '\0') throw std::runtime_error("PICDIFF_BIN is not set");
-  return path;
+  return fixture::ToolPath("PICDIFF_BIN");
 }
 
 Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir) {
@@ -390,8 +387,8 @@ TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {
 TEST_F(DirectoryTest, OneJsonDocumentForTheWholeRun) {
   Outcome run = RunPicdiff({"-r", "--format=json", "a", "b"}, dir_.Path());
   EXPECT_EQ(run.status, 1);
-  const picdump_test::Json document = picdump_test::ParseJson(run.out);
-  const picdump_test::Json& entries = document["entries"];
+  const toolkit_test::Json document = toolkit_test::ParseJson(run.out);
+  const toolkit_test::Json& entries = document["entries"];
   ASSERT_EQ(entries.Size(), 6u);
   const char* names[] = {"deep/inner.pic", "extra",    "new-only.pic",
                          "old-only.pic",   "pump.pic", "same.pic"};
@@ -416,7 +413,7 @@ TEST_F(DirectoryTest, AnUnreadableFileIsTroubleForTheRun) {
   Outcome run = RunPicdiff({"--format=json", "a", "b"}, dir_.Path());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("picdiff: b/same.pic"), std::string::npos) << run.err;
-  const picdump_test::Json document = picdump_test::ParseJson(run.out);
+  const toolkit_test::Json document = toolkit_test::ParseJson(run.out);
   EXPECT_EQ(document["entries"][3]["status"].Text(), "error");
   EXPECT_EQ(document["summary"]["errors"].Int(), 1);
 }

@@ -2,7 +2,6 @@
 // two files and of two directories, read back with a real XML parser.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,13 +17,9 @@ namespace {
 using pictures::testing::FindAll;
 using pictures::testing::XmlNode;
 
-std::string PicdiffPath() {
-  const char* path = std::getenv("PICDIFF_BIN");
-  return path != nullptr ? path : "";
-}
-
 fixture::ProgramResult Picdiff(const std::vector<std::string>& args, const std::string& dir) {
-  return fixture::RunProgram(PicdiffPath(), args, dir, "", 60, fixture::ErrorStream::kApart);
+  return fixture::RunProgram(fixture::ToolPath("PICDIFF_BIN"), args, dir, "", 60,
+                             fixture::ErrorStream::kApart);
 }
 
 XmlNode Parse(const std::string& document) {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "errtrap/ascii.h"
-#include "picdump/escape.h"
 #include "piclib/picture_format.h"
+#include "toolkit/escape.h"
 
 namespace picdiff {
 namespace {
@@ -63,7 +63,7 @@ bool ListDirectory(const std::string& path, bool recursive, DirectoryListing& li
     }
   }
   if (ec) {
-    error = picdump::ShownName(path) + ": " + ec.message();
+    error = toolkit::ShownName(path) + ": " + ec.message();
     return false;
   }
   return true;
@@ -166,7 +166,7 @@ std::string ErrorLine(const std::string& message) {
 std::string ReadErrorMessage(const piclib::ReadError& error) {
   std::string_view what = error.what();
   if (what.starts_with(error.file())) what.remove_prefix(error.file().size());
-  return picdump::ShownName(error.file()) + std::string(what);
+  return toolkit::ShownName(error.file()) + std::string(what);
 }
 
 Outcome Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
@@ -197,7 +197,7 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
       entry.status = EntryStatus::kError;
       entry.file = item.oldPath;
       entry.message =
-          picdump::ShownName(item.name) + ": " + (outOfMemory ? "out of memory" : error.what());
+          toolkit::ShownName(item.name) + ": " + (outOfMemory ? "out of memory" : error.what());
       entry.comparison = nullptr;
     }
   } else if (item.kind == EntryStatus::kError) {
@@ -356,8 +356,8 @@ int RunComparison(const Options& options, const Style& style, const Sinks& sinks
   if (oldIsDirectory || newIsDirectory) {
     const std::string& directory = oldIsDirectory ? options.oldName : options.newName;
     const std::string& file = oldIsDirectory ? options.newName : options.oldName;
-    sinks.err(ErrorLine("cannot compare directory " + picdump::ShownName(directory) +
-                        " with file " + picdump::ShownName(file) +
+    sinks.err(ErrorLine("cannot compare directory " + toolkit::ShownName(directory) +
+                        " with file " + toolkit::ShownName(file) +
                         ": give two directories or two picture files"));
     return kStatusTrouble;
   }

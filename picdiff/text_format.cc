@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "picdump/escape.h"
+#include "toolkit/escape.h"
 
 namespace picdiff {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::string_view kCyan = "\33[36m";
 constexpr std::string_view kReset = "\33[m";
 
 void AppendName(std::string& out, std::string_view name) {
-  out += picdump::ShownName(name);
+  out += toolkit::ShownName(name);
 }
 
 // Appends TEXT in COLOUR when the style asks for colour.
@@ -40,7 +40,7 @@ std::string RowLine(char marker, std::int32_t row, const piclib::DrawingRow& ele
     line += std::to_string(element.columns[c]);
   }
   line += ' ';
-  picdump::AppendQuotedText(line, element.text);
+  toolkit::AppendQuotedText(line, element.text);
   return line;
 }
 
@@ -72,11 +72,11 @@ void AppendChanged(std::string& out, const Style& style, const Comparison& c, co
     out += separator;
     out += "text ";
     std::string text;
-    picdump::AppendQuotedText(text, o.text);
+    toolkit::AppendQuotedText(text, o.text);
     AppendColored(out, style, kRed, text);
     out += " -> ";
     text.clear();
-    picdump::AppendQuotedText(text, n.text);
+    toolkit::AppendQuotedText(text, n.text);
     AppendColored(out, style, kGreen, text);
   }
   out += '\n';

@@ -9,7 +9,7 @@
 //   S same, C changed, R removed, A added
 //
 // Texts are quoted as picdump quotes them; file names are shown as picdump shows them
-// (picdump::ShownName: quoted when a byte is not printable). With colour: file lines bold, the
+// (toolkit::ShownName: quoted when a byte is not printable). With colour: file lines bold, the
 // offset cyan, removed lines red, added lines green, and in a changed line each old value red and
 // each new value green.
 #pragma once

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "picdump/escape.h"
+#include "toolkit/escape.h"
 
 namespace picdump {
 namespace {
@@ -26,7 +26,7 @@ bool ParseWord(std::string_view value, int low, int high, std::int16_t& word) {
 // ARG as a usage message shows what was typed: in single quotes, or quoted and escaped as
 // ShownName does when it holds a byte that could act on the terminal.
 std::string Typed(std::string_view arg) {
-  return ShownAsItStands(arg) ? "'" + std::string(arg) + "'" : ShownName(arg);
+  return toolkit::ShownAsItStands(arg) ? "'" + std::string(arg) + "'" : toolkit::ShownName(arg);
 }
 
 // The options without a value, as given; their combination is checked after the parse.

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "picdump/escape.h"
 #include "picdump/record_roles.h"
+#include "toolkit/escape.h"
 
 namespace picdump {
 namespace {
@@ -20,7 +20,7 @@ void Key(std::string& out, std::string_view name, bool first = false) {
 
 void NumberField(std::string& out, std::string_view name, long long value, bool first = false) {
   Key(out, name, first);
-  AppendNumber(out, value);
+  toolkit::AppendNumber(out, value);
 }
 
 void BoolField(std::string& out, std::string_view name, bool value) {
@@ -30,7 +30,7 @@ void BoolField(std::string& out, std::string_view name, bool value) {
 
 void TextField(std::string& out, std::string_view name, std::string_view text) {
   Key(out, name);
-  AppendJsonString(out, text);
+  toolkit::AppendJsonString(out, text);
 }
 
 template <class Cells>
@@ -41,7 +41,7 @@ void NumberArray(std::string& out, std::string_view name, const Cells& cells) {
   for (std::int16_t cell : cells) {
     if (!first) out += ',';
     first = false;
-    AppendNumber(out, cell);
+    toolkit::AppendNumber(out, cell);
   }
   out += ']';
 }
@@ -94,7 +94,7 @@ void OptionalField(std::string& out, std::string_view name,
                    const std::optional<std::int16_t>& value) {
   Key(out, name);
   if (value) {
-    AppendNumber(out, *value);
+    toolkit::AppendNumber(out, *value);
   } else {
     out += "null";
   }
@@ -138,7 +138,7 @@ std::string_view ChainResultName(piclib::ChainResult result) {
 
 }  // namespace
 
-void RenderDrawingJson(const piclib::Drawing& drawing, Output& out) {
+void RenderDrawingJson(const piclib::Drawing& drawing, toolkit::Output& out) {
   const piclib::DrawingHeader& header = drawing.header;
   std::string& head = out.Text();
   Begin(head, "drawing");
@@ -204,14 +204,14 @@ void AppendRecordJson(const piclib::WalkedRecord& record, bool first, std::strin
   out += '[';
   for (int w = 0; w < 8; ++w) {
     if (w > 0) out += ',';
-    AppendNumber(out, piclib::RecordWord(record.record, w));
+    toolkit::AppendNumber(out, piclib::RecordWord(record.record, w));
   }
   out += ']';
   TextField(out, "tail", piclib::TailText(record.record));
   TextField(out, "full", piclib::FullText(record.record));
   Key(out, "hex");
   out += '"';
-  AppendHexBytes(out, piclib::FullText(record.record));
+  toolkit::AppendHexBytes(out, piclib::FullText(record.record));
   out += '"';
   out += '}';
 }
@@ -225,7 +225,7 @@ void AppendRecordsEndJson(const piclib::RecordWalk& walk, std::string& out) {
   out += "}\n";
 }
 
-void RenderEntriesJson(const EntryLayout& layout, Output& out) {
+void RenderEntriesJson(const EntryLayout& layout, toolkit::Output& out) {
   std::string& head = out.Text();
   Begin(head, "entry");
   NumberField(head, "loadMode", layout.loadMode);

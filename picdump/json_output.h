@@ -6,16 +6,16 @@
 #include <string>
 
 #include "picdump/entry_layout.h"
-#include "picdump/output.h"
 #include "piclib/pic_record.h"
 #include "piclib/reader.h"
 #include "piclib/record_walk.h"
+#include "toolkit/output.h"
 
 namespace picdump {
 
 // Each produces one JSON document, ending in "\n", passing the output on after every row.
-void RenderDrawingJson(const piclib::Drawing& drawing, Output& out);
-void RenderEntriesJson(const EntryLayout& layout, Output& out);
+void RenderDrawingJson(const piclib::Drawing& drawing, toolkit::Output& out);
+void RenderEntriesJson(const EntryLayout& layout, toolkit::Output& out);
 
 // The records document, as the records are walked: the head of FILE once its header record
 // is read, each record (FIRST for the first of them), and the end once the walk is over.

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "picdump/test_json.h"
 #include "picdump/test_output.h"
+#include "toolkit/test_json.h"
 
 namespace picdump {
 namespace {
 
 using namespace std::string_literals;
-using picdump_test::Json;
-using picdump_test::ParseJson;
+using toolkit_test::Json;
+using toolkit_test::ParseJson;
 
 using picdump_test::Rendered;
 

@@ -1,7 +1,6 @@
 // picdump: shows what a picture file holds, as the picture-file library loads it. It never
 // creates or changes a file. Exit status 0 when the dump was written, 1 when a file could not
 // be found or read or the dump could not be written, 2 on bad usage (see run.h, picdump(1)).
-#include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +10,9 @@
 #include "platform/program_start.h"
 
 int main(int argc, char** argv) {
-  platform::StartProgram();
   // A closed pipe on standard output comes back from the write as EPIPE, which the run
   // answers by ending quietly, whatever disposition of SIGPIPE the program was started with.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::StartProgram(platform::BrokenPipe::kWriteFails);
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   picdump::Options options;

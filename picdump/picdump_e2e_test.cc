@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "picdump/test_json.h"
 #include "picdump/test_process.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
+#include "toolkit/test_json.h"
 
 namespace picdump {
 namespace {
@@ -20,23 +20,12 @@ namespace {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 using fixture::PicWriter;
-using picdump_test::Json;
+using fixture::TreeListing;
 using picdump_test::Outcome;
-using picdump_test::ParseJson;
 using picdump_test::RunPicdump;
 using picdump_test::RunPicdumpUnder;
-
-// Every entry below DIR, with its size, so that a test can tell that nothing was created or
-// changed.
-std::set<std::string> Listing(const std::string& dir) {
-  std::set<std::string> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    std::string line = entry.path().string().substr(dir.size());
-    if (entry.is_regular_file()) line += " " + std::to_string(entry.file_size());
-    entries.insert(line);
-  }
-  return entries;
-}
+using toolkit_test::Json;
+using toolkit_test::ParseJson;
 
 // A drawing of format version 1 (origin shift, kind-100 column 5 made column 3 less 1) with a
 // trailing blank, a text of NUL bytes, a two-point kind and a continued kind-100 text.
@@ -403,7 +392,7 @@ TEST_F(PicdumpTest, FindsFilesByTheDosNameRules) {
 TEST_F(PicdumpTest, AMissingFileIsAnErrorThatCreatesNothing) {
   dir_.Write("Here.pic", PicWriter().Header(0).Bytes());
   std::filesystem::create_directory(dir_.File("sub"));
-  const std::set<std::string> before = Listing(dir_.Path());
+  const std::set<std::string> before = TreeListing(dir_.Path());
   const struct {
     std::vector<std::string> args;
     std::string err;
@@ -423,7 +412,7 @@ TEST_F(PicdumpTest, AMissingFileIsAnErrorThatCreatesNothing) {
     EXPECT_EQ(run.status, 1) << c.err;
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "") << c.err;
-    EXPECT_EQ(Listing(dir_.Path()), before) << c.err;
+    EXPECT_EQ(TreeListing(dir_.Path()), before) << c.err;
   }
 }
 
@@ -442,14 +431,14 @@ TEST_F(PicdumpTest, BadUsageIsStatusTwo) {
       {{"--entry", "x", "--find-block"}, "option '--find-block' needs a value"},
       {{"--hlep", "x"}, "unknown option '--hlep'"},
   };
-  const std::set<std::string> before = Listing(dir_.Path());
+  const std::set<std::string> before = TreeListing(dir_.Path());
   for (const auto& c : cases) {
     Outcome run = RunPicdump(c.args, dir_.Path());
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_EQ(run.err, "picdump: " + c.message + "\nTry 'picdump --help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_EQ(Listing(dir_.Path()), before);
+  EXPECT_EQ(TreeListing(dir_.Path()), before);
 }
 
 TEST_F(PicdumpTest, HelpAndVersion) {
@@ -489,7 +478,7 @@ TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
                              .Bytes());
   // Found as a name, gone when it is opened: the open creates nothing.
   std::filesystem::create_symlink("gone.pic", dir_.File("Link.pic"));
-  const std::set<std::string> before = Listing(dir_.Path());
+  const std::set<std::string> before = TreeListing(dir_.Path());
   const struct {
     std::vector<std::string> args;
     std::string err;
@@ -509,7 +498,7 @@ TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "") << c.err;
   }
-  EXPECT_EQ(Listing(dir_.Path()), before);
+  EXPECT_EQ(TreeListing(dir_.Path()), before);
 }
 
 // A drawing of ELEMENTS texts, each continued over PIECES continuation records: a dump of

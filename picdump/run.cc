@@ -9,15 +9,15 @@
 #include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "picdump/entry_layout.h"
-#include "picdump/escape.h"
 #include "picdump/file_names.h"
 #include "picdump/json_output.h"
-#include "picdump/output.h"
 #include "picdump/text_output.h"
 #include "piclib/reader.h"
 #include "piclib/record_walk.h"
 #include "pictures/svg.h"
 #include "platform/error_output.h"
+#include "toolkit/escape.h"
+#include "toolkit/output.h"
 
 namespace picdump {
 namespace {
@@ -28,7 +28,7 @@ void ReportProblem(const std::string& text) {
 
 // "FILE: record N: what went wrong", the record only where one is concerned.
 std::string ReadProblem(const piclib::ReadError& error) {
-  std::string text = ShownName(error.file());
+  std::string text = toolkit::ShownName(error.file());
   if (error.record() > 0) text += ": record " + std::to_string(error.record());
   text += ": ";
   text += error.code() == errtrap::kFileNotFound ? std::string_view("no such picture file")
@@ -36,7 +36,7 @@ std::string ReadProblem(const piclib::ReadError& error) {
   return text;
 }
 
-void DumpDrawing(const std::string& path, const Options& options, Output& out) {
+void DumpDrawing(const std::string& path, const Options& options, toolkit::Output& out) {
   const piclib::Drawing drawing = piclib::ReadDrawing(path);
   if (options.svg) {
     pictures::PictureOptions picture;
@@ -50,7 +50,7 @@ void DumpDrawing(const std::string& path, const Options& options, Output& out) {
 }
 
 // The records go out as they are walked: at most one record is held at a time.
-void DumpRecords(const std::string& path, bool json, Output& out) {
+void DumpRecords(const std::string& path, bool json, toolkit::Output& out) {
   bool first = true;
   const piclib::RecordWalk walk =
       piclib::WalkRecords(path, [&](const piclib::WalkedRecord& record) {
@@ -81,7 +81,8 @@ void DumpRecords(const std::string& path, bool json, Output& out) {
 
 // The line LoadLibraryEntry prints for a refused entry comes before the data; with --json it
 // goes to standard error, so that standard output holds the document alone.
-void DumpEntries(const Options& options, const std::vector<EntryFile>& files, Output& out) {
+void DumpEntries(const Options& options, const std::vector<EntryFile>& files,
+                 toolkit::Output& out) {
   EntryLayout layout;
   LoadEntries(files, options.loadMode, options.rowCount, options.findBlock, options.blockNumber,
               layout);
@@ -101,7 +102,7 @@ void DumpEntries(const Options& options, const std::vector<EntryFile>& files, Ou
   }
 }
 
-void Dump(const Options& options, Output& out) {
+void Dump(const Options& options, toolkit::Output& out) {
   if (options.help) {
     out.Text() += HelpText();
     return;
@@ -129,14 +130,14 @@ void Dump(const Options& options, Output& out) {
 }  // namespace
 
 int Run(const Options& options) {
-  Output out(WriteStandardOutput);
+  toolkit::Output out(toolkit::WriteStandardOutput);
   try {
     Dump(options, out);
     out.Finish();
   } catch (const piclib::ReadError& error) {
     ReportProblem(ReadProblem(error));
     return kStatusFailed;
-  } catch (const OutputError& error) {
+  } catch (const toolkit::OutputError& error) {
     // A reader that has gone wants no more output, and no message (see picdump(1)).
     if (!error.brokenPipe()) ReportProblem(error.what());
     return kStatusFailed;

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "picdump/output.h"
+#include "toolkit/output.h"
 
 namespace picdump_test {
 
 // Renders VALUE with RENDER into an Output whose sink collects every piece it passes on.
 template <class Value>
-std::string Rendered(void (&render)(const Value&, picdump::Output&), const Value& value) {
+std::string Rendered(void (&render)(const Value&, toolkit::Output&), const Value& value) {
   std::string all;
-  picdump::Output out([&all](std::string_view bytes) { all += bytes; });
+  toolkit::Output out([&all](std::string_view bytes) { all += bytes; });
   render(value, out);
   out.Finish();
   return all;

@@ -1,16 +1,11 @@
 #include "picdump/test_process.h"
 
-#include <cstdlib>
-#include <stdexcept>
-
 #include "testing/run_program.h"
 
 namespace picdump_test {
 
 std::string PicdumpPath() {
-  const char* path = std::getenv("PICDUMP_BIN");
-  if (path == nullptr || *path == '\0') throw std::runtime_error("PICDUMP_BIN is not set");
-  return path;
+  return fixture::ToolPath("PICDUMP_BIN");
 }
 
 Outcome RunPicdump(const std::vector<std::string>& args, const std::string& dir,

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "picdump/escape.h"
 #include "picdump/record_roles.h"
+#include "toolkit/escape.h"
 
 namespace picdump {
 namespace {
@@ -22,7 +22,7 @@ void AppendLabel(std::string& out, std::string_view label) {
 
 void AppendField(std::string& out, std::string_view label, long long value) {
   AppendLabel(out, label);
-  AppendNumber(out, value);
+  toolkit::AppendNumber(out, value);
   out += '\n';
 }
 
@@ -30,9 +30,9 @@ void AppendField(std::string& out, std::string_view label, long long value) {
 void AppendVersionChar(std::string& out, unsigned char versionChar) {
   AppendLabel(out, "version char");
   const char byte = static_cast<char>(versionChar);
-  AppendQuotedText(out, std::string_view(&byte, 1));
+  toolkit::AppendQuotedText(out, std::string_view(&byte, 1));
   out += " (0x";
-  AppendHexBytes(out, std::string_view(&byte, 1));
+  toolkit::AppendHexBytes(out, std::string_view(&byte, 1));
   out += ")\n";
 }
 
@@ -51,18 +51,18 @@ void AppendRowHeading(std::string& out, std::string_view trailer) {
 
 void AppendRow(std::string& out, std::int16_t row, const piclib::ElementRow& columns,
                std::string_view text) {
-  AppendNumber(out, row, kRowWidth);
-  for (std::int16_t cell : columns) AppendNumber(out, cell, kColumnWidth);
+  toolkit::AppendNumber(out, row, kRowWidth);
+  for (std::int16_t cell : columns) toolkit::AppendNumber(out, cell, kColumnWidth);
   out += "  ";
-  AppendQuotedText(out, text);
+  toolkit::AppendQuotedText(out, text);
 }
 
 void AppendRole(std::string& out, const EntryRowRole& entryRole) {
   const piclib::LayoutRole& role = entryRole.role;
   out += "entry ";
-  AppendNumber(out, entryRole.entryNumber);
+  toolkit::AppendNumber(out, entryRole.entryNumber);
   out += " block ";
-  AppendNumber(out, role.block);
+  toolkit::AppendNumber(out, role.block);
   out += ' ';
   switch (role.kind) {
     case piclib::RowRoleKind::kBlockHeader:
@@ -79,12 +79,12 @@ void AppendRole(std::string& out, const EntryRowRole& entryRole) {
       break;
     case piclib::RowRoleKind::kCopy:
       out += "copy ";
-      AppendNumber(out, role.copy);
+      toolkit::AppendNumber(out, role.copy);
       out += " of row ";
-      AppendNumber(out, role.source);
+      toolkit::AppendNumber(out, role.source);
       if (role.slot >= 0) {
         out += ", text of slot ";
-        AppendNumber(out, role.slot);
+        toolkit::AppendNumber(out, role.slot);
       }
       break;
     case piclib::RowRoleKind::kSpare:
@@ -99,20 +99,20 @@ void AppendRole(std::string& out, const EntryRowRole& entryRole) {
 // again; the table then holds other values, these stay the block's.
 void AppendHeaderCells(std::string& out, const piclib::BlockHeaderValues& header) {
   out += " size ";
-  AppendNumber(out, header.blockSize);
+  toolkit::AppendNumber(out, header.blockSize);
   out += ", ";
   if (header.link) {
     out += "link ";
-    AppendNumber(out, *header.link);
+    toolkit::AppendNumber(out, *header.link);
   } else {
     out += "no link";
   }
   out += ", repeat count ";
-  AppendNumber(out, header.repeatCount);
+  toolkit::AppendNumber(out, header.repeatCount);
   out += header.endOfChainMark ? ", end of chain" : ", no end mark";
   if (header.blockNumber) {
     out += ", block number ";
-    AppendNumber(out, *header.blockNumber);
+    toolkit::AppendNumber(out, *header.blockNumber);
   } else {
     out += ", no block number";
   }
@@ -121,13 +121,13 @@ void AppendHeaderCells(std::string& out, const piclib::BlockHeaderValues& header
 // What the chain search found for block BLOCKNUMBER.
 void AppendChain(std::string& out, std::int16_t blockNumber, const piclib::ChainSearch& chain) {
   out += "  FindChain block ";
-  AppendNumber(out, blockNumber);
+  toolkit::AppendNumber(out, blockNumber);
   switch (chain.result) {
     case piclib::ChainResult::kFound:
       out += ": found, repeat count ";
-      AppendNumber(out, chain.repeatCount);
+      toolkit::AppendNumber(out, chain.repeatCount);
       out += ", block size ";
-      AppendNumber(out, chain.blockSize);
+      toolkit::AppendNumber(out, chain.blockSize);
       out += ", row ";
       break;
     case piclib::ChainResult::kNotFound:
@@ -137,26 +137,26 @@ void AppendChain(std::string& out, std::int16_t blockNumber, const piclib::Chain
       out += ": not found, the search leaves the table at row ";
       break;
   }
-  AppendNumber(out, chain.row);
+  toolkit::AppendNumber(out, chain.row);
   out += ", last block number ";
-  AppendNumber(out, chain.lastBlockNumber);
+  toolkit::AppendNumber(out, chain.lastBlockNumber);
   out += '\n';
 }
 
 }  // namespace
 
-void RenderDrawingText(const piclib::Drawing& drawing, Output& out) {
+void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out) {
   const piclib::DrawingHeader& header = drawing.header;
   std::string& text = out.Text();
   AppendLabel(text, "file");
-  text += ShownName(drawing.file);
+  text += toolkit::ShownName(drawing.file);
   text += '\n';
   AppendField(text, "element count", header.elementCount);
   AppendField(text, "y-scale code", header.yScaleCode);
   AppendField(text, "header word 2", header.headerWord2);
   AppendField(text, "header word 3", header.headerWord3);
   AppendLabel(text, "sheet letter");
-  AppendQuotedText(text, header.sheetLetter);
+  toolkit::AppendQuotedText(text, header.sheetLetter);
   text += '\n';
   AppendVersionChar(text, header.versionChar);
   AppendField(text, "format version", header.formatVersion);
@@ -175,7 +175,7 @@ void AppendRecordsHeadText(const std::string& file, const piclib::PicHeader& hea
   std::int16_t formatVersion = 0;
   piclib::FormatVersion(header, formatVersion);
   AppendLabel(out, "file");
-  out += ShownName(file);
+  out += toolkit::ShownName(file);
   out += '\n';
   AppendField(out, "element count", header.ElementCount);
   AppendVersionChar(out, header.VersionChar);
@@ -184,32 +184,32 @@ void AppendRecordsHeadText(const std::string& file, const piclib::PicHeader& hea
 
 void AppendRecordText(const piclib::WalkedRecord& record, std::string& out) {
   out += "\nrecord ";
-  AppendNumber(out, record.number);
+  toolkit::AppendNumber(out, record.number);
   out += ": ";
   out += RecordRoleName(record.role);
   if (record.role == piclib::RecordRole::kElement) {
     out += ' ';
-    AppendNumber(out, record.element);
+    toolkit::AppendNumber(out, record.element);
     out += ", kind ";
-    AppendNumber(out, record.kind);
+    toolkit::AppendNumber(out, record.kind);
   } else if (record.role == piclib::RecordRole::kContinuation) {
     out += ' ';
-    AppendNumber(out, record.continuation);
+    toolkit::AppendNumber(out, record.continuation);
     out += " of element ";
-    AppendNumber(out, record.element);
+    toolkit::AppendNumber(out, record.element);
   }
   if (!record.whole) out += " (past the end of the file: the missing bytes read as 0)";
   out += "\n  words";
   for (int w = 0; w < 8; ++w) {
     out += ' ';
-    AppendNumber(out, piclib::RecordWord(record.record, w));
+    toolkit::AppendNumber(out, piclib::RecordWord(record.record, w));
   }
   out += "\n  tail  ";
-  AppendQuotedText(out, piclib::TailText(record.record));
+  toolkit::AppendQuotedText(out, piclib::TailText(record.record));
   out += "\n  full  ";
-  AppendQuotedText(out, piclib::FullText(record.record));
+  toolkit::AppendQuotedText(out, piclib::FullText(record.record));
   out += "\n  hex   ";
-  AppendHexBytes(out, piclib::FullText(record.record));
+  toolkit::AppendHexBytes(out, piclib::FullText(record.record));
   out += '\n';
   if (record.blank) {
     out += "  a continuation record of sixteen blanks: the loader stops here with error 5\n";
@@ -219,35 +219,35 @@ void AppendRecordText(const piclib::WalkedRecord& record, std::string& out) {
 void AppendRecordsEndText(const piclib::RecordWalk& walk, std::string& out) {
   if (walk.end == piclib::WalkEnd::kTextTooLong) {
     out += "\nthe text passes 32767 bytes at record ";
-    AppendNumber(out, walk.endRecord);
+    toolkit::AppendNumber(out, walk.endRecord);
     out += ": the loader stops here with error 14\n";
   }
   if (walk.recordsPastEnd > 0) {
     out += "\nthe loader reads ";
-    AppendNumber(out, walk.recordsPastEnd);
+    toolkit::AppendNumber(out, walk.recordsPastEnd);
     out += " more record(s) past the end of the file, as 16 zero bytes each\n";
   }
   if (walk.recordsNotRead > 0) {
     out += "\nthe file holds ";
-    AppendNumber(out, walk.recordsNotRead);
+    toolkit::AppendNumber(out, walk.recordsNotRead);
     out += " more record(s) that the loader does not read\n";
   }
 }
 
-void RenderEntriesText(const EntryLayout& layout, Output& out) {
+void RenderEntriesText(const EntryLayout& layout, toolkit::Output& out) {
   std::string& head = out.Text();
   AppendField(head, "load mode", layout.loadMode);
   AppendField(head, "row count", layout.firstRowCount);
   for (const LoadedEntry& entry : layout.entries) {
     std::string& text = out.Text();
     text += "\nentry ";
-    AppendNumber(text, entry.entryNumber);
+    toolkit::AppendNumber(text, entry.entryNumber);
     text += ": ";
-    text += ShownName(entry.fileName);
+    text += toolkit::ShownName(entry.fileName);
     text += "\n  row count ";
-    AppendNumber(text, entry.rowCountBefore);
+    toolkit::AppendNumber(text, entry.rowCountBefore);
     text += " -> ";
-    AppendNumber(text, entry.rowCountAfter);
+    toolkit::AppendNumber(text, entry.rowCountAfter);
     if (entry.refused) {
       text += " (refused: Library Array Full)\n";
       out.Pass();
@@ -256,16 +256,16 @@ void RenderEntriesText(const EntryLayout& layout, Output& out) {
     text += "\n  entry row";
     for (std::int16_t cell : entry.entryRow) {
       text += ' ';
-      AppendNumber(text, cell);
+      toolkit::AppendNumber(text, cell);
     }
     text += " (element count ";
-    AppendNumber(text, entry.entryRow[piclib::kEntryCountColumn]);
+    toolkit::AppendNumber(text, entry.entryRow[piclib::kEntryCountColumn]);
     text += ", first block header ";
-    AppendNumber(text, entry.entryRow[piclib::kEntryFirstHeaderColumn]);
+    toolkit::AppendNumber(text, entry.entryRow[piclib::kEntryFirstHeaderColumn]);
     text += ", next-block markers ";
-    AppendNumber(text, entry.entryRow[piclib::kEntryMarkersColumn]);
+    toolkit::AppendNumber(text, entry.entryRow[piclib::kEntryMarkersColumn]);
     text += ", no-kind-100 flag ";
-    AppendNumber(text, entry.entryRow[piclib::kEntryNoKind100Column]);
+    toolkit::AppendNumber(text, entry.entryRow[piclib::kEntryNoKind100Column]);
     text += ")\n";
     if (entry.chain) AppendChain(text, layout.blockNumber, *entry.chain);
     out.Pass();

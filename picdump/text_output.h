@@ -5,18 +5,18 @@
 #include <string>
 
 #include "picdump/entry_layout.h"
-#include "picdump/output.h"
 #include "piclib/pic_record.h"
 #include "piclib/reader.h"
 #include "piclib/record_walk.h"
+#include "toolkit/output.h"
 
 namespace picdump {
 
 // Every line ends in "\n"; texts are quoted and escaped as AppendQuotedText does, file names
 // shown as ShownName shows them. The renderers of whole dumps pass the output on after every
 // row.
-void RenderDrawingText(const piclib::Drawing& drawing, Output& out);
-void RenderEntriesText(const EntryLayout& layout, Output& out);
+void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out);
+void RenderEntriesText(const EntryLayout& layout, toolkit::Output& out);
 
 // The records, as they are walked: the head of FILE once its header record is read, each
 // record, and the end once the walk is over.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "piclib/picture_format.h"
+
 namespace pictures::testing {
 
 piclib::DrawingRow Row(std::int16_t x, std::int16_t y, std::int16_t kindWord, std::int16_t x2,
@@ -31,7 +33,7 @@ SmallComparison MakeSmallComparison() {
 }
 
 SmallComparison MakeLargeComparison(int elements) {
-  static constexpr std::int16_t kKinds[] = {1, 3, 4, 9, 100, 7, 2, 5};
+  static constexpr std::int16_t kKinds[] = {1, 3, piclib::kTextKind, 9, piclib::kKind100, 7, 2, 5};
   SmallComparison c;
   c.oldDrawing.file = "large-old.pic";
   c.newDrawing.file = "large-new.pic";
@@ -42,7 +44,8 @@ SmallComparison MakeLargeComparison(int elements) {
     auto x = static_cast<std::int16_t>((i * 7919LL) % 60001 - 30000);
     auto y = static_cast<std::int16_t>((i * 104729LL) % 60001 - 30000);
     std::int16_t kind = kKinds[i % 8];
-    std::string text = (kind == 4 || kind == 100) ? "T" + std::to_string(i) : "";
+    std::string text =
+        (kind == piclib::kTextKind || kind == piclib::kKind100) ? "T" + std::to_string(i) : "";
     piclib::DrawingRow oldRow = Row(x, y, kind, static_cast<std::int16_t>(x / 2 + 100),
                                     static_cast<std::int16_t>(y / 2 - 100), text);
     piclib::DrawingRow newRow = oldRow;

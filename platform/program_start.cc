@@ -1,5 +1,6 @@
-// The start of a tool's process: the standard descriptors made sure of, and the file size
-// limit turned from a signal into a failing write (EFBIG).
+// The start of a tool's process: the standard descriptors made sure of, the file size limit
+// turned from a signal into a failing write (EFBIG), and for the tools that ask for it a
+// broken pipe too (EPIPE).
 #include "platform/program_start.h"
 
 #include <fcntl.h>
@@ -10,8 +11,9 @@
 
 namespace platform {
 
-void StartProgram() {
+void StartProgram(BrokenPipe brokenPipe) {
   signal(SIGXFSZ, SIG_IGN);
+  if (brokenPipe == BrokenPipe::kWriteFails) signal(SIGPIPE, SIG_IGN);
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lower descriptors are open by now, so the open takes FD itself. Where /dev/null

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,40 @@ TEST(ProgramStartTest, OpensDevNullOnEveryClosedStandardDescriptorAndKeepsTheOth
         if (fcntl(fd, F_GETFD) != 0) return 30 + fd;
       }
       return 0;
+    }));
+  }
+}
+
+// What a write to a pipe without reader does after StartProgram: with kWriteFails it fails
+// with EPIPE whatever the program was started with; kAsStarted leaves SIGPIPE as it was.
+TEST(ProgramStartTest, ABrokenPipeFailsTheWriteOnlyWhenTheToolAsksForIt) {
+  struct Case {
+    const char* name;
+    void (*startedWith)(int);
+    BrokenPipe brokenPipe;
+    void (*expected)(int);
+  };
+  const Case cases[] = {
+      {"default, write fails", SIG_DFL, BrokenPipe::kWriteFails, SIG_IGN},
+      {"ignored, write fails", SIG_IGN, BrokenPipe::kWriteFails, SIG_IGN},
+      {"default, as started", SIG_DFL, BrokenPipe::kAsStarted, SIG_DFL},
+      {"ignored, as started", SIG_IGN, BrokenPipe::kAsStarted, SIG_IGN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(InChild([&] {
+      signal(SIGPIPE, c.startedWith);
+      StartProgram(c.brokenPipe);
+      struct sigaction now {};
+      if (sigaction(SIGPIPE, nullptr, &now) != 0 || now.sa_handler != c.expected) return 10;
+      if (c.expected == SIG_DFL) return 0;
+      int ends[2];
+      if (pipe(ends) != 0) return 11;
+      close(ends[0]);
+      errno = 0;
+      const bool failed = write(ends[1], "x", 1) < 0 && errno == EPIPE;
+      close(ends[1]);
+      return failed ? 0 : 12;
     }));
   }
 }

@@ -28,10 +28,15 @@ std::vector<char*> ArgumentVector(const std::string& program,
 
 }  // namespace
 
-std::string DrawcmpPath() {
-  const char* path = std::getenv("DRAWCMP_BIN");
-  if (path == nullptr || *path == '\0') throw std::runtime_error("DRAWCMP_BIN is not set");
+std::string ToolPath(const char* variable) {
+  const char* path = std::getenv(variable);
+  if (path == nullptr || *path == '\0')
+    throw std::runtime_error(std::string(variable) + " is not set");
   return path;
+}
+
+std::string DrawcmpPath() {
+  return ToolPath("DRAWCMP_BIN");
 }
 
 pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args,

@@ -38,7 +38,10 @@ pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& a
 // status, or 128 + the signal that ended it.
 int WaitForProgram(pid_t pid, int timeoutSeconds);
 
-// The path of the built drawcmp (from the DRAWCMP_BIN environment variable set by CTest).
+// The path of a built tool, from the environment variable VARIABLE that CTest sets for the
+// tests (DRAWCMP_BIN, PICDUMP_BIN, PICDIFF_BIN); throws when it is not set.
+std::string ToolPath(const char* variable);
+// The path of the built drawcmp: ToolPath("DRAWCMP_BIN").
 std::string DrawcmpPath();
 
 }  // namespace fixture

@@ -16,8 +16,6 @@ namespace {
 
 using fixture::PicWriter;
 
-const std::string kPicdumpPath = PICDUMP_PATH;
-
 // A drawing of COUNT elements: more than 500 cannot be loaded.
 std::string Drawing(std::int16_t count) {
   PicWriter d;
@@ -68,8 +66,8 @@ TEST(ClosedDescriptorsTest, NoPictureFileTakesAClosedStandardDescriptor) {
     dir.Write("LONG.pic", tooLong);
     const int closed = c.closed;
     const int status = fixture::WaitForProgram(
-        fixture::SpawnProgram(c.picdump ? kPicdumpPath : fixture::DrawcmpPath(), c.args, dir.Path(),
-                              -1, [closed] { close(closed); }),
+        fixture::SpawnProgram(c.picdump ? fixture::ToolPath("PICDUMP_BIN") : fixture::DrawcmpPath(),
+                              c.args, dir.Path(), -1, [closed] { close(closed); }),
         30);
     EXPECT_LT(status, 128) << "ended by a signal";
     EXPECT_EQ(dir.Read("BIG.pic"), big);

@@ -1,11 +1,11 @@
-#include "picdump/test_json.h"
+#include "toolkit/test_json.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
-namespace picdump_test {
+namespace toolkit_test {
 namespace {
 
 class Reader {
@@ -124,7 +124,7 @@ class Reader {
       Fail("bad number");
     }
     if (pos_ < text_.size() && (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E'))
-      Fail("picdump writes whole numbers only");
+      Fail("the tools write whole numbers only");
     return std::strtod(std::string(text_.substr(start, pos_ - start)).c_str(), nullptr);
   }
 
@@ -273,4 +273,4 @@ Json ParseJson(std::string_view document) {
   return Reader(document).Document();
 }
 
-}  // namespace picdump_test
+}  // namespace toolkit_test

@@ -1,6 +1,6 @@
-// picdump's standard output: the dump goes out as it is produced, through a buffer of a
-// fixed size, so that a dump of any length needs no more memory than that buffer and the
-// item being rendered. A write that fails raises OutputError.
+// The tools' standard output: their output goes out as it is produced, through a buffer of a
+// fixed size, so that output of any length needs no more memory than that buffer and the
+// item being rendered (picdump's dumps). A write that fails raises OutputError.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace picdump {
+namespace toolkit {
 
 // Standard output could not be written. brokenPipe() tells the one failure that is no
 // error worth a message: the reader of the pipe has gone (EPIPE, with SIGPIPE ignored).
@@ -53,4 +53,4 @@ class Output {
 // OutputError ("write error: " and the system's text for the failure).
 void WriteStandardOutput(std::string_view bytes);
 
-}  // namespace picdump
+}  // namespace toolkit

@@ -1,13 +1,13 @@
-#include "picdump/escape.h"
+#include "toolkit/escape.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "picdump/test_json.h"
+#include "toolkit/test_json.h"
 
-namespace picdump {
+namespace toolkit {
 namespace {
 
 using namespace std::string_view_literals;
@@ -92,7 +92,7 @@ TEST(AppendJsonStringTest, EveryByteReadsBackAsItself) {
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   std::string out;
   AppendJsonString(out, all);
-  EXPECT_EQ(picdump_test::ParseJson(out).Text(), all);
+  EXPECT_EQ(toolkit_test::ParseJson(out).Text(), all);
 }
 
 TEST(AppendHexBytesTest, WritesUpperCasePairs) {
@@ -121,4 +121,4 @@ TEST(AppendNumberTest, RightAlignsInTheWidth) {
 }
 
 }  // namespace
-}  // namespace picdump
+}  // namespace toolkit

@@ -1,5 +1,5 @@
-// Test-only: a small strict JSON reader, to read picdump's documents back. Strings come back
-// as bytes, one per code point, so a code point above U+00FF is an error: picdump writes
+// Test-only: a small strict JSON reader, to read the tools' documents back. Strings come back
+// as bytes, one per code point, so a code point above U+00FF is an error: the tools write
 // each byte of a text as the code point of the same value.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace picdump_test {
+namespace toolkit_test {
 
 struct Json {
   enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
@@ -41,4 +41,4 @@ struct Json {
 // Throws std::runtime_error on anything that is not strict JSON.
 Json ParseJson(std::string_view document);
 
-}  // namespace picdump_test
+}  // namespace toolkit_test

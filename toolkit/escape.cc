@@ -1,8 +1,8 @@
-#include "picdump/escape.h"
+#include "toolkit/escape.h"
 
 #include <charconv>
 
-namespace picdump {
+namespace toolkit {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -90,4 +90,4 @@ void AppendNumber(std::string& out, long long value, int width) {
   out.append(digits, end);
 }
 
-}  // namespace picdump
+}  // namespace toolkit

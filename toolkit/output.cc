@@ -1,12 +1,12 @@
-// picdump's standard output, passed on in pieces of a bounded size.
-#include "picdump/output.h"
+// The tools' standard output, passed on in pieces of a bounded size.
+#include "toolkit/output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
-namespace picdump {
+namespace toolkit {
 
 Output::Output(Sink sink) : sink_(std::move(sink)) {
   buffer_.reserve(kPassBytes);
@@ -45,4 +45,4 @@ void WriteStandardOutput(std::string_view bytes) {
   throw OutputError(false, std::string("write error: ") + std::strerror(failure));
 }
 
-}  // namespace picdump
+}  // namespace toolkit

@@ -1,12 +1,12 @@
-// Tests of picdump's output: text is passed on in pieces of a bounded size, and never twice.
-#include "picdump/output.h"
+// Tests of the tools' output: text is passed on in pieces of a bounded size, and never twice.
+#include "toolkit/output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace picdump {
+namespace toolkit {
 namespace {
 
 TEST(OutputTest, PassesTheTextOnOnceTheBufferIsFull) {
@@ -47,4 +47,4 @@ TEST(OutputTest, TextTheSinkRefusedIsNotHandedOnAgain) {
 }
 
 }  // namespace
-}  // namespace picdump
+}  // namespace toolkit

@@ -1,11 +1,11 @@
-// How picdump writes texts and bytes: quoted texts with escapes for the bytes a report
-// cannot show, JSON strings, and bytes in hexadecimal.
+// How the tools (picdump, picdiff) write texts and bytes: quoted texts with escapes for the
+// bytes a report cannot show, names in messages, JSON strings, and bytes in hexadecimal.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace picdump {
+namespace toolkit {
 
 // Appends TEXT between double quotes. Printable ASCII stands as it is, except "\" and the
 // quotation mark, which get a backslash. Every byte below 0x20 (NUL included), 0x7F, every
@@ -32,4 +32,4 @@ void AppendHexBytes(std::string& out, std::string_view bytes);
 // Appends VALUE in decimal, right-aligned in WIDTH characters (no padding for WIDTH 0).
 void AppendNumber(std::string& out, long long value, int width = 0);
 
-}  // namespace picdump
+}  // namespace toolkit
