@@ -243,9 +243,13 @@ TEST_F(PicdiffTest, MemoryThatRunsOutIsTroubleSaidPlainly) {
     GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
   }
   // Two drawings of 32767 elements do not fit in 6 MB of address space; the program does.
+  const std::string limit = "ulimit -v 6000";
+  if (RunPicdiffUnder(limit, {"OLD", "new"}, dir_.Path()).status != 1) {
+    GTEST_SKIP() << "picdiff does not run in 6 MB of address space here (linked dynamically?)";
+  }
   dir_.Write("big1.pic", ManyLines(32767, 0));
   dir_.Write("big2.pic", ManyLines(32767, 1));
-  Outcome run = RunPicdiffUnder("ulimit -v 6000", {"big1", "big2"}, dir_.Path());
+  Outcome run = RunPicdiffUnder(limit, {"big1", "big2"}, dir_.Path());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "picdiff: out of memory\n");
   EXPECT_EQ(run.out, "");
@@ -255,7 +259,7 @@ TEST_F(PicdiffTest, MemoryThatRunsOutIsTroubleSaidPlainly) {
   std::filesystem::create_directory(dir_.File("b"));
   dir_.Write("a/big.pic", ManyLines(32767, 0));
   dir_.Write("b/big.pic", ManyLines(32767, 1));
-  run = RunPicdiffUnder("ulimit -v 6000", {"a", "b"}, dir_.Path());
+  run = RunPicdiffUnder(limit, {"a", "b"}, dir_.Path());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "picdiff: big.pic: out of memory\n");
 }
