@@ -232,30 +232,47 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
   if (!options.quiet) RenderRunStart(options.format, start, style, text);
   if (!text.empty()) sinks.out(text);
 
+  const int jobs = std::min<std::size_t>(JobCount(options), items.size()) > 1
+                       ? static_cast<int>(std::min<std::size_t>(JobCount(options), items.size()))
+                       : 0;
   std::mutex mutex;
-  std::condition_variable ready;
+  std::condition_variable ready;  // an outcome has arrived
+  std::condition_variable ahead;  // an outcome has been written, or the run stops
   std::vector<std::optional<Outcome>> outcomes(items.size());
+  std::size_t written = 0;  // outcomes written so far; guarded by mutex
+  // Outcomes wait in memory until they are written in name order. A worker starts a pair only
+  // while it is at most this far ahead of the writer, so that a slow reader of the output
+  // (or one large pair) does not make finished pairs pile up.
+  const std::size_t window = 2 * static_cast<std::size_t>(jobs);
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   auto work = [&] {
     for (std::size_t i = next++; i < items.size() && !stop; i = next++) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        ahead.wait(lock, [&] { return stop || i < written + window; });
+        if (stop) return;
+      }
       Outcome outcome = Compare(options, style, start, items[i], i == 0);
       std::lock_guard<std::mutex> lock(mutex);
       outcomes[i] = std::move(outcome);
       ready.notify_all();
     }
   };
-  const int jobs = std::min<std::size_t>(JobCount(options), items.size()) > 1
-                       ? static_cast<int>(std::min<std::size_t>(JobCount(options), items.size()))
-                       : 0;
   RunSummary summary;
   {
     // Declared after what they use, so that they are joined before it goes.
     std::vector<std::jthread> workers;
     struct StopOnExit {
       std::atomic<bool>& stop;
-      ~StopOnExit() { stop = true; }
-    } stopOnExit{stop};
+      std::mutex& mutex;
+      std::condition_variable& ahead;
+      ~StopOnExit() {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+        ahead.notify_all();
+      }
+    } stopOnExit{stop, mutex, ahead};
     // Where the system starts fewer threads than asked (a process or memory limit), the
     // threads that started do the work; with none, this thread does it alone.
     for (int j = 0; j < jobs; ++j) {
@@ -274,6 +291,8 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
         ready.wait(lock, [&] { return outcomes[i].has_value(); });
         outcome = std::move(*outcomes[i]);
         outcomes[i].reset();
+        written = i + 1;
+        ahead.notify_all();
       }
       switch (outcome.status) {
         case EntryStatus::kSame:
