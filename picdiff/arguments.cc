@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "toolkit/escape.h"
+
 namespace picdiff {
 namespace {
 
@@ -39,7 +41,7 @@ bool Apply(const KnownOption& known, std::string_view value, bool hasValue, Opti
            std::string& error) {
   const std::string name = "--" + std::string(known.longName);
   auto invalid = [&](std::string_view expected) {
-    error = "invalid argument '" + std::string(value) + "' for '" + name + "' (" +
+    error = "invalid argument " + toolkit::TypedArgument(value) + " for '" + name + "' (" +
             std::string(expected) + ")";
     return false;
   };
@@ -120,7 +122,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
         if (s.longName == name) known = &s;
       }
       if (known == nullptr) {
-        error = "unrecognized option '" + std::string(arg) + "'";
+        error = "unrecognized option " + toolkit::TypedArgument(arg);
         return false;
       }
       const bool attached = equals != std::string_view::npos;
@@ -146,7 +148,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
           if (s.shortName != 0 && s.shortName == arg[k]) known = &s;
         }
         if (known == nullptr) {
-          error = "invalid option -- '" + std::string(1, arg[k]) + "'";
+          error = "invalid option -- " + toolkit::TypedArgument(arg.substr(k, 1));
           return false;
         }
         std::string_view value;
@@ -156,7 +158,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
           } else if (i + 1 < args.size()) {
             value = args[++i];
           } else {
-            error = "option requires an argument -- '" + std::string(1, arg[k]) + "'";
+            error = "option requires an argument -- " + toolkit::TypedArgument(arg.substr(k, 1));
             return false;
           }
           k = arg.size();
@@ -168,11 +170,11 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   if (options.help || options.version) return true;
   if (operands.size() < 2) {
     error = operands.empty() ? "missing operand"
-                             : "missing operand after '" + std::string(operands[0]) + "'";
+                             : "missing operand after " + toolkit::TypedArgument(operands[0]);
     return false;
   }
   if (operands.size() > 2) {
-    error = "extra operand '" + std::string(operands[2]) + "'";
+    error = "extra operand " + toolkit::TypedArgument(operands[2]);
     return false;
   }
   options.oldName = operands[0];

@@ -91,6 +91,16 @@ TEST(ArgumentsTest, RefusesBadUsage) {
       {{"--color=sometimes", "a", "b"},
        "invalid argument 'sometimes' for '--color' (valid arguments are 'auto', 'always' and "
        "'never')"},
+      // What was typed never reaches the terminal raw.
+      {{"--match=\x1B[2J", "a", "b"},
+       "invalid argument \"\\x1B[2J\" for '--match' (valid arguments are 'rows' and "
+       "'elements')"},
+      {{"--\x9B"
+        "31m",
+        "a", "b"},
+       "unrecognized option \"--\\x9B31m\""},
+      {{"-\x07", "a", "b"}, "invalid option -- \"\\x07\""},
+      {{"a", "b", "\x1B]0;x\x07"}, "extra operand \"\\x1B]0;x\\x07\""},
   };
   for (const Case& c : cases) {
     Options options;

@@ -23,12 +23,6 @@ bool ParseWord(std::string_view value, int low, int high, std::int16_t& word) {
   return true;
 }
 
-// ARG as a usage message shows what was typed: in single quotes, or quoted and escaped as
-// ShownName does when it holds a byte that could act on the terminal.
-std::string Typed(std::string_view arg) {
-  return toolkit::ShownAsItStands(arg) ? "'" + std::string(arg) + "'" : toolkit::ShownName(arg);
-}
-
 // The options without a value, as given; their combination is checked after the parse.
 struct Flags {
   bool help = false;
@@ -120,7 +114,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
       }
       if (value != "up" && value != "down") {
         error = "option '--y-axis' needs 'up' or 'down'" +
-                (value.empty() ? std::string() : ", not " + Typed(value));
+                (value.empty() ? std::string() : ", not " + toolkit::TypedArgument(value));
         return false;
       }
       options.yDown = value == "down";
@@ -129,7 +123,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     }
     const NumberOption* option = FindNumberOption(name);
     if (option == nullptr) {
-      error = "unknown option " + Typed(arg);
+      error = "unknown option " + toolkit::TypedArgument(arg);
       return false;
     }
     std::string_view value;
@@ -144,7 +138,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     if (!ParseWord(value, option->low, option->high, options.*(option->value))) {
       error = "option '" + std::string(name) + "' needs a whole number from " +
               std::to_string(option->low) + " to " + std::to_string(option->high) + ", not " +
-              Typed(value);
+              toolkit::TypedArgument(value);
       return false;
     }
     if (option->seen != nullptr) options.*(option->seen) = true;

@@ -61,7 +61,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
     if (byte == '"' || byte == '\\') {
       out += '\\';
       out += c;
-    } else if (byte < 0x20 || (byte >= 0x80 && byte <= 0x9F)) {
+    } else if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F)) {
       out += "\\u00";
       AppendHexPair(out, byte);
     } else if (byte < 0x80) {
@@ -88,6 +88,10 @@ void AppendNumber(std::string& out, long long value, int width) {
   auto length = static_cast<int>(end - digits);
   if (width > length) out.append(static_cast<std::size_t>(width - length), ' ');
   out.append(digits, end);
+}
+
+std::string TypedArgument(std::string_view arg) {
+  return ShownAsItStands(arg) ? "'" + std::string(arg) + "'" : ShownName(arg);
 }
 
 }  // namespace toolkit

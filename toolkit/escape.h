@@ -20,10 +20,14 @@ std::string ShownName(std::string_view name);
 // Whether ShownName shows NAME as it stands.
 bool ShownAsItStands(std::string_view name);
 
+// ARG as a usage message shows what was typed: in single quotes, or quoted and escaped as
+// ShownName does when it holds a byte that could act on the terminal.
+std::string TypedArgument(std::string_view arg);
+
 // Appends TEXT as a JSON string: each byte becomes the code point of the same value (0x80
 // to 0xFF are U+0080 to U+00FF, written in UTF-8). The quotation mark and "\" get a
-// backslash; the other bytes below 0x20 and the C1 controls 0x80 to 0x9F are \u00XX, so
-// that none reaches a terminal raw.
+// backslash; the other bytes below 0x20, DEL (0x7F) and the C1 controls 0x80 to 0x9F are
+// \u00XX, so that none reaches a terminal raw.
 void AppendJsonString(std::string& out, std::string_view text);
 
 // Appends BYTES as pairs of upper-case hex digits separated by one blank.

@@ -51,7 +51,7 @@ TEST(AppendJsonStringTest, WritesEachByteAsTheCodePointOfItsValue) {
       {"AB  ", R"("AB  ")"},
       {"A\0B"sv, R"("A\u0000B")"},
       {"\t\n\x1F", R"("\u0009\u000A\u001F")"},
-      {"\x7F", "\"\x7F\""},
+      {"\x7F", R"("\u007F")"},
       {R"(a"b\c/)", R"("a\"b\\c/")"},
       {"\x80", R"("\u0080")"},
       {"\x9B[31m\x9F", R"("\u009B[31m\u009F")"},
