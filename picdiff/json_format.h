@@ -1,4 +1,4 @@
-// The JSON format (schema in picdiff(1)): one document per run, one array item per line.
+// The JSON format (schema in picdiff(1)): one JSON value per run, one array item per line.
 // Texts and file names are JSON strings in which each byte is the code point of the same
 // value, as picdump writes them.
 #pragma once
@@ -9,11 +9,11 @@
 
 namespace picdiff {
 
-// The document of one comparison, ending in "\n".
+// The JSON of one comparison, ending in "\n".
 void RenderJsonComparison(const Comparison& comparison, std::string& out);
 
-// A directory run: the document's start, one item of its "entries" array per entry, and the
-// rest of the document with the summary.
+// A directory run: the start of its JSON object, one item of its "entries" array per entry,
+// and the rest of the object with the summary.
 void RenderJsonRunStart(const RunStart& start, std::string& out);
 void RenderJsonRunEntry(const RunEntry& entry, bool first, std::string& out);
 void RenderJsonRunEnd(const RunSummary& summary, std::string& out);

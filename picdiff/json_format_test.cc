@@ -1,4 +1,4 @@
-// The JSON format: the exact document of a small comparison and of a directory run, and
+// The JSON format: the exact JSON of a small comparison and of a directory run, and
 // texts read back byte for byte.
 #include "picdiff/json_format.h"
 
@@ -27,7 +27,7 @@ struct Compared {
   }
 };
 
-TEST(JsonFormatTest, WritesTheDocumentOfOneComparison) {
+TEST(JsonFormatTest, WritesTheJsonOfOneComparison) {
   Compared c(
       MakeDrawing({Line(0, 0, 100, 0), Circle(50, 25, 10), Circle(-5, 7, 2)}, "OLD.pic"),
       MakeDrawing({Line(37, -12, 137, -12), Circle(87, 13, 12), Label(0, 0, "N\"\\")}, "NEW.pic"),
@@ -62,15 +62,15 @@ TEST(JsonFormatTest, TextsComeBackByteForByte) {
              DiffOptions{});
   std::string out;
   RenderJsonComparison(c.comparison, out);
-  const toolkit_test::Json document = toolkit_test::ParseJson(out);
-  EXPECT_EQ(document["old"]["file"].Text(), "o\xE9.pic");
-  EXPECT_EQ(document["differences"][0]["new"]["text"].Text(), text);
-  EXPECT_TRUE(document["differences"][0]["old"].IsNull());
-  EXPECT_EQ(document["differences"].Size(), 1u);
-  EXPECT_FALSE(document["differences"][0].Has("changedColumns"));
+  const toolkit_test::Json parsed = toolkit_test::ParseJson(out);
+  EXPECT_EQ(parsed["old"]["file"].Text(), "o\xE9.pic");
+  EXPECT_EQ(parsed["differences"][0]["new"]["text"].Text(), text);
+  EXPECT_TRUE(parsed["differences"][0]["old"].IsNull());
+  EXPECT_EQ(parsed["differences"].Size(), 1u);
+  EXPECT_FALSE(parsed["differences"][0].Has("changedColumns"));
 }
 
-TEST(JsonFormatTest, WritesOneDocumentForADirectoryRun) {
+TEST(JsonFormatTest, WritesOneJsonValueForADirectoryRun) {
   Compared same(MakeDrawing({Circle(1, 1, 1)}, "a/x.pic"),
                 MakeDrawing({Circle(1, 1, 1)}, "b/x.pic"), DiffOptions{MatchMode::kRows, 2, false});
   RunStart start{"a", "b", true, DiffOptions{MatchMode::kRows, 2, false}};

@@ -123,7 +123,7 @@ TEST_F(PicdiffTest, WritesTheTextListing) {
             "0 same, 4 changed, 0 removed, 1 added\n");
 }
 
-TEST_F(PicdiffTest, WritesTheJsonDocument) {
+TEST_F(PicdiffTest, WritesTheJsonOutput) {
   Outcome run = RunPicdiff({"--align", "--format=json", "old", "NEW"}, dir_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
@@ -388,11 +388,11 @@ TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST_F(DirectoryTest, OneJsonDocumentForTheWholeRun) {
+TEST_F(DirectoryTest, OneJsonValueForTheWholeRun) {
   Outcome run = RunPicdiff({"-r", "--format=json", "a", "b"}, dir_.Path());
   EXPECT_EQ(run.status, 1);
-  const toolkit_test::Json document = toolkit_test::ParseJson(run.out);
-  const toolkit_test::Json& entries = document["entries"];
+  const toolkit_test::Json parsed = toolkit_test::ParseJson(run.out);
+  const toolkit_test::Json& entries = parsed["entries"];
   ASSERT_EQ(entries.Size(), 6u);
   const char* names[] = {"deep/inner.pic", "extra",    "new-only.pic",
                          "old-only.pic",   "pump.pic", "same.pic"};
@@ -404,7 +404,7 @@ TEST_F(DirectoryTest, OneJsonDocumentForTheWholeRun) {
   }
   EXPECT_EQ(entries[0]["comparison"]["new"]["file"].Text(), "b/DEEP/inner.pic");
   EXPECT_EQ(entries[1]["file"].Text(), "a/extra");
-  EXPECT_EQ(document["summary"]["different"].Int(), 2);
+  EXPECT_EQ(parsed["summary"]["different"].Int(), 2);
 }
 
 TEST_F(DirectoryTest, AnUnreadableFileIsTroubleForTheRun) {
@@ -417,9 +417,9 @@ TEST_F(DirectoryTest, AnUnreadableFileIsTroubleForTheRun) {
   Outcome run = RunPicdiff({"--format=json", "a", "b"}, dir_.Path());
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("picdiff: b/same.pic"), std::string::npos) << run.err;
-  const toolkit_test::Json document = toolkit_test::ParseJson(run.out);
-  EXPECT_EQ(document["entries"][3]["status"].Text(), "error");
-  EXPECT_EQ(document["summary"]["errors"].Int(), 1);
+  const toolkit_test::Json parsed = toolkit_test::ParseJson(run.out);
+  EXPECT_EQ(parsed["entries"][3]["status"].Text(), "error");
+  EXPECT_EQ(parsed["summary"]["errors"].Int(), 1);
 }
 
 TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCount) {

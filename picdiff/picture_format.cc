@@ -65,7 +65,7 @@ void AppendSection(const pictures::ReportPair& pair, const Comparison& compariso
 void RenderSvgComparison(const Comparison& comparison, const Style& style, std::string& out) {
   pictures::AppendComparisonSvg(out, *comparison.oldDrawing, *comparison.newDrawing,
                                 comparison.result,
-                                PictureOptionsOf(style, pictures::SvgForm::kDocument));
+                                PictureOptionsOf(style, pictures::SvgForm::kFile));
 }
 
 void RenderHtmlComparison(const Comparison& comparison, const Style& style, std::string& out) {

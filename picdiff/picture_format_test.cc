@@ -22,10 +22,10 @@ fixture::ProgramResult Picdiff(const std::vector<std::string>& args, const std::
                              fixture::ErrorStream::kApart);
 }
 
-XmlNode Parse(const std::string& document) {
+XmlNode Parse(const std::string& xml) {
   XmlNode root;
   std::string error;
-  EXPECT_TRUE(pictures::testing::ParseXml(document, root, error)) << error << "\n" << document;
+  EXPECT_TRUE(pictures::testing::ParseXml(xml, root, error)) << error << "\n" << xml;
   return root;
 }
 

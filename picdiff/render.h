@@ -32,7 +32,7 @@ inline bool WritesRuns(Format format) {
   return format != Format::kSvg;
 }
 
-// A match mode as --match and the documents name it.
+// A match mode as --match and the JSON output name it.
 inline std::string_view MatchName(MatchMode match) {
   return match == MatchMode::kRows ? "rows" : "elements";
 }
@@ -50,7 +50,7 @@ struct Style {
   bool yDown = false;  // svg, html: y grows downward in the pictures (upward by default)
 };
 
-// The document for one comparison of two files.
+// The output for one comparison of two files.
 void RenderComparison(Format format, const Comparison& comparison, const Style& style,
                       std::string& out);
 

@@ -1,4 +1,4 @@
-// picdump's JSON output: the fields of each document and its arrays, one item per line.
+// picdump's JSON output: the fields of each JSON output and its arrays, one item per line.
 #include "picdump/json_output.h"
 
 #include <optional>

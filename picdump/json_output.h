@@ -17,7 +17,7 @@ namespace picdump {
 void RenderDrawingJson(const piclib::Drawing& drawing, toolkit::Output& out);
 void RenderEntriesJson(const EntryLayout& layout, toolkit::Output& out);
 
-// The records document, as the records are walked: the head of FILE once its header record
+// The JSON of the records, as the records are walked: the head of FILE once its header record
 // is read, each record (FIRST for the first of them), and the end once the walk is over.
 void AppendRecordsHeadJson(const std::string& file, const piclib::PicHeader& header,
                            std::string& out);

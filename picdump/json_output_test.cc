@@ -1,4 +1,4 @@
-// Tests of picdump's JSON output: every document read back field for field.
+// Tests of picdump's JSON output: every JSON output read back field for field.
 #include "picdump/json_output.h"
 
 #include <gtest/gtest.h>

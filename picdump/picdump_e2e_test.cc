@@ -351,11 +351,11 @@ TEST_F(PicdumpTest, TheEntryViewShowsWhatTheLoadAndTheSearchDid) {
   EXPECT_EQ(header["link"].Int(), 9);
 }
 
-TEST_F(PicdumpTest, ARefusedEntryKeepsTheJsonDocumentWhole) {
+TEST_F(PicdumpTest, ARefusedEntryKeepsTheJsonWhole) {
   dir_.Write("big.pic", PicWriter().Header(2).Element(1, 1, 1).Element(2, 2, 2).Bytes());
   Outcome run = RunPicdump({"--entry", "--row-count", "2499", "--json", "big"}, dir_.Path());
   ASSERT_EQ(run.status, 0) << run.err;
-  // The library's console line goes to standard error, so that the output stays one document.
+  // The library's console line goes to standard error, so that the output stays one JSON value.
   EXPECT_EQ(run.err, "Library Array Full\n");
   const Json doc = ParseJson(run.out);
   EXPECT_TRUE(doc["entries"][0]["refused"].Bool());

@@ -80,7 +80,7 @@ void DumpRecords(const std::string& path, bool json, toolkit::Output& out) {
 }
 
 // The line LoadLibraryEntry prints for a refused entry comes before the data; with --json it
-// goes to standard error, so that standard output holds the document alone.
+// goes to standard error, so that standard output holds the JSON alone.
 void DumpEntries(const Options& options, const std::vector<EntryFile>& files,
                  toolkit::Output& out) {
   EntryLayout layout;

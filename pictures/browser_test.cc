@@ -226,7 +226,7 @@ class BrowserTest : public ::testing::Test {
     return image;
   }
 
-  // The screenshot of NAME at the size of PICTURE, the document it holds.
+  // The screenshot of NAME at the size of PICTURE, the page it shows.
   Image ScreenshotAtItsSize(const std::string& name, const XmlNode& picture) {
     int width = std::stoi(picture.attributes.at("width"));
     int height = std::stoi(picture.attributes.at("height"));
@@ -269,10 +269,10 @@ class BrowserTest : public ::testing::Test {
   int runs_ = 0;
 };
 
-XmlNode ParseOrFail(const std::string& document) {
+XmlNode ParseOrFail(const std::string& xml) {
   XmlNode root;
   std::string error;
-  EXPECT_TRUE(testing::ParseXml(document, root, error)) << error;
+  EXPECT_TRUE(testing::ParseXml(xml, root, error)) << error;
   return root;
 }
 

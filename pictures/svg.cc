@@ -355,7 +355,7 @@ void AppendPicture(std::string& out, const Scene& scene, SvgForm form, std::stri
   Layout layout = LayOut(scene);
   long width = std::max(layout.width, kMinPictureWidth);
   long height = layout.height + kLegendHeight;
-  if (form == SvgForm::kDocument) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  if (form == SvgForm::kFile) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
   AppendAttribute(out, "width", width);
   AppendAttribute(out, "height", height);
@@ -410,7 +410,7 @@ void AppendPicture(std::string& out, const Scene& scene, SvgForm form, std::stri
     out += "</g>\n";
   }
   out += "</g>\n</svg>\n</svg>";
-  if (form == SvgForm::kDocument) out += '\n';
+  if (form == SvgForm::kFile) out += '\n';
 }
 
 const piclib::DrawingRow& RowOf(const piclib::Drawing& drawing, std::int32_t row) {

@@ -28,13 +28,13 @@ enum class YDirection : std::uint8_t {
 };
 
 enum class SvgForm : std::uint8_t {
-  kDocument,  // a file of its own: the XML declaration, the <svg> element, a line feed
-  kInline,    // the <svg> element alone, to be placed in an HTML page
+  kFile,    // a file of its own: the XML declaration, the <svg> element, a line feed
+  kInline,  // the <svg> element alone, to be placed in an HTML page
 };
 
 struct PictureOptions {
   YDirection y = YDirection::kUp;
-  SvgForm form = SvgForm::kDocument;
+  SvgForm form = SvgForm::kFile;
 };
 
 // Appends the picture of DRAWING: every element in one colour, a legend with the file name

@@ -31,10 +31,10 @@ std::string ComparisonSvg(const testing::SmallComparison& c, PictureOptions opti
   return out;
 }
 
-XmlNode Parse(const std::string& document) {
+XmlNode Parse(const std::string& xml) {
   XmlNode root;
   std::string error;
-  EXPECT_TRUE(testing::ParseXml(document, root, error)) << error << "\n" << document;
+  EXPECT_TRUE(testing::ParseXml(xml, root, error)) << error << "\n" << xml;
   return root;
 }
 
@@ -61,7 +61,7 @@ TEST(ComparisonSvg, MatchesGoldenFiles) {
   testing::ExpectMatchesGolden("comparison.svg", ComparisonSvg(c));
   c.diff.offset = {37, -12};
   testing::ExpectMatchesGolden("comparison_offset_y_down.svg",
-                               ComparisonSvg(c, {YDirection::kDown, SvgForm::kDocument}));
+                               ComparisonSvg(c, {YDirection::kDown, SvgForm::kFile}));
   testing::ExpectMatchesGolden("drawing.svg", DrawingSvg(c.newDrawing));
 }
 
@@ -123,7 +123,7 @@ TEST(ComparisonSvg, YGrowsUpwardUnlessAskedOtherwise) {
   REQUIRE_XML_PARSER();
   auto c = testing::MakeSmallComparison();
   for (YDirection y : {YDirection::kUp, YDirection::kDown}) {
-    XmlNode root = Parse(ComparisonSvg(c, {y, SvgForm::kDocument}));
+    XmlNode root = Parse(ComparisonSvg(c, {y, SvgForm::kFile}));
     const XmlNode* removed = Group(root, "removed").at(0);
     const XmlNode* added = Group(root, "added").at(0);
     EXPECT_EQ(removed->attributes.at("cy"), y == YDirection::kUp ? "-50" : "50");
@@ -141,7 +141,7 @@ TEST(ComparisonSvg, ViewFitsBothDrawingsWithOldMovedByTheOffset) {
   c.diff.offset = {-37, 12};
   c.diff.differences = {{picdiff::Change::kRemoved, 1, 0, {}, false},
                         {picdiff::Change::kAdded, 0, 1, {}, false}};
-  XmlNode root = Parse(ComparisonSvg(c, {YDirection::kDown, SvgForm::kDocument}));
+  XmlNode root = Parse(ComparisonSvg(c, {YDirection::kDown, SvgForm::kFile}));
   const XmlNode* removed = Group(root, "removed").at(0);
   EXPECT_EQ(removed->attributes.at("cx"), "-1037");
   EXPECT_EQ(removed->attributes.at("cy"), "512");

@@ -51,11 +51,11 @@ bool HaveXmlParser() {
 #endif
 }
 
-bool ParseXml(const std::string& document, XmlNode& root, std::string& error) {
+bool ParseXml(const std::string& xml, XmlNode& root, std::string& error) {
 #ifdef PICTURES_HAVE_LIBXML2
   xmlResetLastError();
-  xmlDoc* doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "test.xml",
-                              nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "test.xml", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (doc == nullptr) {
     const xmlError* last = xmlGetLastError();
     error = last != nullptr && last->message != nullptr ? last->message : "not well-formed";
@@ -66,7 +66,7 @@ bool ParseXml(const std::string& document, XmlNode& root, std::string& error) {
   xmlFreeDoc(doc);
   return true;
 #else
-  (void)document;
+  (void)xml;
   (void)root;
   error = "built without libxml2";
   return false;

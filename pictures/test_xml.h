@@ -1,4 +1,4 @@
-// Test-only: documents read back with a real XML parser (libxml2) into a plain tree, so
+// Test-only: XML output read back with a real XML parser (libxml2) into a plain tree, so
 // that tests can say what a picture or report holds as elements, attributes and text.
 #pragma once
 
@@ -19,11 +19,11 @@ struct XmlNode {
 // True when the tests were built with libxml2; otherwise the tests that parse skip.
 bool HaveXmlParser();
 
-// Parses DOCUMENT (network access and entity loading refused). False with ERROR set when it
+// Parses XML (network access and entity loading refused). False with ERROR set when it
 // is not well-formed XML.
-bool ParseXml(const std::string& document, XmlNode& root, std::string& error);
+bool ParseXml(const std::string& xml, XmlNode& root, std::string& error);
 
-// The elements named NAME in the tree under ROOT (ROOT included), in document order.
+// The elements named NAME in the tree under ROOT (ROOT included), in the order they appear.
 std::vector<const XmlNode*> FindAll(const XmlNode& root, std::string_view name);
 
 // Every element of the tree under ROOT (ROOT included).

@@ -42,10 +42,10 @@ TEST(AppendXmlText, IsCharacterDataAndAttributeValueToAParser) {
   std::string hostile = testing::HostileText();
   std::string shown;
   AppendXmlText(shown, hostile);
-  std::string document = "<r a=\"" + shown + "\" b='" + shown + "'>" + shown + "</r>";
+  std::string xml = "<r a=\"" + shown + "\" b='" + shown + "'>" + shown + "</r>";
   testing::XmlNode root;
   std::string error;
-  ASSERT_TRUE(testing::ParseXml(document, root, error)) << error << "\n" << document;
+  ASSERT_TRUE(testing::ParseXml(xml, root, error)) << error << "\n" << xml;
   const std::string expected =
       "</svg><script>alert(\"x\")</script>'&amp;\\x00\\x07\\x7F\\xE9\\xFF<!--";
   EXPECT_EQ(root.text, expected);

@@ -12,7 +12,7 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
 
-  Json Document() {
+  Json Whole() {
     Json value = Value();
     SkipSpace();
     if (pos_ != text_.size()) Fail("text after the JSON value");
@@ -269,8 +269,8 @@ std::vector<std::int64_t> Json::Ints() const {
   return values;
 }
 
-Json ParseJson(std::string_view document) {
-  return Reader(document).Document();
+Json ParseJson(std::string_view text) {
+  return Reader(text).Whole();
 }
 
 }  // namespace toolkit_test

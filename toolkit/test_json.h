@@ -1,4 +1,4 @@
-// Test-only: a small strict JSON reader, to read the tools' documents back. Strings come back
+// Test-only: a small strict JSON reader, to read the tools' JSON output back. Strings come back
 // as bytes, one per code point, so a code point above U+00FF is an error: the tools write
 // each byte of a text as the code point of the same value.
 #pragma once
@@ -37,8 +37,8 @@ struct Json {
   std::vector<std::int64_t> Ints() const;
 };
 
-// Reads DOCUMENT, which must hold exactly one JSON value (white space around it allowed).
+// Reads TEXT, which must hold exactly one JSON value (white space around it allowed).
 // Throws std::runtime_error on anything that is not strict JSON.
-Json ParseJson(std::string_view document);
+Json ParseJson(std::string_view text);
 
 }  // namespace toolkit_test
