@@ -35,7 +35,7 @@ struct Flags {
 
 struct FlagOption {
   std::string_view name;
-  std::string_view shortName;  // empty for none
+  std::string_view shortName;  // empty for none, which no option (two bytes or more) matches
   bool Flags::*flag;
 };
 
@@ -68,8 +68,7 @@ constexpr NumberOption kNumberOptions[] = {
 
 const FlagOption* FindFlag(std::string_view arg) {
   for (const FlagOption& option : kFlagOptions) {
-    if (arg == option.name || (!option.shortName.empty() && arg == option.shortName))
-      return &option;
+    if (arg == option.name || arg == option.shortName) return &option;
   }
   return nullptr;
 }
@@ -79,6 +78,22 @@ const NumberOption* FindNumberOption(std::string_view name) {
     if (name == option.name) return &option;
   }
   return nullptr;
+}
+
+// The value of the option NAME that ARGS[I] gives: what follows its "=", or else the next
+// argument (I then moves on to it). False when there is neither.
+bool TakeValue(const std::vector<std::string_view>& args, std::size_t& i, std::string_view name,
+               std::string_view& value) {
+  const std::string_view arg = args[i];
+  if (name.size() < arg.size()) {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  if (i + 1 < args.size()) {
+    value = args[++i];
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -107,12 +122,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     std::string_view name = arg.substr(0, arg.find('='));
     if (name == kYAxisOption) {
       std::string_view value;
-      if (name.size() < arg.size()) {
-        value = arg.substr(name.size() + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      }
-      if (value != "up" && value != "down") {
+      if (!TakeValue(args, i, name, value) || (value != "up" && value != "down")) {
         error = "option '--y-axis' needs 'up' or 'down'" +
                 (value.empty() ? std::string() : ", not " + toolkit::TypedArgument(value));
         return false;
@@ -127,11 +137,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
       return false;
     }
     std::string_view value;
-    if (name.size() < arg.size()) {
-      value = arg.substr(name.size() + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
+    if (!TakeValue(args, i, name, value)) {
       error = "option '" + std::string(name) + "' needs a value";
       return false;
     }
