@@ -186,8 +186,8 @@ void AppendRecordsHeadJson(const std::string& file, const piclib::PicHeader& hea
   out += '[';
 }
 
-void AppendRecordJson(const piclib::WalkedRecord& record, bool first, std::string& out) {
-  ItemSeparator(out, first ? 0 : 1);
+void AppendRecordJson(const piclib::WalkedRecord& record, std::string& out) {
+  ItemSeparator(out, record.role == piclib::RecordRole::kHeader ? 0 : 1);
   out += '{';
   NumberField(out, "record", record.number, true);
   TextField(out, "role", RecordRoleName(record.role));

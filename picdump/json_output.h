@@ -18,10 +18,11 @@ void RenderDrawingJson(const piclib::Drawing& drawing, toolkit::Output& out);
 void RenderEntriesJson(const EntryLayout& layout, toolkit::Output& out);
 
 // The JSON of the records, as the records are walked: the head of FILE once its header record
-// is read, each record (FIRST for the first of them), and the end once the walk is over.
+// is read, each record (the header record, which a walk visits first, opens the array), and
+// the end once the walk is over.
 void AppendRecordsHeadJson(const std::string& file, const piclib::PicHeader& header,
                            std::string& out);
-void AppendRecordJson(const piclib::WalkedRecord& record, bool first, std::string& out);
+void AppendRecordJson(const piclib::WalkedRecord& record, std::string& out);
 void AppendRecordsEndJson(const piclib::RecordWalk& walk, std::string& out);
 
 }  // namespace picdump

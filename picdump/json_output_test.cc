@@ -88,11 +88,7 @@ TEST(RenderRecordsJsonTest, ReadsBackRolesAndBytes) {
   walk.end = piclib::WalkEnd::kBlankContinuation;
   std::string out;
   AppendRecordsHeadJson("T.pic", fileHeader, out);
-  bool firstRecord = true;
-  for (const piclib::WalkedRecord& record : {header, element, piece}) {
-    AppendRecordJson(record, firstRecord, out);
-    firstRecord = false;
-  }
+  for (const piclib::WalkedRecord& record : {header, element, piece}) AppendRecordJson(record, out);
   AppendRecordsEndJson(walk, out);
   const Json doc = ParseJson(out);
   EXPECT_EQ(doc["mode"].Text(), "records");

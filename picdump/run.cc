@@ -51,7 +51,6 @@ void DumpDrawing(const std::string& path, const Options& options, toolkit::Outpu
 
 // The records go out as they are walked: at most one record is held at a time.
 void DumpRecords(const std::string& path, bool json, toolkit::Output& out) {
-  bool first = true;
   const piclib::RecordWalk walk =
       piclib::WalkRecords(path, [&](const piclib::WalkedRecord& record) {
         std::string& text = out.Text();
@@ -65,11 +64,10 @@ void DumpRecords(const std::string& path, bool json, toolkit::Output& out) {
           }
         }
         if (json) {
-          AppendRecordJson(record, first, text);
+          AppendRecordJson(record, text);
         } else {
           AppendRecordText(record, text);
         }
-        first = false;
         out.Pass();
       });
   if (json) {
