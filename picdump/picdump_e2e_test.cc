@@ -456,6 +456,19 @@ TEST_F(PicdumpTest, HelpAndVersion) {
   EXPECT_EQ(version.out.find('\n'), version.out.size() - 1);
 }
 
+// A drawing of ELEMENTS texts, each continued over PIECES continuation records: a dump of
+// some 330 bytes of text per record.
+std::string LongTexts(int elements, int pieces) {
+  PicWriter writer;
+  writer.Header(static_cast<std::int16_t>(elements));
+  for (int e = 0; e < elements; ++e) {
+    writer.Text(1, 2, 4, 0, "X~");
+    for (int p = 1; p < pieces; ++p) writer.Continuation("ABCDEFGHIJKLMNO~");
+    writer.Continuation("END");
+  }
+  return writer.Bytes();
+}
+
 TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
   // A directory named D.pic is found but cannot be read as a picture file; the others break
   // off where the loader stops.
@@ -463,10 +476,7 @@ TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
   dir_.Write(
       "blank.pic",
       PicWriter().Header(2).Text(0, 0, 4, 0, "AB~").Continuation("").Element(1, 1, 1).Bytes());
-  PicWriter longText;
-  longText.Header(1).Text(0, 0, 4, 0, "X~");
-  for (int i = 0; i < 2200; ++i) longText.Continuation("ABCDEFGHIJKLMNO~");
-  dir_.Write("long.pic", longText.Bytes());
+  dir_.Write("long.pic", LongTexts(1, 2200));
   dir_.Write("good.pic", PicWriter().Header(1).Element(3, 4, 5).Bytes());
   // The marker scan after the block meets a continued text and then the blank record.
   dir_.Write("scan.pic", PicWriter()
@@ -499,19 +509,6 @@ TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
     EXPECT_EQ(run.out, "") << c.err;
   }
   EXPECT_EQ(TreeListing(dir_.Path()), before);
-}
-
-// A drawing of ELEMENTS texts, each continued over PIECES continuation records: a dump of
-// some 330 bytes of text per record.
-std::string LongTexts(int elements, int pieces) {
-  PicWriter writer;
-  writer.Header(static_cast<std::int16_t>(elements));
-  for (int e = 0; e < elements; ++e) {
-    writer.Text(1, 2, 4, 0, "X~");
-    for (int p = 1; p < pieces; ++p) writer.Continuation("ABCDEFGHIJKLMNO~");
-    writer.Continuation("END");
-  }
-  return writer.Bytes();
 }
 
 TEST_F(PicdumpTest, TheRecordsStopWhereTheLoaderStopsAtATextTooLong) {
