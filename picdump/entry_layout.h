@@ -12,8 +12,8 @@
 
 namespace picdump {
 
-// An entry to lay out: the name handed to the loader (FILE without ".pic") and the path of
-// its picture file.
+// An entry to lay out: its name, shown as LoadLibraryEntry would be given it (FILE without
+// ".pic"), and the path of its picture file, which is what is read.
 struct EntryFile {
   std::string name;
   std::string path;
@@ -21,7 +21,7 @@ struct EntryFile {
 
 struct LoadedEntry {
   std::int16_t entryNumber = 0;  // 1 for the first FILE
-  std::string name;              // the entry name handed to the loader
+  std::string name;              // the entry's name (EntryFile::name)
   std::string fileName;          // the picture file loaded
   std::int16_t rowCountBefore = 0;
   std::int16_t rowCountAfter = 0;
