@@ -2,7 +2,7 @@
 # Peak memory of picdump on long files, against a baseline build: writes two files of
 # some six million records each and runs every PICDUMP given in every mode on them, output
 # to /dev/null, reporting the maximum resident set size (GNU time's %M) and the exit status.
-#   picdump/memory_bench.sh BASELINE_PICDUMP NEW_PICDUMP
+#   bench/picdump_memory.sh BASELINE_PICDUMP NEW_PICDUMP
 # The first file is one text continued over six million records (the loader stops at the
 # record that takes the text past 32767 bytes); the second is 3000 texts of 2000 continuation
 # records each, which the record walk follows to the end.
