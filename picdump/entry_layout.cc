@@ -17,7 +17,8 @@ void LoadEntries(const std::vector<EntryFile>& files, std::int16_t loadMode, std
   piclib::LibraryLayout library =
       piclib::NewLibraryLayout(std::numeric_limits<std::int16_t>::max(), files.size() + 1);
   library.rowCount = rowCount;
-  std::vector<EntryRowRole> roles;
+  // The roles of every row of the table, in the order the loads gave them.
+  std::vector<std::vector<EntryRowRole>> rowRoles(library.table.size());
   for (std::size_t k = 1; k <= files.size(); ++k) {
     const auto entryNumber = static_cast<std::int16_t>(k);
     piclib::EntryLoad load = piclib::LayOutEntry(files[k - 1].path, entryNumber, loadMode, library);
@@ -28,7 +29,10 @@ void LoadEntries(const std::vector<EntryFile>& files, std::int16_t loadMode, std
     entry.rowCountBefore = load.rowCountBefore;
     entry.rowCountAfter = load.rowCountAfter;
     entry.refused = load.refused;
-    for (const piclib::LayoutRole& role : load.roles) roles.push_back({entryNumber, role});
+    for (const piclib::LayoutRole& role : load.roles) {
+      if (role.row >= 0)
+        rowRoles[static_cast<std::size_t>(role.row)].push_back({entryNumber, role});
+    }
   }
 
   for (LoadedEntry& entry : layout.entries) {
@@ -40,11 +44,6 @@ void LoadEntries(const std::vector<EntryFile>& files, std::int16_t loadMode, std
   }
 
   // Every row that has a role, and every row that differs from a new table's, in row order.
-  std::vector<std::vector<EntryRowRole>> rowRoles(library.table.size());
-  for (EntryRowRole& role : roles) {
-    const std::int16_t row = role.role.row;
-    if (row >= 0) rowRoles[static_cast<std::size_t>(row)].push_back(std::move(role));
-  }
   const piclib::ElementRow newRow{};
   for (std::size_t row = 0; row < library.table.size(); ++row) {
     if (rowRoles[row].empty() && library.table[row] == newRow && library.texts[row].empty())
