@@ -150,9 +150,9 @@ void CollectItems(const std::string& oldDir, const std::string& newDir, const st
   }
 }
 
-// What an item came to: its status, its rendered entry and its message for standard error.
+// What an item came to: its line of the summary (with its status), its rendered entry and
+// its message for standard error.
 struct Outcome {
-  EntryStatus status = EntryStatus::kSame;
   RunLine line;
   std::string rendered;
   std::string errorLine;
@@ -198,7 +198,6 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
       entry.file = item.oldPath;
       entry.message =
           toolkit::ShownName(item.name) + ": " + (outOfMemory ? "out of memory" : error.what());
-      entry.comparison = nullptr;
     }
   } else if (item.kind == EntryStatus::kError) {
     entry.file = item.oldPath;
@@ -206,7 +205,6 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
   } else {
     entry.file = item.kind == EntryStatus::kOnlyInOld ? item.oldPath : item.newPath;
   }
-  outcome.status = entry.status;
   outcome.line.name = entry.name;
   outcome.line.status = entry.status;
   outcome.line.message = entry.message;
@@ -232,9 +230,9 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
   if (!options.quiet) RenderRunStart(options.format, start, style, text);
   if (!text.empty()) sinks.out(text);
 
-  const int jobs = std::min<std::size_t>(JobCount(options), items.size()) > 1
-                       ? static_cast<int>(std::min<std::size_t>(JobCount(options), items.size()))
-                       : 0;
+  // With one job, or one item, this thread compares alone and starts no other.
+  const auto wanted = std::min<std::size_t>(JobCount(options), items.size());
+  const int jobs = wanted > 1 ? static_cast<int>(wanted) : 0;
   std::mutex mutex;
   std::condition_variable ready;  // an outcome has arrived
   std::condition_variable ahead;  // an outcome has been written, or the run stops
@@ -294,7 +292,7 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
         written = i + 1;
         ahead.notify_all();
       }
-      switch (outcome.status) {
+      switch (outcome.line.status) {
         case EntryStatus::kSame:
           ++summary.same;
           break;
