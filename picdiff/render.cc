@@ -24,7 +24,7 @@ void RenderComparison(Format format, const Comparison& comparison, const Style& 
   }
 }
 
-void RenderRunStart(Format format, const RunStart& start, const Style&, std::string& out) {
+void RenderRunStart(Format format, const RunStart& start, std::string& out) {
   switch (format) {
     case Format::kText:
       return;
@@ -57,10 +57,10 @@ void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry,
 }
 
 void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summary,
-                  const Style& style, std::string& out) {
+                  std::string& out) {
   switch (format) {
     case Format::kText:
-      RenderTextRunEnd(start, summary, style, out);
+      RenderTextRunEnd(start, summary, out);
       return;
     case Format::kJson:
       RenderJsonRunEnd(summary, out);

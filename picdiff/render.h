@@ -90,11 +90,11 @@ struct RunSummary {
   std::vector<RunLine> lines;  // every entry, in name order
 };
 
-void RenderRunStart(Format format, const RunStart& start, const Style& style, std::string& out);
+void RenderRunStart(Format format, const RunStart& start, std::string& out);
 // FIRST tells whether ENTRY is the run's first.
 void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry, bool first,
                     const Style& style, std::string& out);
 void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summary,
-                  const Style& style, std::string& out);
+                  std::string& out);
 
 }  // namespace picdiff

@@ -227,7 +227,7 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
   CollectItems(options.oldName, options.newName, "", options.recursive, items);
 
   std::string text;
-  if (!options.quiet) RenderRunStart(options.format, start, style, text);
+  if (!options.quiet) RenderRunStart(options.format, start, text);
   if (!text.empty()) sinks.out(text);
 
   // With one job, or one item, this thread compares alone and starts no other.
@@ -315,7 +315,7 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
     }
   }
   text.clear();
-  if (!options.quiet) RenderRunEnd(options.format, start, summary, style, text);
+  if (!options.quiet) RenderRunEnd(options.format, start, summary, text);
   if (!text.empty()) sinks.out(text);
   if (summary.errors > 0) return kStatusTrouble;
   if (summary.different + summary.onlyInOld + summary.onlyInNew > 0) return kStatusDifferent;
