@@ -6,6 +6,16 @@
 
 namespace picdiff {
 
+Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                           const DiffOptions& options) {
+  Comparison comparison;
+  comparison.oldDrawing = &oldDrawing;
+  comparison.newDrawing = &newDrawing;
+  comparison.options = options;
+  comparison.result = DiffDrawings(oldDrawing, newDrawing, options);
+  return comparison;
+}
+
 void RenderComparison(Format format, const Comparison& comparison, const Style& style,
                       std::string& out) {
   switch (format) {

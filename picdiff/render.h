@@ -45,6 +45,11 @@ struct Comparison {
   DiffResult result;
 };
 
+// OLD compared with NEW under OPTIONS; the comparison points at both drawings, which must
+// outlive it.
+Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                           const DiffOptions& options);
+
 struct Style {
   bool color = false;  // text: ANSI colours (red removed, green added)
   bool yDown = false;  // svg, html: y grows downward in the pictures (upward by default)
