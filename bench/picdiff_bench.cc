@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -73,7 +72,7 @@ Element MakeElement(Random& r, Kind what, int i) {
                                                : i % 4 == 2 ? 3
                                                             : piclib::kTextKind);
   e.w[2] = static_cast<std::int16_t>(kind);
-  if (kind == 1 || kind == 2) {
+  if (piclib::IsTwoPointKind(e.w[2])) {
     e.w[3] = r.Coordinate();
     e.w[4] = r.Coordinate();
   } else if (kind == 3) {
@@ -88,7 +87,7 @@ Element MakeElement(Random& r, Kind what, int i) {
 Element Moved(Element e, int dx, int dy) {
   e.w[0] = static_cast<std::int16_t>(e.w[0] + dx);
   e.w[1] = static_cast<std::int16_t>(e.w[1] + dy);
-  if (e.w[2] == 1 || e.w[2] == 2) {
+  if (piclib::IsTwoPointKind(e.w[2])) {
     e.w[3] = static_cast<std::int16_t>(e.w[3] + dx);
     e.w[4] = static_cast<std::int16_t>(e.w[4] + dy);
   }
@@ -136,35 +135,34 @@ void MakePair(int n, Kind kind, std::uint64_t seed, std::string& oldBytes, std::
   newBytes = Bytes(news);
 }
 
-void Write(const std::string& path, const std::string& bytes) {
-  fixture::PicWriter writer;
-  writer.Raw(bytes);
-  writer.WriteTo(path);
-}
+const fixture::TempDir* gFixtures = nullptr;  // where the picture files are
 
-std::string gDirectory;
+// The name of OLD (NEW when SECOND) of the pair of KIND with N elements, in gFixtures.
+std::string PairName(const std::string& kind, int n, bool second) {
+  return kind + std::to_string(n) + (second ? "b" : "a") + ".pic";
+}
 
 std::string PairPath(const std::string& kind, int n, bool second) {
-  return gDirectory + "/" + kind + std::to_string(n) + (second ? "b" : "a") + ".pic";
+  return gFixtures->File(PairName(kind, n, second));
 }
 
-void MakeFixtures() {
+void MakeFixtures(const fixture::TempDir& fixtures) {
   std::string a, b;
   for (int n : kSizes) {
     for (std::size_t k = 0; k < kKinds.size(); ++k) {
       MakePair(n, static_cast<Kind>(k), static_cast<std::uint64_t>(n) * 3 + k, a, b);
-      Write(PairPath(kKinds[k], n, false), a);
-      Write(PairPath(kKinds[k], n, true), b);
+      fixtures.Write(PairName(kKinds[k], n, false), a);
+      fixtures.Write(PairName(kKinds[k], n, true), b);
     }
   }
-  std::filesystem::create_directory(gDirectory + "/old");
-  std::filesystem::create_directory(gDirectory + "/new");
+  std::filesystem::create_directory(fixtures.File("old"));
+  std::filesystem::create_directory(fixtures.File("new"));
   for (int p = 0; p < kDirectoryPairs; ++p) {
     MakePair(kDirectoryElements, static_cast<Kind>(p % 3), 1000 + static_cast<std::uint64_t>(p), a,
              b);
     const std::string name = "/d" + std::to_string(p) + ".pic";
-    Write(gDirectory + "/old" + name, a);
-    Write(gDirectory + "/new" + name, p % 3 == 0 ? a : b);
+    fixtures.Write("old" + name, a);
+    fixtures.Write("new" + name, p % 3 == 0 ? a : b);
   }
 }
 
@@ -198,8 +196,8 @@ void DiffAligned(benchmark::State& state, const std::string& kind) {
 
 void Directory(benchmark::State& state) {
   picdiff::Options options;
-  options.oldName = gDirectory + "/old";
-  options.newName = gDirectory + "/new";
+  options.oldName = gFixtures->File("old");
+  options.newName = gFixtures->File("new");
   options.diff.align = true;
   options.jobs = static_cast<int>(state.range(0));
   std::size_t written = 0;
@@ -260,8 +258,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const fixture::TempDir fixtures;
-  gDirectory = fixtures.Path();
-  MakeFixtures();
+  gFixtures = &fixtures;
+  MakeFixtures(fixtures);
   for (const std::string& kind : kKinds) {
     auto* read = benchmark::RegisterBenchmark(("ReadPair/" + kind).c_str(), ReadPair, kind);
     auto* diff = benchmark::RegisterBenchmark(("DiffAligned/" + kind).c_str(), DiffAligned, kind);
@@ -272,7 +270,8 @@ int main(int argc, char** argv) {
     read->Unit(benchmark::kMillisecond);
     diff->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
   }
-  const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // All processors: the jobs of a run that does not say how many.
+  const int processors = picdiff::JobCount(picdiff::Options{});
   benchmark::RegisterBenchmark("Directory", Directory)
       ->ArgName("jobs")
       ->Arg(1)

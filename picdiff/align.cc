@@ -197,7 +197,8 @@ Offset Best(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolera
   return best;
 }
 
-Offset Difference(const Element& from, const Element& to) {
+// The offset that takes FROM's first point to TO's.
+Offset OffsetBetween(const Element& from, const Element& to) {
   return Offset{to.point[0] - from.point[0], to.point[1] - from.point[1]};
 }
 
@@ -214,7 +215,7 @@ Offset FindRowOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
     const Element& o = indexed.oldElements[i];
     const Element& n = indexed.newElements[i];
     if (o.shape != n.shape) continue;
-    const Offset offset = Difference(o, n);
+    const Offset offset = OffsetBetween(o, n);
     if (tolerance == 0 && !SecondPointAgrees(o, n, offset)) continue;
     votes.Vote(offset);
   }
@@ -227,9 +228,6 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
   const std::vector<Element>& xs = xIsOld ? indexed.oldElements : indexed.newElements;
   const std::vector<Element>& ys = xIsOld ? indexed.newElements : indexed.oldElements;
   if (xs.empty()) return Offset{};
-  auto offsetBetween = [&](const Element& x, const Element& y) {
-    return xIsOld ? Difference(x, y) : Difference(y, x);
-  };
 
   // Y's distinct placed elements, by shape: a sampled element proposes one offset per
   // distinct place of an element of its shape.
@@ -251,12 +249,10 @@ Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance)
   for (std::int32_t xi : voters) {
     const Element& x = xs[xi];
     for (std::int32_t yj : yByShape[x.shape]) {
-      const Element& y = ys[yj];
-      const Offset offset = offsetBetween(x, y);
-      if (tolerance == 0 &&
-          !(xIsOld ? SecondPointAgrees(x, y, offset) : SecondPointAgrees(y, x, offset))) {
-        continue;
-      }
+      const Element& from = xIsOld ? x : ys[yj];
+      const Element& to = xIsOld ? ys[yj] : x;
+      const Offset offset = OffsetBetween(from, to);
+      if (tolerance == 0 && !SecondPointAgrees(from, to, offset)) continue;
       votes.Vote(offset);
     }
   }

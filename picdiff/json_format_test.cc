@@ -19,12 +19,9 @@ struct Compared {
   piclib::Drawing oldDrawing, newDrawing;
   Comparison comparison;
   Compared(piclib::Drawing o, piclib::Drawing n, const DiffOptions& options)
-      : oldDrawing(std::move(o)), newDrawing(std::move(n)) {
-    comparison.oldDrawing = &oldDrawing;
-    comparison.newDrawing = &newDrawing;
-    comparison.options = options;
-    comparison.result = DiffDrawings(oldDrawing, newDrawing, options);
-  }
+      : oldDrawing(std::move(o)),
+        newDrawing(std::move(n)),
+        comparison(CompareDrawings(oldDrawing, newDrawing, options)) {}
 };
 
 TEST(JsonFormatTest, WritesTheJsonOfOneComparison) {

@@ -109,16 +109,14 @@ void NearestGrid::Search(std::int32_t group, const std::array<std::int32_t, 4>& 
 }
 
 std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int32_t, 4>& point,
-                                  const std::function<std::int64_t(std::int32_t)>& distance,
-                                  bool remove) {
+                                  const std::function<std::int64_t(std::int32_t)>& distance) {
   std::int32_t best = -1;
   std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
   Search(
       group, point,
       [&](std::int32_t index) {
         const std::int64_t d = distance(index);
-        if (d >= 0 && d <= tolerance_ &&
-            (d < bestDistance || (d == bestDistance && index < best))) {
+        if (d <= tolerance_ && (d < bestDistance || (d == bestDistance && index < best))) {
           best = index;
           bestDistance = d;
         }
@@ -126,7 +124,7 @@ std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int3
       },
       // Every element of a farther ring is more than RING cells' width away.
       [&](std::int64_t ring) { return best >= 0 && bestDistance <= ring * width_; });
-  if (best >= 0 && remove) Remove(best);
+  if (best >= 0) Remove(best);
   return best;
 }
 
@@ -136,8 +134,7 @@ bool NearestGrid::Any(std::int32_t group, const std::array<std::int32_t, 4>& poi
   Search(
       group, point,
       [&](std::int32_t index) {
-        const std::int64_t d = distance(index);
-        found = d >= 0 && d <= tolerance_;
+        found = distance(index) <= tolerance_;
         return !found;
       },
       [](std::int64_t) { return false; });

@@ -24,13 +24,11 @@ class NearestGrid {
   NearestGrid(const std::vector<Element>& newElements, const std::vector<bool>& taken,
               std::int32_t tolerance, std::function<std::int32_t(const Element&)> groupOf);
 
-  // The filed element of group GROUP whose DISTANCE is smallest and at most the tolerance;
-  // ties go to the lowest index. DISTANCE must be at least the larger difference of the
-  // first points' coordinates from POINT's (-1 for an element that does not qualify). -1 when
-  // there is none. With REMOVE the element found is taken out.
+  // Takes out and gives the filed element of group GROUP whose DISTANCE is smallest and at
+  // most the tolerance; ties go to the lowest index. DISTANCE must be at least the larger
+  // difference of the first points' coordinates from POINT's. -1 when there is none.
   std::int32_t Nearest(std::int32_t group, const std::array<std::int32_t, 4>& point,
-                       const std::function<std::int64_t(std::int32_t index)>& distance,
-                       bool remove);
+                       const std::function<std::int64_t(std::int32_t index)>& distance);
 
   // Whether a filed element of group GROUP lies within the tolerance of POINT by DISTANCE;
   // stops at the first.

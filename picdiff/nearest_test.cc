@@ -60,7 +60,7 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
       }
       auto distance = [&](std::int32_t i) { return FirstPointDistance(point, elements[i]); };
       ASSERT_EQ(grid.Any(group, point, distance), expected >= 0) << c.tolerance;
-      ASSERT_EQ(grid.Nearest(group, point, distance, true), expected)
+      ASSERT_EQ(grid.Nearest(group, point, distance), expected)
           << "tolerance " << c.tolerance << ", query " << query;
       if (expected >= 0) removed[expected] = true;
     }

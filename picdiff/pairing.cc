@@ -100,8 +100,7 @@ std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offs
     if (pairing.newOfOld[i] >= 0) continue;
     const Element& o = olds[i];
     const std::int32_t j = grid.Nearest(
-        o.shape, Shifted(o, offset), [&](std::int32_t n) { return Distance(o, offset, news[n]); },
-        true);
+        o.shape, Shifted(o, offset), [&](std::int32_t n) { return Distance(o, offset, news[n]); });
     if (j < 0) continue;
     Pair(pairing, static_cast<std::int32_t>(i), j, true);
     ++made;
@@ -118,9 +117,9 @@ void PairChangedElements(const IndexedDrawings& indexed, const Offset& offset,
   for (std::size_t i = 0; i < olds.size(); ++i) {
     if (pairing.newOfOld[i] >= 0) continue;
     const Element& o = olds[i];
-    const std::int32_t j = byKind.Nearest(
-        o.kindWord, Shifted(o, offset),
-        [&](std::int32_t n) { return FirstPointDistance(o, offset, news[n]); }, true);
+    const std::int32_t j = byKind.Nearest(o.kindWord, Shifted(o, offset), [&](std::int32_t n) {
+      return FirstPointDistance(o, offset, news[n]);
+    });
     if (j >= 0) Pair(pairing, static_cast<std::int32_t>(i), j, false);
   }
 

@@ -237,7 +237,6 @@ TEST_F(PicdiffTest, AFailedWriteIsTrouble) {
   EXPECT_EQ(r.errorOutput, "picdiff: write error: No space left on device\n");
 }
 
-// A reader that has gone (head, a pager quit early) wants no more output and no message.
 TEST_F(PicdiffTest, MemoryThatRunsOutIsTroubleSaidPlainly) {
   if (picdump_test::UnderAddressSpaceHungrySanitizer()) {
     GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
@@ -264,6 +263,7 @@ TEST_F(PicdiffTest, MemoryThatRunsOutIsTroubleSaidPlainly) {
   EXPECT_EQ(run.err, "picdiff: big.pic: out of memory\n");
 }
 
+// A reader that has gone (head, a pager quit early) wants no more output and no message.
 TEST_F(PicdiffTest, ABrokenPipeEndsQuietly) {
   if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash on this system";
   // More than a pipe holds, so that the write meets the closed pipe whenever the reader ends.

@@ -6,6 +6,16 @@
 
 namespace picdiff {
 
+Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                           const DiffOptions& options) {
+  Comparison comparison;
+  comparison.oldDrawing = &oldDrawing;
+  comparison.newDrawing = &newDrawing;
+  comparison.options = options;
+  comparison.result = DiffDrawings(oldDrawing, newDrawing, options);
+  return comparison;
+}
+
 void RenderComparison(Format format, const Comparison& comparison, const Style& style,
                       std::string& out) {
   switch (format) {
@@ -24,7 +34,7 @@ void RenderComparison(Format format, const Comparison& comparison, const Style& 
   }
 }
 
-void RenderRunStart(Format format, const RunStart& start, const Style&, std::string& out) {
+void RenderRunStart(Format format, const RunStart& start, std::string& out) {
   switch (format) {
     case Format::kText:
       return;
@@ -57,10 +67,10 @@ void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry,
 }
 
 void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summary,
-                  const Style& style, std::string& out) {
+                  std::string& out) {
   switch (format) {
     case Format::kText:
-      RenderTextRunEnd(start, summary, style, out);
+      RenderTextRunEnd(start, summary, out);
       return;
     case Format::kJson:
       RenderJsonRunEnd(summary, out);

@@ -45,6 +45,11 @@ struct Comparison {
   DiffResult result;
 };
 
+// OLD compared with NEW under OPTIONS; the comparison points at both drawings, which must
+// outlive it.
+Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                           const DiffOptions& options);
+
 struct Style {
   bool color = false;  // text: ANSI colours (red removed, green added)
   bool yDown = false;  // svg, html: y grows downward in the pictures (upward by default)
@@ -90,11 +95,11 @@ struct RunSummary {
   std::vector<RunLine> lines;  // every entry, in name order
 };
 
-void RenderRunStart(Format format, const RunStart& start, const Style& style, std::string& out);
+void RenderRunStart(Format format, const RunStart& start, std::string& out);
 // FIRST tells whether ENTRY is the run's first.
 void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry, bool first,
                     const Style& style, std::string& out);
 void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summary,
-                  const Style& style, std::string& out);
+                  std::string& out);
 
 }  // namespace picdiff

@@ -150,9 +150,9 @@ void CollectItems(const std::string& oldDir, const std::string& newDir, const st
   }
 }
 
-// What an item came to: its status, its rendered entry and its message for standard error.
+// What an item came to: its line of the summary (with its status), its rendered entry and
+// its message for standard error.
 struct Outcome {
-  EntryStatus status = EntryStatus::kSame;
   RunLine line;
   std::string rendered;
   std::string errorLine;
@@ -181,10 +181,7 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     try {
       oldDrawing = piclib::ReadDrawing(item.oldPath);
       newDrawing = piclib::ReadDrawing(item.newPath);
-      comparison.oldDrawing = &oldDrawing;
-      comparison.newDrawing = &newDrawing;
-      comparison.options = options.diff;
-      comparison.result = DiffDrawings(oldDrawing, newDrawing, options.diff);
+      comparison = CompareDrawings(oldDrawing, newDrawing, options.diff);
       entry.status = comparison.result.identical() ? EntryStatus::kSame : EntryStatus::kDifferent;
       entry.comparison = &comparison;
     } catch (const piclib::ReadError& error) {
@@ -198,7 +195,6 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
       entry.file = item.oldPath;
       entry.message =
           toolkit::ShownName(item.name) + ": " + (outOfMemory ? "out of memory" : error.what());
-      entry.comparison = nullptr;
     }
   } else if (item.kind == EntryStatus::kError) {
     entry.file = item.oldPath;
@@ -206,7 +202,6 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
   } else {
     entry.file = item.kind == EntryStatus::kOnlyInOld ? item.oldPath : item.newPath;
   }
-  outcome.status = entry.status;
   outcome.line.name = entry.name;
   outcome.line.status = entry.status;
   outcome.line.message = entry.message;
@@ -229,12 +224,12 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
   CollectItems(options.oldName, options.newName, "", options.recursive, items);
 
   std::string text;
-  if (!options.quiet) RenderRunStart(options.format, start, style, text);
+  if (!options.quiet) RenderRunStart(options.format, start, text);
   if (!text.empty()) sinks.out(text);
 
-  const int jobs = std::min<std::size_t>(JobCount(options), items.size()) > 1
-                       ? static_cast<int>(std::min<std::size_t>(JobCount(options), items.size()))
-                       : 0;
+  // With one job, or one item, this thread compares alone and starts no other.
+  const auto wanted = std::min<std::size_t>(JobCount(options), items.size());
+  const int jobs = wanted > 1 ? static_cast<int>(wanted) : 0;
   std::mutex mutex;
   std::condition_variable ready;  // an outcome has arrived
   std::condition_variable ahead;  // an outcome has been written, or the run stops
@@ -294,7 +289,7 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
         written = i + 1;
         ahead.notify_all();
       }
-      switch (outcome.status) {
+      switch (outcome.line.status) {
         case EntryStatus::kSame:
           ++summary.same;
           break;
@@ -317,7 +312,7 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
     }
   }
   text.clear();
-  if (!options.quiet) RenderRunEnd(options.format, start, summary, style, text);
+  if (!options.quiet) RenderRunEnd(options.format, start, summary, text);
   if (!text.empty()) sinks.out(text);
   if (summary.errors > 0) return kStatusTrouble;
   if (summary.different + summary.onlyInOld + summary.onlyInNew > 0) return kStatusDifferent;
@@ -337,11 +332,7 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
     }
   }
   if (failed) return kStatusTrouble;
-  Comparison comparison;
-  comparison.oldDrawing = &drawings[0];
-  comparison.newDrawing = &drawings[1];
-  comparison.options = options.diff;
-  comparison.result = DiffDrawings(drawings[0], drawings[1], options.diff);
+  const Comparison comparison = CompareDrawings(drawings[0], drawings[1], options.diff);
   if (!options.quiet) {
     std::string text;
     RenderComparison(options.format, comparison, style, text);

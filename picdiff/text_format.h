@@ -27,7 +27,6 @@ void RenderTextComparison(const Comparison& comparison, const Style& style, std:
 // name found on one side only, and a closing summary line.
 void RenderTextRunEntry(const RunStart& start, const RunEntry& entry, const Style& style,
                         std::string& out);
-void RenderTextRunEnd(const RunStart& start, const RunSummary& summary, const Style& style,
-                      std::string& out);
+void RenderTextRunEnd(const RunStart& start, const RunSummary& summary, std::string& out);
 
 }  // namespace picdiff

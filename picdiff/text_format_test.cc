@@ -16,13 +16,8 @@ using picdiff_test::MakeDrawing;
 
 std::string Render(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
                    const DiffOptions& options, bool color) {
-  Comparison c;
-  c.oldDrawing = &oldDrawing;
-  c.newDrawing = &newDrawing;
-  c.options = options;
-  c.result = DiffDrawings(oldDrawing, newDrawing, options);
   std::string out;
-  RenderTextComparison(c, Style{color}, out);
+  RenderTextComparison(CompareDrawings(oldDrawing, newDrawing, options), Style{color}, out);
   return out;
 }
 
