@@ -115,18 +115,16 @@ install(FILES ${PROJECT_BINARY_DIR}/piclibConfig.cmake
 file(RELATIVE_PATH PICLIB_PC_PREFIX
   ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" PICLIB_PC_PREFIX "${PICLIB_PC_PREFIX}")
-foreach(dir INCLUDEDIR LIBDIR)
-  if(dir STREQUAL "INCLUDEDIR")
-    set(path ${PICLIB_INCLUDEDIR})
-  else()
-    set(path ${CMAKE_INSTALL_LIBDIR})
-  endif()
+# VARIABLE: PATH as the pkg-config file writes it, below ${prefix} unless it is absolute.
+function(piclib_pc_path variable path)
   if(IS_ABSOLUTE ${path})
-    set(PICLIB_PC_${dir} ${path})
+    set(${variable} ${path} PARENT_SCOPE)
   else()
-    set(PICLIB_PC_${dir} "\${prefix}/${path}")
+    set(${variable} "\${prefix}/${path}" PARENT_SCOPE)
   endif()
-endforeach()
+endfunction()
+piclib_pc_path(PICLIB_PC_INCLUDEDIR ${PICLIB_INCLUDEDIR})
+piclib_pc_path(PICLIB_PC_LIBDIR ${CMAKE_INSTALL_LIBDIR})
 configure_file(cmake/drawcmp-piclib.pc.in ${PROJECT_BINARY_DIR}/drawcmp-piclib.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/drawcmp-piclib.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
@@ -135,24 +133,21 @@ install(FILES ${PROJECT_BINARY_DIR}/drawcmp-piclib.pc
 # writes no name or time stamp, so the same page gives the same bytes.
 find_program(DRAWCMP_GZIP gzip REQUIRED)
 set(compressed_files "")
-foreach(file IN LISTS DRAWCMP_TOOLS ITEMS changelog)
-  if(file STREQUAL "changelog")
-    set(source ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
-    set(name changelog)
-    set(destination ${CMAKE_INSTALL_DOCDIR})
-  else()
-    set(source ${PROJECT_SOURCE_DIR}/man/${file}.1)
-    set(name ${file}.1)
-    set(destination ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
+# Installs SOURCE compressed into DESTINATION; the compressed copy joins compressed_files.
+function(drawcmp_install_compressed source destination)
+  get_filename_component(name ${source} NAME)
   set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
   add_custom_command(OUTPUT ${copy}.gz
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
     COMMAND ${DRAWCMP_GZIP} -9nf ${copy}
     DEPENDS ${source} VERBATIM)
-  list(APPEND compressed_files ${copy}.gz)
   install(FILES ${copy}.gz DESTINATION ${destination})
+  set(compressed_files ${compressed_files} ${copy}.gz PARENT_SCOPE)
+endfunction()
+foreach(tool IN LISTS DRAWCMP_TOOLS)
+  drawcmp_install_compressed(${PROJECT_SOURCE_DIR}/man/${tool}.1 ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+drawcmp_install_compressed(${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(drawcmp_compressed_files ALL DEPENDS ${compressed_files})
 install(FILES README.md cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES cmake/debian/lintian-overrides
@@ -283,26 +278,20 @@ if(DRAWCMP_TESTS)
   # cpack makes a Debian package that holds the programs, the library and the man pages;
   # lintian finds no error in it (it shows its warnings).
   find_program(DRAWCMP_LINTIAN lintian)
-  foreach(mode contents lintian)
-    if(mode STREQUAL "contents")
-      set(name debian_package)
-    else()
-      set(name debian_package_lintian)
-    endif()
-    add_test(NAME ${name}
-      COMMAND ${CMAKE_COMMAND} -DMODE=${mode}
-        -DCPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
-        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package_test
-        -DLINTIAN=${DRAWCMP_LINTIAN}
-        -DTOOLS=${tools}
-        -DVERSION=${PROJECT_VERSION}
-        -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
-        -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
-        -DMANDIR=${CMAKE_INSTALL_MANDIR}
-        -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
-        -DMULTIARCH=${CMAKE_LIBRARY_ARCHITECTURE}
-        -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
-  endforeach()
+  set(package_test
+    -DCPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake
+    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/package_test
+    -DLINTIAN=${DRAWCMP_LINTIAN}
+    -DTOOLS=${tools}
+    -DVERSION=${PROJECT_VERSION}
+    -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+    -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
+    -DMANDIR=${CMAKE_INSTALL_MANDIR}
+    -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+    -DMULTIARCH=${CMAKE_LIBRARY_ARCHITECTURE}
+    -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
+  add_test(NAME debian_package COMMAND ${CMAKE_COMMAND} -DMODE=contents ${package_test})
+  add_test(NAME debian_package_lintian COMMAND ${CMAKE_COMMAND} -DMODE=lintian ${package_test})
   set_tests_properties(debian_package PROPERTIES TIMEOUT 300 FIXTURES_SETUP debian_package)
   set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 300
     FIXTURES_REQUIRED debian_package SKIP_REGULAR_EXPRESSION "^skipped: ")

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "testing/run_program.h"
+
 namespace fixture {
 namespace {
 
@@ -37,10 +39,6 @@ TerminalSettings SettingsOf(int fd) {
   s.lflag = t.c_lflag;
   for (std::size_t i = 0; i < s.cc.size(); ++i) s.cc[i] = t.c_cc[i];
   return s;
-}
-
-int ExitStatusOf(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // In the session leader: runs INCHILD in a child of its own process group, brought to the

@@ -28,6 +28,10 @@ std::vector<char*> ArgumentVector(const std::string& program,
 
 }  // namespace
 
+int ExitStatusOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
 std::string ToolPath(const char* variable) {
   const char* path = std::getenv(variable);
   if (path == nullptr || *path == '\0')
@@ -73,7 +77,7 @@ int WaitForProgram(pid_t pid, int timeoutSeconds) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return ExitStatusOf(status);
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -147,7 +151,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitStatus = ExitStatusOf(status);
   return result;
 }
 

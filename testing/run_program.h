@@ -38,6 +38,10 @@ pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& a
 // status, or 128 + the signal that ended it.
 int WaitForProgram(pid_t pid, int timeoutSeconds);
 
+// The exit status in WAITSTATUS (as waitpid gives it), or 128 + the signal that ended the
+// process.
+int ExitStatusOf(int waitStatus);
+
 // The path of a built tool, from the environment variable VARIABLE that CTest sets for the
 // tests (DRAWCMP_BIN, PICDUMP_BIN, PICDIFF_BIN); throws when it is not set.
 std::string ToolPath(const char* variable);
