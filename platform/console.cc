@@ -298,11 +298,7 @@ void WaitForKey() {
   tcflush(s.inFd, TCIFLUSH);
   editor::KeyReader reader{s.inFd};
   editor::Key key;
-  for (;;) {
-    editor::ReadKey(reader, key);
-    if (key.kind != editor::KeyKind::kByte || key.byte != SuspendKey()) break;
-    SuspendProgram();
-  }
+  editor::ReadKey(reader, key);
 }
 
 void RestoreTerminal() {
