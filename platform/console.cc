@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <cstdlib>
 #include <string>
 
 #include "errtrap/run_time_error.h"
@@ -298,11 +297,7 @@ void WaitForKey() {
   tcflush(s.inFd, TCIFLUSH);
   editor::KeyReader reader{s.inFd};
   editor::Key key;
-  for (;;) {
-    editor::ReadKey(reader, key);
-    if (key.kind != editor::KeyKind::kByte || key.byte != SuspendKey()) break;
-    SuspendProgram();
-  }
+  editor::ReadKey(reader, key);
 }
 
 void RestoreTerminal() {

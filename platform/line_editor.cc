@@ -176,12 +176,18 @@ void ReadKey(KeyReader& reader, Key& key) {
   key = Key{};
   bool gone = false;
   unsigned char b = 0;
-  if (reader.pending >= 0) {
-    b = static_cast<unsigned char>(reader.pending);
-    reader.pending = -1;
-  } else if (!ReadByte(reader.fd, -1, b, gone)) {
-    key.kind = KeyKind::kInputGone;
-    return;
+  for (;;) {
+    if (reader.pending >= 0) {
+      b = static_cast<unsigned char>(reader.pending);
+      reader.pending = -1;
+    } else if (!ReadByte(reader.fd, -1, b, gone)) {
+      key.kind = KeyKind::kInputGone;
+      return;
+    }
+    // The terminal's suspend key, which raw mode keeps from the terminal: stop as it would,
+    // then wait for the key. An Esc begins a sequence even where it is the suspend key.
+    if (b == kEsc || b != SuspendKey()) break;
+    SuspendProgram();
   }
   key.byte = b;
   if (b != kEsc) return;
@@ -229,11 +235,6 @@ void EditLine(int inFd, std::string& line, LineEnd& end) {
   for (;;) {
     Key key;
     ReadKey(reader, key);
-    if (key.kind == KeyKind::kByte && key.byte == SuspendKey()) {
-      // The terminal's suspend key, which raw mode keeps from the terminal: stop as it would.
-      SuspendProgram();
-      continue;
-    }
     std::string out;
     bool done = false;
     switch (key.kind) {

@@ -36,8 +36,10 @@ struct KeyReader {
 // How long the bytes after an Esc may take to arrive and still belong to its sequence.
 inline constexpr int kEscapeWaitMilliseconds = 50;
 
-// Reads one key from READER.fd (blocking for its first byte). When the program was continued
-// after a stop, the screen line is drawn again first (RedrawScreenLine).
+// Reads one key from READER.fd (blocking for its first byte). The terminal's suspend key
+// (SuspendKey) is no key: it stops the program, and the read goes on once it is continued.
+// When the program was continued after a stop, the screen line is drawn again first
+// (RedrawScreenLine).
 void ReadKey(KeyReader& reader, Key& key);
 
 // Provided by the console: writes the cursor's screen line again from column 1 and puts the

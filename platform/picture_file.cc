@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
 #include "errtrap/run_time_error.h"
 #include "platform/dos_names.h"
@@ -57,13 +58,10 @@ PictureSlot* OpenSlot(const PictureFile& file) {
   return slot.fd >= 0 ? &slot : nullptr;
 }
 
-// Forgets the slot's file and hands back its descriptor for closing.
+// Forgets the slot's file and hands back its descriptor for closing. The window is left as
+// it is: the next open of the slot sets it up anew.
 int VacateSlot(PictureSlot& slot) {
-  int fd = slot.fd;
-  slot.fd = -1;
-  slot.window.valid = false;
-  slot.window.endKnown = false;
-  return fd;
+  return std::exchange(slot.fd, -1);
 }
 
 // Opens an existing picture file's descriptor the slow way: through the name rules, creating

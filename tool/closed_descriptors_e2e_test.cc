@@ -29,8 +29,7 @@ std::string TooLongText() {
   PicWriter d;
   d.Header(1, '3');
   d.Text(1, 1, 4, 0, "T~");
-  for (int i = 0; i < 2200; ++i) d.Continuation(std::string(15, 'x') + "~");
-  d.Continuation("x");
+  d.Continuations(2200 * 15 + 1, 'x');
   return d.Bytes();
 }
 
