@@ -30,9 +30,7 @@ void ScanMarkupText(std::string& text, std::int16_t& markupClass, const std::int
   errtrap::TrimTrailingBlanks(trimmed);
   const std::size_t length = trimmed.size();
   errtrap::TrimTrailingBlanks(text);
-  for (char& c : text) {
-    if (c == '|') c = ' ';
-  }
+  BlankMarksToBlanks(text);
   for (std::size_t i = 2; i <= length; ++i) {
     if (i > text.size()) {
       markupClass = 0;
