@@ -8,7 +8,6 @@
 
 #include "errtrap/text.h"
 #include "errtrap/trap.h"
-#include "errtrap/word.h"
 #include "piclib/entry_core.h"
 #include "piclib/library_state.h"
 #include "piclib/picture_format.h"
