@@ -72,13 +72,10 @@ void ScanMarkup(std::string& text, IntegerMatrix& table, const std::int16_t& row
     std::string_view trimmed = text;
     errtrap::TrimTrailingBlanks(trimmed);
     // Column 7 is written only when there is a position 2; check the row before any change.
-    if (trimmed.size() < 2) {
-      std::int16_t unwritten = 0;
-      ScanMarkupText(text, unwritten, Library().KeepMarkup, Library().BlankOnZ);
-      return;
-    }
-    ScanMarkupText(text, CheckedRow(table, row)[kMarkupClassColumn], Library().KeepMarkup,
-                   Library().BlankOnZ);
+    std::int16_t unwritten = 0;
+    std::int16_t& markupClass =
+        trimmed.size() < 2 ? unwritten : CheckedRow(table, row)[kMarkupClassColumn];
+    ScanMarkupText(text, markupClass, Library().KeepMarkup, Library().BlankOnZ);
   });
 }
 
