@@ -1,5 +1,5 @@
-// Fuzz target: the same file bytes loaded by the specified procedures and by the reader,
-// which must agree on every row.
+// Fuzz target: the same file bytes loaded by the library's procedures (LoadDrawing,
+// LoadLibraryEntry, FindChain) and by the reader, which must agree on every row.
 //
 // Input: one selector byte, then the input of fuzz_load_drawing (bit 0 of the selector 0) or
 // of fuzz_load_entry (bit 0 set), whose seeds this target's corpus reuses.
@@ -36,7 +36,7 @@ namespace {
 
 constexpr std::int16_t kEntryNumbers[] = {0, 1, 2, -1};
 
-// How a call of a specified procedure ended: completed, or the error number the trap's
+// How a call of a library procedure ended: completed, or the error number the trap's
 // fatal-error report ended the program with.
 std::optional<std::int16_t> Ended(bool completed) {
   if (completed) return std::nullopt;
@@ -125,12 +125,7 @@ void CheckDrawing(fuzz::InputBytes& input) {
 // Tables as a caller makes them, with a value of its own in every cell and every text.
 piclib::LibraryLayout FilledLayout() {
   piclib::LibraryLayout layout = piclib::NewLibraryLayout(piclib::kLibraryRowLimit, 2);
-  for (std::size_t r = 0; r < layout.table.size(); ++r) {
-    for (std::size_t c = 0; c < layout.table[r].size(); ++c) {
-      layout.table[r][c] = static_cast<std::int16_t>(0x5A5A ^ (r * 9 + c));
-    }
-    layout.texts[r] = "s" + std::to_string(r);
-  }
+  fuzz::FillWithOwnValues(layout.table, layout.texts);
   for (std::size_t r = 0; r < layout.entries.size(); ++r) {
     for (std::size_t c = 0; c < layout.entries[r].size(); ++c) {
       layout.entries[r][c] = static_cast<std::int16_t>(-100 - (r * 8 + c));

@@ -27,8 +27,8 @@ void NewElementTable(const std::int16_t& lastRow, IntegerMatrix& table, TextColu
 // ROWS rows. An empty range (LAST below FIRST) is always inside.
 void CheckRows(std::size_t rows, std::int32_t first, std::int32_t last);
 
-// Row ROW of TABLE (an integer matrix, a text column or an entry table), checked: a row
-// outside the table raises 9.
+// Row ROW of TABLE (an integer matrix, a text column, an entry table, the substitution
+// slots), checked: a row outside the table raises 9.
 template <class Table>
 auto& CheckedRow(Table& table, std::int32_t row) {
   CheckRows(table.size(), row, row);

@@ -20,7 +20,7 @@
 #include "errtrap/word.h"
 #include "piclib/element_table.h"
 #include "piclib/entry_layout.h"
-#include "piclib/entry_loader.h"
+#include "piclib/entry_table.h"
 #include "piclib/load_core.h"
 #include "piclib/pic_record.h"
 #include "piclib/picture_format.h"

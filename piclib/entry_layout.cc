@@ -27,11 +27,7 @@ class LayoutRecords {
   void ReadContinuation() { records_.ReadContinuation(); }
   char* ChainBuffer() { return records_.ChainBuffer(); }
 
-  std::string& Slot(std::int32_t index) {
-    if (index < 0 || index >= kSubstitutionSlots)
-      errtrap::RaiseError(errtrap::kSubscriptOutOfRange);
-    return slots_[static_cast<std::size_t>(index)];
-  }
+  std::string& Slot(std::int32_t index) { return CheckedRow(slots_, index); }
 
   void Note(const LayoutRole& role) { roles_.push_back(role); }
 

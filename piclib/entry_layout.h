@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "piclib/element_table.h"
-#include "piclib/entry_loader.h"
+#include "piclib/entry_table.h"
 #include "piclib/reader.h"
 
 namespace piclib {

@@ -4,11 +4,10 @@
 // and one that leaves the table; failures as ReadErrors, with no console and no trap.
 #include "piclib/entry_layout.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +17,7 @@
 #include "piclib/library_state.h"
 #include "piclib/searches.h"
 #include "piclib/test_reset.h"
-#include "platform/console.h"
-#include "platform/faults.h"
-#include "platform/files.h"
+#include "testing/console_capture.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -65,17 +62,15 @@ class EntryLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fixture::ResetLibraryState();
-    out_ = open(dir_.File("console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(out_, 0);
-    platform::StartConsole(platform::kStandardInput, out_);
+    console_.emplace("");
+    ASSERT_TRUE(console_->Started());
   }
   void TearDown() override {
-    platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
-    close(out_);
+    console_.reset();
     fixture::ResetLibraryState();
   }
 
-  std::string Console() const { return dir_.Read("console.out"); }
+  std::string Console() const { return console_->Output(); }
 
   // Both layouts of the same tables, filled with values a load does not write.
   static LibraryLayout Filled(std::int16_t lastRow) {
@@ -89,7 +84,7 @@ class EntryLayoutTest : public ::testing::Test {
   }
 
   fixture::TempDir dir_;
-  int out_ = -1;
+  std::optional<fixture::ConsoleCapture> console_;
 };
 
 // One line per role, for readable differences.

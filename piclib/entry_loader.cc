@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "errtrap/run_time_error.h"
 #include "errtrap/trap.h"
 #include "errtrap/word.h"
 #include "piclib/entry_core.h"
@@ -21,11 +20,7 @@ namespace {
 struct LibraryEntryRecords : LibraryRecords {
   bool LastReadWhole() const { return Library().lastReadWhole; }
 
-  std::string& Slot(std::int32_t index) {
-    if (index < 0 || index >= kSubstitutionSlots)
-      errtrap::RaiseError(errtrap::kSubscriptOutOfRange);
-    return Library().substitutions[static_cast<std::size_t>(index)];
-  }
+  std::string& Slot(std::int32_t index) { return CheckedRow(Library().substitutions, index); }
 
   // The roles of the layout's rows are the reader's concern (entry_layout.h).
   void Note(const LayoutRole&) {}

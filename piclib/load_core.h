@@ -1,9 +1,9 @@
 // What a record becomes: the one implementation behind LoadDrawing, ReadTextElement and the
 // reader. Internal to the library.
 //
-// The code here is written against a record source, which the specified procedures make from
-// the library's state (reads through the trap's retry helper) and the reader from a file of
-// its own. A source offers:
+// The code here is written against a record source, which LoadDrawing and ReadTextElement
+// make from the library's state (reads through the trap's retry helper) and the reader from a
+// file of its own. A source offers:
 //   const PicRecord& Record() const   the record read last, kept where it is between reads
 //   void ReadElement()                reads the next record as an element record
 //   void ReadContinuation()           reads the next record as a continuation record

@@ -8,7 +8,6 @@
 
 #include "errtrap/text.h"
 #include "errtrap/trap.h"
-#include "errtrap/word.h"
 #include "piclib/entry_core.h"
 #include "piclib/library_state.h"
 #include "piclib/picture_format.h"
@@ -30,9 +29,7 @@ void ScanMarkupText(std::string& text, std::int16_t& markupClass, const std::int
   errtrap::TrimTrailingBlanks(trimmed);
   const std::size_t length = trimmed.size();
   errtrap::TrimTrailingBlanks(text);
-  for (char& c : text) {
-    if (c == '|') c = ' ';
-  }
+  BlankMarksToBlanks(text);
   for (std::size_t i = 2; i <= length; ++i) {
     if (i > text.size()) {
       markupClass = 0;
@@ -75,13 +72,10 @@ void ScanMarkup(std::string& text, IntegerMatrix& table, const std::int16_t& row
     std::string_view trimmed = text;
     errtrap::TrimTrailingBlanks(trimmed);
     // Column 7 is written only when there is a position 2; check the row before any change.
-    if (trimmed.size() < 2) {
-      std::int16_t unwritten = 0;
-      ScanMarkupText(text, unwritten, Library().KeepMarkup, Library().BlankOnZ);
-      return;
-    }
-    ScanMarkupText(text, CheckedRow(table, row)[kMarkupClassColumn], Library().KeepMarkup,
-                   Library().BlankOnZ);
+    std::int16_t unwritten = 0;
+    std::int16_t& markupClass =
+        trimmed.size() < 2 ? unwritten : CheckedRow(table, row)[kMarkupClassColumn];
+    ScanMarkupText(text, markupClass, Library().KeepMarkup, Library().BlankOnZ);
   });
 }
 
