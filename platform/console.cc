@@ -311,7 +311,12 @@ void editor::RedrawScreenLine() {
   std::string out = "\r" + s.screenLine;
   const std::size_t cursor = static_cast<std::size_t>(s.column - 1);
   if (s.screenLine.size() > cursor) out.append(s.screenLine.size() - cursor, '\b');
-  WriteAll(s.outFd, out);
+  // A terminal that went away sends the continue with its hang-up: the redraw then fails,
+  // and the read that follows reports the end of the input as the console promises.
+  try {
+    WriteAll(s.outFd, out);
+  } catch (const errtrap::RunTimeError&) {
+  }
 }
 
 }  // namespace platform
