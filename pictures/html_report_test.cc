@@ -48,7 +48,7 @@ TEST(HtmlReport, MatchesGoldenFile) {
 }
 
 TEST(HtmlReport, IsWellFormedAndSelfContained) {
-  if (!testing::HaveXmlParser()) GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)";
+  REQUIRE_XML_PARSER();
   XmlNode root;
   std::string error;
   std::string report = SmallReport();
@@ -100,7 +100,7 @@ TEST(HtmlReport, IsWellFormedAndSelfContained) {
 }
 
 TEST(HtmlReport, HostileNamesMessagesAndListingsAddNoMarkup) {
-  if (!testing::HaveXmlParser()) GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)";
+  REQUIRE_XML_PARSER();
   std::string hostile = testing::HostileText();
   std::string report = SmallReport(hostile);
   EXPECT_EQ(report.find("<script"), std::string::npos);

@@ -38,7 +38,7 @@ TEST(AppendXmlText, ShowsEveryByteAsSafeText) {
 }
 
 TEST(AppendXmlText, IsCharacterDataAndAttributeValueToAParser) {
-  if (!testing::HaveXmlParser()) GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)";
+  REQUIRE_XML_PARSER();
   std::string hostile = testing::HostileText();
   std::string shown;
   AppendXmlText(shown, hostile);
