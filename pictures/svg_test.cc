@@ -214,8 +214,7 @@ TEST(Svg, HostileTextsAndNamesAddNoMarkup) {
     XmlNode expectedShape = ParseOrFail(ComparisonSvg(harmless, options));
     EXPECT_EQ(testing::CountElements(root), testing::CountElements(expectedShape));
     EXPECT_TRUE(FindAll(root, "script").empty());
-    const std::string shown =
-        "</svg><script>alert(\"x\")</script>'&amp;\\x00\\x07\\x7F\\xE9\\xFF<!--";
+    const std::string shown = testing::HostileTextShown();
     EXPECT_EQ(Group(root, "old").at(0)->text, shown);
     EXPECT_EQ(Group(root, "new").at(0)->text, shown);
     EXPECT_NE(Group(root, "new").at(0)->children.at(0).text.find("text \"" + shown + "\""),
