@@ -44,10 +44,6 @@ void WritePair(const fixture::TempDir& dir, const std::string& oldName, const st
   newPic.WriteTo(dir.File(newName));
 }
 
-#define REQUIRE_XML_PARSER()               \
-  if (!pictures::testing::HaveXmlParser()) \
-  GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)"
-
 TEST(PicdiffSvg, PicturesTwoFilesWithTheOffsetAndTheYDirection) {
   REQUIRE_XML_PARSER();
   fixture::TempDir dir;

@@ -24,6 +24,7 @@ namespace pictures {
 namespace {
 
 using testing::FindAll;
+using testing::ParseOrFail;
 using testing::XmlNode;
 
 // The browser: $DRAWCMP_CHROMIUM, else chromium or chromium-browser on the PATH.
@@ -153,11 +154,9 @@ AreaMapping MapArea(const XmlNode& picture) {
 }
 
 const XmlNode& FirstOf(const XmlNode& picture, const std::string& group) {
-  for (const XmlNode* g : FindAll(picture, "g")) {
-    auto found = g->attributes.find("class");
-    if (found != g->attributes.end() && found->second == group) return g->children.at(0);
-  }
-  throw std::runtime_error("no group " + group);
+  const XmlNode* g = testing::FindByClass(picture, group);
+  if (g == nullptr) throw std::runtime_error("no group " + group);
+  return g->children.at(0);
 }
 
 class BrowserTest : public ::testing::Test {
@@ -168,7 +167,7 @@ class BrowserTest : public ::testing::Test {
       GTEST_SKIP() << "Chromium not installed (Debian package chromium; DRAWCMP_CHROMIUM names "
                       "another binary)";
     }
-    if (!testing::HaveXmlParser()) GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)";
+    REQUIRE_XML_PARSER();
 #ifndef PICTURES_HAVE_PNG
     GTEST_SKIP() << "built without libpng (Debian libpng-dev)";
 #endif
@@ -268,13 +267,6 @@ class BrowserTest : public ::testing::Test {
   fixture::TempDir dir_;
   int runs_ = 0;
 };
-
-XmlNode ParseOrFail(const std::string& xml) {
-  XmlNode root;
-  std::string error;
-  EXPECT_TRUE(testing::ParseXml(xml, root, error)) << error;
-  return root;
-}
 
 TEST_F(BrowserTest, SvgShowsRemovedRedAndAddedGreenWhereTheyAre) {
   auto c = testing::MakeSmallComparison();

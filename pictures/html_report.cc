@@ -1,9 +1,12 @@
 #include "pictures/html_report.h"
 
 #include "pictures/xml_text.h"
+#include "toolkit/escape.h"
 
 namespace pictures {
 namespace {
+
+using toolkit::AppendNumber;
 
 // The table of pairs is written last, when every pair is known, and shown first.
 constexpr std::string_view kStyle = R"(body {
@@ -63,10 +66,6 @@ const char* StatusClass(PairStatus status) {
 
 bool Compared(PairStatus status) {
   return status == PairStatus::kSame || status == PairStatus::kDifferent;
-}
-
-void AppendNumber(std::string& out, std::int64_t value) {
-  out += std::to_string(value);
 }
 
 void AppendCell(std::string& out, std::int64_t value) {

@@ -48,7 +48,7 @@ TEST(HtmlReport, MatchesGoldenFile) {
 }
 
 TEST(HtmlReport, IsWellFormedAndSelfContained) {
-  if (!testing::HaveXmlParser()) GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)";
+  REQUIRE_XML_PARSER();
   XmlNode root;
   std::string error;
   std::string report = SmallReport();
@@ -100,7 +100,7 @@ TEST(HtmlReport, IsWellFormedAndSelfContained) {
 }
 
 TEST(HtmlReport, HostileNamesMessagesAndListingsAddNoMarkup) {
-  if (!testing::HaveXmlParser()) GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)";
+  REQUIRE_XML_PARSER();
   std::string hostile = testing::HostileText();
   std::string report = SmallReport(hostile);
   EXPECT_EQ(report.find("<script"), std::string::npos);
@@ -111,8 +111,7 @@ TEST(HtmlReport, HostileNamesMessagesAndListingsAddNoMarkup) {
   ASSERT_TRUE(testing::ParseXml(report, root, error)) << error;
   ASSERT_TRUE(testing::ParseXml(SmallReport(), harmless, error)) << error;
   EXPECT_EQ(testing::CountElements(root), testing::CountElements(harmless));
-  const std::string shown =
-      "</svg><script>alert(\"x\")</script>'&amp;\\x00\\x07\\x7F\\xE9\\xFF<!--";
+  const std::string shown = testing::HostileTextShown();
   EXPECT_EQ(FindAll(root, "title").at(0)->text, "picdiff: old" + shown + " against new");
   EXPECT_EQ(FindAll(root, "a").at(0)->text, "a.pic" + shown);
   EXPECT_EQ(FindAll(root, "summary").at(0)->text, "a.pic" + shown + ": different");

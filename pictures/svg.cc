@@ -9,6 +9,7 @@
 
 #include "piclib/picture_format.h"
 #include "pictures/xml_text.h"
+#include "toolkit/escape.h"
 
 namespace pictures {
 namespace {
@@ -72,6 +73,7 @@ constexpr long kMinPictureWidth = 640;
 constexpr std::size_t kLongestTextEstimate = 60;  // characters counted into the bounds
 
 using piclib::IsTwoPointKind;
+using toolkit::AppendNumber;
 
 // The kinds drawn as their text.
 bool IsTextKind(std::int16_t kind) {
@@ -86,12 +88,6 @@ bool DrawnAsText(const piclib::DrawingRow& row) {
   return IsTextKind(KindOf(row)) && !row.text.empty();
 }
 
-void AppendInteger(std::string& out, std::int64_t value) {
-  std::array<char, 24> digits{};
-  auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), result.ptr);
-}
-
 void AppendReal(std::string& out, double value) {
   std::array<char, 32> digits{};
   auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
@@ -103,7 +99,7 @@ void AppendAttribute(std::string& out, std::string_view name, std::int64_t value
   out += ' ';
   out += name;
   out += "=\"";
-  AppendInteger(out, value);
+  AppendNumber(out, value);
   out += '"';
 }
 
@@ -202,11 +198,11 @@ Layout LayOut(const Scene& scene) {
 
 void AppendColumns(std::string& out, const piclib::DrawingRow& row) {
   out += "kind ";
-  AppendInteger(out, KindOf(row));
+  AppendNumber(out, KindOf(row));
   out += ", columns";
   for (int column = 0; column < 8; ++column) {
     out += ' ';
-    AppendInteger(out, row.columns[column]);
+    AppendNumber(out, row.columns[column]);
   }
   if (!row.text.empty() || IsTextKind(KindOf(row))) {
     out += ", text \"";
@@ -221,7 +217,7 @@ void AppendChangedColumns(std::string& out, const picdiff::Difference& differenc
   if (!difference.changedColumns.empty()) out += " columns";
   for (int column : difference.changedColumns) {
     out += ' ';
-    AppendInteger(out, column);
+    AppendNumber(out, column);
   }
   if (difference.textChanged) out += difference.changedColumns.empty() ? " text" : " and text";
 }
@@ -231,28 +227,28 @@ void AppendTitle(std::string& out, const Scene& scene, Look look, const Item& it
   switch (look) {
     case Look::kPlain:
       out += "row ";
-      AppendInteger(out, item.newRow);
+      AppendNumber(out, item.newRow);
       break;
     case Look::kSame:
       out += "same: old row ";
-      AppendInteger(out, item.oldRow);
+      AppendNumber(out, item.oldRow);
       out += ", new row ";
-      AppendInteger(out, item.newRow);
+      AppendNumber(out, item.newRow);
       break;
     case Look::kRemoved:
       out += "removed: old row ";
-      AppendInteger(out, item.oldRow);
+      AppendNumber(out, item.oldRow);
       break;
     case Look::kAdded:
       out += "added: new row ";
-      AppendInteger(out, item.newRow);
+      AppendNumber(out, item.newRow);
       break;
     case Look::kOld:
     case Look::kNew:
       out += look == Look::kOld ? "changed: old row " : "changed: new row ";
-      AppendInteger(out, look == Look::kOld ? item.oldRow : item.newRow);
+      AppendNumber(out, look == Look::kOld ? item.oldRow : item.newRow);
       out += look == Look::kOld ? " (new row " : " (old row ";
-      AppendInteger(out, look == Look::kOld ? item.newRow : item.oldRow);
+      AppendNumber(out, look == Look::kOld ? item.newRow : item.oldRow);
       out += ')';
       if (item.difference != nullptr) AppendChangedColumns(out, *item.difference);
       break;
@@ -261,9 +257,9 @@ void AppendTitle(std::string& out, const Scene& scene, Look look, const Item& it
   AppendColumns(out, *item.row);
   if (item.fromOld && (scene.offset.x != 0 || scene.offset.y != 0)) {
     out += "; drawn moved by (";
-    AppendInteger(out, scene.offset.x);
+    AppendNumber(out, scene.offset.x);
     out += ", ";
-    AppendInteger(out, scene.offset.y);
+    AppendNumber(out, scene.offset.y);
     out += ')';
   }
   out += "</title>";
@@ -339,7 +335,7 @@ void AppendKey(std::string& out, long x, Look look, std::string_view label, std:
   out += '>';
   out += label;
   out += ' ';
-  AppendInteger(out, count);
+  AppendNumber(out, count);
   out += "</text></g>\n";
 }
 
@@ -360,9 +356,9 @@ void AppendPicture(std::string& out, const Scene& scene, SvgForm form, std::stri
   AppendAttribute(out, "width", width);
   AppendAttribute(out, "height", height);
   out += " viewBox=\"0 0 ";
-  AppendInteger(out, width);
+  AppendNumber(out, width);
   out += ' ';
-  AppendInteger(out, height);
+  AppendNumber(out, height);
   out += "\" font-family=\"sans-serif\" font-size=\"13\">\n<title>";
   out += title;
   out += "</title>\n<rect";
@@ -374,7 +370,7 @@ void AppendPicture(std::string& out, const Scene& scene, SvgForm form, std::stri
   out += "</g>\n";
   // Half-pixel corners put the one-pixel frame on whole pixels.
   out += "<rect x=\"0.5\" y=\"";
-  AppendInteger(out, kLegendHeight);
+  AppendNumber(out, kLegendHeight);
   out += ".5\"";
   AppendAttribute(out, "width", layout.width - 1);
   AppendAttribute(out, "height", layout.height - 1);
@@ -383,13 +379,13 @@ void AppendPicture(std::string& out, const Scene& scene, SvgForm form, std::stri
   AppendAttribute(out, "width", layout.width);
   AppendAttribute(out, "height", layout.height);
   out += " viewBox=\"";
-  AppendInteger(out, layout.viewX);
+  AppendNumber(out, layout.viewX);
   out += ' ';
-  AppendInteger(out, layout.viewY);
+  AppendNumber(out, layout.viewY);
   out += ' ';
-  AppendInteger(out, layout.viewWidth);
+  AppendNumber(out, layout.viewWidth);
   out += ' ';
-  AppendInteger(out, layout.viewHeight);
+  AppendNumber(out, layout.viewHeight);
   out += "\" overflow=\"hidden\">\n<g font-family=\"monospace\" font-size=\"";
   AppendReal(out, layout.fontSize);
   out += "\" stroke-width=\"1.5\" stroke-linecap=\"round\" style=\"white-space:pre\">\n";
@@ -434,7 +430,7 @@ void AppendDrawingSvg(std::string& out, const piclib::Drawing& drawing,
     legend += "<text x=\"4\" y=\"17\">";
     legend += title;
     legend += ": ";
-    AppendInteger(legend, static_cast<std::int64_t>(drawing.rows.size()));
+    AppendNumber(legend, static_cast<std::int64_t>(drawing.rows.size()));
     legend += drawing.rows.size() == 1 ? " element" : " elements";
     legend += " (";
     legend += YWords(options.y);
@@ -495,9 +491,9 @@ void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
     legend +=
         "<text x=\"504\" y=\"36\"><title>added to OLD&#39;s coordinates before comparing; "
         "OLD is drawn moved by it</title>offset (";
-    AppendInteger(legend, diff.offset.x);
+    AppendNumber(legend, diff.offset.x);
     legend += ", ";
-    AppendInteger(legend, diff.offset.y);
+    AppendNumber(legend, diff.offset.y);
     legend += ")</text>\n";
   });
 }

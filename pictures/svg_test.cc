@@ -13,11 +13,9 @@ namespace pictures {
 namespace {
 
 using testing::FindAll;
+using testing::ParseOrFail;
 using testing::Row;
 using testing::XmlNode;
-
-#define REQUIRE_XML_PARSER() \
-  if (!testing::HaveXmlParser()) GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)"
 
 std::string DrawingSvg(const piclib::Drawing& drawing, PictureOptions options = {}) {
   std::string out;
@@ -31,13 +29,6 @@ std::string ComparisonSvg(const testing::SmallComparison& c, PictureOptions opti
   return out;
 }
 
-XmlNode Parse(const std::string& xml) {
-  XmlNode root;
-  std::string error;
-  EXPECT_TRUE(testing::ParseXml(xml, root, error)) << error << "\n" << xml;
-  return root;
-}
-
 // The drawing area: the nested <svg> that holds the drawn elements.
 const XmlNode& DrawingArea(const XmlNode& root) {
   return *FindAll(root, "svg").at(1);
@@ -45,15 +36,11 @@ const XmlNode& DrawingArea(const XmlNode& root) {
 
 // The drawn elements of the group of class NAME.
 std::vector<const XmlNode*> Group(const XmlNode& root, const std::string& name) {
-  for (const XmlNode* g : FindAll(DrawingArea(root), "g")) {
-    auto found = g->attributes.find("class");
-    if (found != g->attributes.end() && found->second == name) {
-      std::vector<const XmlNode*> elements;
-      for (const XmlNode& child : g->children) elements.push_back(&child);
-      return elements;
-    }
+  std::vector<const XmlNode*> elements;
+  if (const XmlNode* g = testing::FindByClass(DrawingArea(root), name)) {
+    for (const XmlNode& child : g->children) elements.push_back(&child);
   }
-  return {};
+  return elements;
 }
 
 TEST(ComparisonSvg, MatchesGoldenFiles) {
@@ -67,7 +54,7 @@ TEST(ComparisonSvg, MatchesGoldenFiles) {
 
 TEST(ComparisonSvg, ColoursEachKindOfDifferenceAndTitlesEveryElement) {
   REQUIRE_XML_PARSER();
-  XmlNode root = Parse(ComparisonSvg(testing::MakeSmallComparison()));
+  XmlNode root = ParseOrFail(ComparisonSvg(testing::MakeSmallComparison()));
   struct Expected {
     const char* group;
     const char* colour;
@@ -123,7 +110,7 @@ TEST(ComparisonSvg, YGrowsUpwardUnlessAskedOtherwise) {
   REQUIRE_XML_PARSER();
   auto c = testing::MakeSmallComparison();
   for (YDirection y : {YDirection::kUp, YDirection::kDown}) {
-    XmlNode root = Parse(ComparisonSvg(c, {y, SvgForm::kFile}));
+    XmlNode root = ParseOrFail(ComparisonSvg(c, {y, SvgForm::kFile}));
     const XmlNode* removed = Group(root, "removed").at(0);
     const XmlNode* added = Group(root, "added").at(0);
     EXPECT_EQ(removed->attributes.at("cy"), y == YDirection::kUp ? "-50" : "50");
@@ -141,7 +128,7 @@ TEST(ComparisonSvg, ViewFitsBothDrawingsWithOldMovedByTheOffset) {
   c.diff.offset = {-37, 12};
   c.diff.differences = {{picdiff::Change::kRemoved, 1, 0, {}, false},
                         {picdiff::Change::kAdded, 0, 1, {}, false}};
-  XmlNode root = Parse(ComparisonSvg(c, {YDirection::kDown, SvgForm::kFile}));
+  XmlNode root = ParseOrFail(ComparisonSvg(c, {YDirection::kDown, SvgForm::kFile}));
   const XmlNode* removed = Group(root, "removed").at(0);
   EXPECT_EQ(removed->attributes.at("cx"), "-1037");
   EXPECT_EQ(removed->attributes.at("cy"), "512");
@@ -181,7 +168,7 @@ TEST(DrawingSvg, DrawsEachKindByTheRules) {
     piclib::Drawing drawing;
     drawing.file = "rule.pic";
     drawing.rows = {c.row};
-    XmlNode root = Parse(DrawingSvg(drawing));
+    XmlNode root = ParseOrFail(DrawingSvg(drawing));
     auto elements = Group(root, "element");
     ASSERT_EQ(elements.size(), 1u) << "kind word " << c.row.columns[2];
     EXPECT_EQ(elements[0]->name, c.element) << "kind word " << c.row.columns[2];
@@ -200,7 +187,7 @@ TEST(DrawingSvg, EmptyDrawingIsAValidPicture) {
   REQUIRE_XML_PARSER();
   piclib::Drawing drawing;
   drawing.file = "empty.pic";
-  XmlNode root = Parse(DrawingSvg(drawing));
+  XmlNode root = ParseOrFail(DrawingSvg(drawing));
   EXPECT_TRUE(Group(root, "element").empty());
   EXPECT_EQ(DrawingArea(root).attributes.at("viewBox"), "-1 -1 2 2");
 }
@@ -223,12 +210,11 @@ TEST(Svg, HostileTextsAndNamesAddNoMarkup) {
     EXPECT_EQ(svg.find("<script"), std::string::npos);
     EXPECT_EQ(svg.find('\0'), std::string::npos);
     for (char byte : svg) EXPECT_LT(static_cast<unsigned char>(byte), 0x80);
-    XmlNode root = Parse(svg);
-    XmlNode expectedShape = Parse(ComparisonSvg(harmless, options));
+    XmlNode root = ParseOrFail(svg);
+    XmlNode expectedShape = ParseOrFail(ComparisonSvg(harmless, options));
     EXPECT_EQ(testing::CountElements(root), testing::CountElements(expectedShape));
     EXPECT_TRUE(FindAll(root, "script").empty());
-    const std::string shown =
-        "</svg><script>alert(\"x\")</script>'&amp;\\x00\\x07\\x7F\\xE9\\xFF<!--";
+    const std::string shown = testing::HostileTextShown();
     EXPECT_EQ(Group(root, "old").at(0)->text, shown);
     EXPECT_EQ(Group(root, "new").at(0)->text, shown);
     EXPECT_NE(Group(root, "new").at(0)->children.at(0).text.find("text \"" + shown + "\""),

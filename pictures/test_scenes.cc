@@ -73,4 +73,8 @@ std::string HostileText() {
   return std::string("</svg><script>alert(\"x\")</script>'&amp;") + '\0' + "\x07\x7F\xE9\xFF<!--";
 }
 
+std::string HostileTextShown() {
+  return "</svg><script>alert(\"x\")</script>'&amp;\\x00\\x07\\x7F\\xE9\\xFF<!--";
+}
+
 }  // namespace pictures::testing

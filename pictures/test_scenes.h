@@ -30,5 +30,7 @@ SmallComparison MakeLargeComparison(int elements);
 
 // A text holding markup, quotes, an ampersand, NUL, a control byte and bytes above 0x7F.
 std::string HostileText();
+// HostileText as an XML parser reads it back from a picture or a report: every byte visible.
+std::string HostileTextShown();
 
 }  // namespace pictures::testing

@@ -73,10 +73,26 @@ bool ParseXml(const std::string& xml, XmlNode& root, std::string& error) {
 #endif
 }
 
+XmlNode ParseOrFail(const std::string& xml) {
+  XmlNode root;
+  std::string error;
+  EXPECT_TRUE(ParseXml(xml, root, error)) << error << "\n" << xml;
+  return root;
+}
+
 std::vector<const XmlNode*> FindAll(const XmlNode& root, std::string_view name) {
   std::vector<const XmlNode*> found;
   Collect(root, name, found);
   return found;
+}
+
+const XmlNode* FindByClass(const XmlNode& root, std::string_view name) {
+  auto found = root.attributes.find("class");
+  if (found != root.attributes.end() && found->second == name) return &root;
+  for (const XmlNode& child : root.children) {
+    if (const XmlNode* node = FindByClass(child, name)) return node;
+  }
+  return nullptr;
 }
 
 std::size_t CountElements(const XmlNode& root) {

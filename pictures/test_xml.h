@@ -2,6 +2,8 @@
 // that tests can say what a picture or report holds as elements, attributes and text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,12 +21,25 @@ struct XmlNode {
 // True when the tests were built with libxml2; otherwise the tests that parse skip.
 bool HaveXmlParser();
 
+// Skips the test, saying why, when the tests were built without libxml2.
+#define REQUIRE_XML_PARSER()               \
+  if (!pictures::testing::HaveXmlParser()) \
+  GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)"
+
 // Parses XML (network access and entity loading refused). False with ERROR set when it
 // is not well-formed XML.
 bool ParseXml(const std::string& xml, XmlNode& root, std::string& error);
 
+// The tree of XML; a test failure showing the parser's error and XML when it is not
+// well-formed.
+XmlNode ParseOrFail(const std::string& xml);
+
 // The elements named NAME in the tree under ROOT (ROOT included), in the order they appear.
 std::vector<const XmlNode*> FindAll(const XmlNode& root, std::string_view name);
+
+// The first element under ROOT (ROOT included) whose class attribute is NAME; nullptr when
+// there is none.
+const XmlNode* FindByClass(const XmlNode& root, std::string_view name);
 
 // Every element of the tree under ROOT (ROOT included).
 std::size_t CountElements(const XmlNode& root);

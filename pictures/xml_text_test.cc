@@ -38,7 +38,7 @@ TEST(AppendXmlText, ShowsEveryByteAsSafeText) {
 }
 
 TEST(AppendXmlText, IsCharacterDataAndAttributeValueToAParser) {
-  if (!testing::HaveXmlParser()) GTEST_SKIP() << "built without libxml2 (Debian libxml2-dev)";
+  REQUIRE_XML_PARSER();
   std::string hostile = testing::HostileText();
   std::string shown;
   AppendXmlText(shown, hostile);
@@ -46,8 +46,7 @@ TEST(AppendXmlText, IsCharacterDataAndAttributeValueToAParser) {
   testing::XmlNode root;
   std::string error;
   ASSERT_TRUE(testing::ParseXml(xml, root, error)) << error << "\n" << xml;
-  const std::string expected =
-      "</svg><script>alert(\"x\")</script>'&amp;\\x00\\x07\\x7F\\xE9\\xFF<!--";
+  const std::string expected = testing::HostileTextShown();
   EXPECT_EQ(root.text, expected);
   EXPECT_EQ(root.attributes["a"], expected);
   EXPECT_EQ(root.attributes["b"], expected);
