@@ -36,9 +36,8 @@ void CommandText(std::string& text) {
   errtrap::MakeAsciiUpper(text);
 }
 
-// The two drawings' tables, made new by each run. They are never destroyed: a run ends by
-// unwinding to main, and freeing every row and text on the way out of the program would cost
-// more than the whole comparison.
+// The two drawings' tables, made new by each run. They are never destroyed: freeing every row
+// and text on the way out of the program would cost more than the whole comparison.
 struct RunTables {
   piclib::IntegerMatrix firstTable;
   piclib::TextColumn firstTexts;
