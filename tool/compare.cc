@@ -6,6 +6,7 @@
 #include "tool/compare.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -60,12 +61,12 @@ void AppendLine(std::string& line) {
 void RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
                 const piclib::IntegerMatrix& second, const piclib::TextColumn& secondTexts,
                 const std::int16_t& row, bool& differ) {
-  // All eight words are looked at, without a branch per column.
+  // Columns 0 to 7 are sixteen bytes, compared as one block.
   const piclib::ElementRow& a = first[row];
   const piclib::ElementRow& b = second[row];
-  int differing = 0;
-  for (int column = 0; column <= 7; ++column) differing |= a[column] ^ b[column];
-  differ = differing != 0 || firstTexts[row] != secondTexts[row];
+  constexpr std::size_t kComparedBytes = 8 * sizeof(a[0]);
+  differ =
+      std::memcmp(a.data(), b.data(), kComparedBytes) != 0 || firstTexts[row] != secondTexts[row];
 }
 
 void WriteRowReport(const piclib::TextColumn& texts, const piclib::IntegerMatrix& table,
