@@ -117,7 +117,7 @@ inline void SetText(std::string& text, const char* bytes, std::size_t length) {
 // The marks are turned into blanks piece by piece as the pieces are taken from their records,
 // after the trailing blanks are cut (a mark at a piece's end stays a blank of the text).
 template <class Source>
-void AssembleText(Source& source, std::string& text) {
+[[gnu::always_inline]] inline void AssembleText(Source& source, std::string& text) {
   constexpr char kContinuationMark = '~';
   constexpr std::size_t kTail = 8;
   const PicRecord& record = source.Record();
@@ -191,19 +191,17 @@ void ReadDrawingElement(Source& source, const DrawingFormat& format, ElementRow&
   const PicRecord& record = source.Record();
   RecordWords(record, 0, cells);
   const std::int16_t kind = ElementKind(cells[2]);
-  if (kind == kTextKind) {
+  if (kind == kTextKind || (kind == kKind100 && !format.oldKind100Layout)) {
     AssembleText(source, text);
   } else if (kind == kKind100) {
-    if (!format.oldKind100Layout) {
-      AssembleText(source, text);
-    } else {
-      text.assign(TailText(record));
-      errtrap::TrimTrailingBlanks(text);
-      cells[3] = ReencodeOldPackedWord(cells[3]);
-    }
+    text.assign(TailText(record));
+    errtrap::TrimTrailingBlanks(text);
+    cells[3] = ReencodeOldPackedWord(cells[3]);
+  }
+  if (kind == kKind100) {
     cells[5] = cells[3];
     if (format.decrementColumn5 && cells[5] != -1) cells[5] = errtrap::Wrap16(cells[5] - 1);
-  } else {
+  } else if (kind != kTextKind) {
     RecordWords(record, 4, cells);
   }
   if (format.shiftToOrigin) ShiftRowToOrigin(cells, kind, format.xOffset, format.yOffset);
