@@ -67,10 +67,11 @@ constexpr std::uint64_t MarksAsBlanks(std::uint64_t word) {
 }
 
 // The record's bytes from FIRST (0 or 8) on at [kPadding + FIRST, kPadding + 16), every blank
-// mark turned into a blank; zeros in front.
+// mark turned into a blank. The bytes in front are left as they are: what is copied of them
+// lands where a later piece goes, or outside the text.
 inline std::array<char, kPadding + platform::kRecordBytes> MarksAsBlanks(const PicRecord& record,
                                                                          std::size_t first) {
-  std::array<char, kPadding + platform::kRecordBytes> bytes{};
+  std::array<char, kPadding + platform::kRecordBytes> bytes;
   for (std::size_t half = first / 8; half < 2; ++half) {
     std::uint64_t word;
     std::memcpy(&word, record.bytes.data() + 8 * half, 8);
