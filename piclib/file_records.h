@@ -34,7 +34,7 @@ class FileRecords {
   std::int32_t NextRecord() const { return next_; }
 
   void ReadNumber(std::int32_t number) {
-    ahead_ = {};
+    ahead_ = aheadEnd_ = nullptr;
     number_ = number;
     // The read position must stay representable after the read.
     if (number == std::numeric_limits<std::int32_t>::max()) {
@@ -59,19 +59,24 @@ class FileRecords {
  private:
   // The next record from the file's window while it holds it whole, else a read of its own.
   void ReadNext() {
-    if (ahead_.empty()) {
+    if (ahead_ == aheadEnd_) {
       ReadNumber(next_);
-      if (file_ != nullptr) ahead_ = file_->Buffered(next_);
+      if (file_ == nullptr) return;
+      const std::span<const unsigned char> ahead = file_->Buffered(next_);
+      ahead_ = ahead.data();
+      aheadEnd_ = ahead.data() + ahead.size();
       return;
     }
-    std::memcpy(record_.bytes.data(), ahead_.data(), platform::kRecordBytes);
-    ahead_ = ahead_.subspan(platform::kRecordBytes);
+    std::memcpy(record_.bytes.data(), ahead_, platform::kRecordBytes);
+    ahead_ += platform::kRecordBytes;
     number_ = next_++;
     lastReadWhole_ = true;
   }
 
   platform::RecordFile* file_;
-  std::span<const unsigned char> ahead_;  // the records after the one read last
+  // The records after the one read last that the file's window holds.
+  const unsigned char* ahead_ = nullptr;
+  const unsigned char* aheadEnd_ = nullptr;
   PicRecord record_;
   bool lastReadWhole_ = false;
   std::int32_t number_ = 0;

@@ -54,18 +54,23 @@ class LibraryRecords {
  private:
   void ReadNext() {
     LibraryState& library = Library();
-    if (ahead_.empty()) {
+    if (next_ == end_) {
       ReadNextPictureRecord();
-      ahead_ = platform::BufferedPictureRecords(library.file, library.nextRecord);
+      const std::span<const unsigned char> ahead =
+          platform::BufferedPictureRecords(library.file, library.nextRecord);
+      next_ = ahead.data();
+      end_ = ahead.data() + ahead.size();
       return;
     }
-    std::memcpy(library.record.bytes.data(), ahead_.data(), platform::kRecordBytes);
-    ahead_ = ahead_.subspan(platform::kRecordBytes);
+    std::memcpy(library.record.bytes.data(), next_, platform::kRecordBytes);
+    next_ += platform::kRecordBytes;
     ++library.nextRecord;
     library.lastReadWhole = true;
   }
 
-  std::span<const unsigned char> ahead_;  // the records after the one read last
+  // The records after the one read last that the file layer holds.
+  const unsigned char* next_ = nullptr;
+  const unsigned char* end_ = nullptr;
 };
 
 }  // namespace piclib
