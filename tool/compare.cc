@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -74,7 +75,7 @@ void WriteRowReport(const piclib::TextColumn& texts, const piclib::IntegerMatrix
   piclib::CheckRows(std::min(texts.size(), table.size()), row, row);
   std::string line;
   line.reserve(8 * 7 + texts[row].size() + 2);
-  for (int column = 0; column <= 7; ++column) errtrap::AppendNumberItem(line, table[row][column]);
+  errtrap::AppendNumberItems(line, std::span(table[row]).first(8));
   line += texts[row];
   AppendLine(line);
 }
