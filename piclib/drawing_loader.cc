@@ -53,9 +53,11 @@ void LoadDrawing(const std::int16_t& baseRow, std::int16_t& elementCount, std::i
     const std::int32_t lastRow = std::int32_t{baseRow} + elementCount;
     CheckRows(UsableRows(table, texts), firstRow, lastRow);
 
-    LibraryRecords records;
-    for (std::int32_t r = firstRow; r <= lastRow; ++r) {
-      ReadDrawingElement(records, format, table[r], texts[r]);
+    {
+      LibraryRecords records;
+      for (std::int32_t r = firstRow; r <= lastRow; ++r) {
+        ReadDrawingElement(records, format, table[r], texts[r]);
+      }
     }
     CloseCurrentPictureFile();
   });

@@ -45,9 +45,13 @@ void LoadLibraryEntry(const std::int16_t& entryNumber, std::int16_t& rowCount, I
     ReadPictureRecordNumber(1);
     PicHeader header;
     DecodeHeader(library.record, header);
-    LibraryEntryRecords records;
-    if (!LayOutEntryRecords(records, header, rowCount, table, texts, entry, loadMode,
-                            library.KeepMarkup, library.BlankOnZ)) {
+    bool laidOut = false;
+    {
+      LibraryEntryRecords records;
+      laidOut = LayOutEntryRecords(records, header, rowCount, table, texts, entry, loadMode,
+                                   library.KeepMarkup, library.BlankOnZ);
+    }
+    if (!laidOut) {
       platform::ConsolePrintItem("Library Array Full");
       platform::ConsoleNewLine();
       CloseCurrentPictureFile();

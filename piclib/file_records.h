@@ -67,10 +67,11 @@ class FileRecords {
       aheadEnd_ = ahead.data() + ahead.size();
       return;
     }
+    // The whole-record flag stays set: records are held ahead only after a read of a whole
+    // record.
     std::memcpy(record_.bytes.data(), ahead_, platform::kRecordBytes);
     ahead_ += platform::kRecordBytes;
     number_ = next_++;
-    lastReadWhole_ = true;
   }
 
   platform::RecordFile* file_;
