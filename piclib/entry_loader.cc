@@ -21,10 +21,8 @@ struct LibraryEntryRecords : LibraryRecords {
   bool LastReadWhole() const { return Library().lastReadWhole; }
 
   std::string& Slot(std::int32_t index) { return CheckedRow(Library().substitutions, index); }
-
-  // The roles of the layout's rows are the reader's concern (entry_layout.h).
-  void Note(const LayoutRole&) {}
 };
+static_assert(EntryContext<LibraryEntryRecords>);
 
 }  // namespace
 

@@ -84,12 +84,13 @@ class FileRecords {
   std::int32_t next_ = 1;
   std::unique_ptr<char[]> chain_;  // made at the first continued text
 };
+static_assert(RecordSource<FileRecords>);
 
-// Opens PATH for the reader: existing files only, so nothing is ever created. Leaves FILE
-// empty for a missing file when MISSINGFILE says to read it as empty; raises ReadError for
-// every other failure.
-void OpenForReading(const std::string& path, MissingFile missingFile,
-                    std::optional<platform::RecordFile>& file);
+// Opens PATH for the reader: existing files only, so nothing is ever created. No file for a
+// missing one when MISSINGFILE says to read it as empty; raises ReadError for every other
+// failure.
+std::optional<platform::RecordFile> OpenForReading(const std::string& path,
+                                                   MissingFile missingFile);
 
 // The header's values as the reader hands them back, and what they decide about the
 // element records.

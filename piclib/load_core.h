@@ -1,18 +1,15 @@
 // What a record becomes: the one implementation behind LoadDrawing, ReadTextElement and the
 // reader. Internal to the library.
 //
-// The code here is written against a record source, which LoadDrawing and ReadTextElement
-// make from the library's state (reads through the trap's retry helper) and the reader from a
-// file of its own. A source offers:
-//   const PicRecord& Record() const   the record read last, kept where it is between reads
-//   void ReadElement()                reads the next record as an element record
-//   void ReadContinuation()           reads the next record as a continuation record
-//   char* ChainBuffer()               errtrap::kMaxTextLength bytes for assembling a text
-// Nothing here guards a row or arms the trap: the callers do that once for a whole load.
+// The code here is written against a record source (RecordSource below), which LoadDrawing
+// and ReadTextElement make from the library's state (reads through the trap's retry helper)
+// and the reader from a file of its own. Nothing here guards a row or arms the trap: the
+// callers do that once for a whole load.
 #pragma once
 
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,6 +24,19 @@
 #include "platform/files.h"
 
 namespace piclib {
+
+// Where the loader core reads records:
+//   Record()            the record read last, kept where it is between reads
+//   ReadElement()       reads the next record as an element record
+//   ReadContinuation()  reads the next record as a continuation record
+//   ChainBuffer()       errtrap::kMaxTextLength bytes for assembling a text
+template <class S>
+concept RecordSource = requires(S& source, const S& constSource) {
+  { constSource.Record() } -> std::same_as<const PicRecord&>;
+  source.ReadElement();
+  source.ReadContinuation();
+  { source.ChainBuffer() } -> std::same_as<char*>;
+};
 
 // The sheet-origin shift of one row (ShiftToOrigin without its guard and row check). The
 // arguments are read where they stand at each step, as ShiftToOrigin's callers may pass a
@@ -117,7 +127,7 @@ inline void SetText(std::string& text, const char* bytes, std::size_t length) {
 // text that would pass errtrap::kMaxTextLength raises 14.
 // The marks are turned into blanks piece by piece as the pieces are taken from their records,
 // after the trailing blanks are cut (a mark at a piece's end stays a blank of the text).
-template <class Source>
+template <RecordSource Source>
 [[gnu::always_inline]] inline void AssembleText(Source& source, std::string& text) {
   constexpr char kContinuationMark = '~';
   constexpr std::size_t kTail = 8;
@@ -170,11 +180,11 @@ struct DrawingFormat {
   std::int16_t yOffset = 0;
 };
 
-void DrawingFormatOf(const PicHeader& header, DrawingFormat& format);
+DrawingFormat DrawingFormatOf(const PicHeader& header);
 
 // The one-character text LoadDrawing hands back for the header's sheet byte: "A" to "E" as
 // stored, "A" for any other byte.
-void SheetLetterText(unsigned char sheetByte, std::string& letter);
+std::string SheetLetterText(unsigned char sheetByte);
 
 // Converts a kind-100 packed word of the old layout (3-bit code in bits 0-2, the quantity in
 // bits 4-15) to the current one (the quantity from bit 6 on); a quantity outside -512..511
@@ -185,7 +195,7 @@ std::int16_t ReencodeOldPackedWord(std::int16_t word);
 // does: columns 0 to 3 always, the text of kinds 4 and 100, column 5 of kind 100, columns 4
 // to 7 of other kinds, then the origin shift of old versions. Cells it does not name keep
 // their values; TEXT is written only for kinds 4 and 100.
-template <class Source>
+template <RecordSource Source>
 void ReadDrawingElement(Source& source, const DrawingFormat& format, ElementRow& cells,
                         std::string& text) {
   source.ReadElement();

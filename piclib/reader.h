@@ -76,8 +76,8 @@ struct Drawing {
 // The path to open for the picture-file name NAME, as a user of today types it: NAME itself
 // when it names an existing file that is no directory; otherwise NAME with ".pic" added
 // unless it already ends in ".pic" (any letter case), found by the DOS name rules (backslash
-// as a separator, letter case ignored). Raises ReadError (53 when nothing is found, 64 for a refused name, 76 for a
-// missing directory). Creates nothing.
+// as a separator, letter case ignored). Raises ReadError (53 when nothing is found, 64 for a
+// refused name, 76 for a missing directory). Creates nothing.
 std::string FindPictureFile(const std::string& name);
 
 // Reads the drawing in the picture file at PATH (opened as given, no name rules, for reading

@@ -73,14 +73,14 @@ class VisitedRecords {
   std::int32_t continuation_ = 0;
   bool lastBlank_ = false;
 };
+static_assert(RecordSource<VisitedRecords>);
 
 }  // namespace
 
 RecordWalk WalkRecords(const std::string& path, const RecordVisitor& visit) {
   RecordWalk walk;
   walk.file = path;
-  std::optional<platform::RecordFile> file;
-  OpenForReading(path, MissingFile::kError, file);
+  std::optional<platform::RecordFile> file = OpenForReading(path, MissingFile::kError);
   FileRecords records(&*file);
   VisitedRecords visited(records, visit);
   try {
