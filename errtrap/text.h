@@ -1,5 +1,5 @@
 // Texts: std::string holding raw bytes (NUL and bytes above 0x7F included), positions
-// counted from 1. The shared text helpers live here, each once; letter case is in ascii.h.
+// counted from 1. The shared text helpers live here, each once; letter case is in platform/ascii.h.
 #pragma once
 
 #include <cstdint>

@@ -5,12 +5,12 @@
 #include <optional>
 #include <utility>
 
-#include "errtrap/ascii.h"
 #include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/file_records.h"
 #include "piclib/load_core.h"
 #include "piclib/picture_format.h"
+#include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 
@@ -69,7 +69,7 @@ ReadError::ReadError(int code, std::string file, std::int32_t record, const std:
 
 std::string FindPictureFile(const std::string& name) {
   if (platform::FileExistsAsGiven(name)) return name;
-  const std::string candidate = errtrap::EndsWithIgnoringAsciiCase(name, kPicExtension)
+  const std::string candidate = platform::EndsWithIgnoringAsciiCase(name, kPicExtension)
                                     ? name
                                     : name + std::string(kPicExtension);
   std::string path;

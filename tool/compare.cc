@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "errtrap/ascii.h"
 #include "errtrap/text.h"
 #include "piclib/drawing_loader.h"
+#include "platform/ascii.h"
 #include "platform/command_tail.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -35,7 +35,7 @@ void CommandText(std::string& text) {
   std::size_t begin = 0;
   while (begin < end && tail[begin] == ' ') ++begin;
   text.assign(tail, begin, end - begin);
-  errtrap::MakeAsciiUpper(text);
+  platform::MakeAsciiUpper(text);
 }
 
 // The two drawings' tables, made new by each run. They are never destroyed: freeing every row
