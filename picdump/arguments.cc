@@ -29,6 +29,7 @@ struct Flags {
   bool version = false;
   bool json = false;
   bool svg = false;
+  bool dxf = false;
   bool records = false;
   bool entry = false;
 };
@@ -43,6 +44,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--help", "-h", &Flags::help}, {"--version", "-V", &Flags::version},
     {"--json", "", &Flags::json},   {"--records", "", &Flags::records},
     {"--entry", "", &Flags::entry}, {"--svg", "", &Flags::svg},
+    {"--dxf", "", &Flags::dxf},
 };
 
 // The one option that takes a word: the direction of y in the picture of --svg.
@@ -154,10 +156,17 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   options.version = flags.version;
   options.json = flags.json;
   options.svg = flags.svg;
+  options.dxf = flags.dxf;
   if (options.help || options.version) return true;
 
   if (flags.svg && (flags.json || flags.records || flags.entry)) {
     error = "--svg pictures the drawing; it cannot be combined with --json, --records or --entry";
+    return false;
+  }
+  if (flags.dxf && (flags.svg || flags.json || flags.records || flags.entry)) {
+    error =
+        "--dxf writes the drawing for CAD programs; it cannot be combined with --svg, --json, "
+        "--records or --entry";
     return false;
   }
   if (yAxisGiven && !flags.svg) {
@@ -195,6 +204,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 std::string_view HelpText() {
   return R"(Usage: picdump [--json] FILE
        picdump --svg [--y-axis=up|down] FILE
+       picdump --dxf FILE
        picdump --records [--json] FILE
        picdump --entry [--mode M] [--row-count R] [--find-block N] [--json] FILE...
 Show what a picture file holds, as the picture-file library reads it.
@@ -205,6 +215,9 @@ Modes:
   --svg             the drawing as an SVG picture: every element at its first point,
                     the two-point kinds 1, 2, 5 and 9 a segment to their second point,
                     kinds 4 and 100 their text, every other kind a small marker
+  --dxf             the drawing as a DXF file (release 12, y up) that CAD programs
+                    open, drawn as --svg draws it: LINE, TEXT and POINT entities on one
+                    layer per kind, KIND-0 to KIND-255
   --records         the 16-byte records as the drawing loader walks them
   --entry           symbol-library entries laid into one table by LoadLibraryEntry,
                     one after the other, with the role of every row
