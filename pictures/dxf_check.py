@@ -139,8 +139,8 @@ def check_comparison(dxf, result, old_dump, new_dump):
     expected = []
     not_same = set()
     for d in diff["differences"]:
-        old = d.get("old", {}).get("row", 0)
-        new = d.get("new", {}).get("row", 0)
+        old = (d.get("old") or {}).get("row", 0)
+        new = (d.get("new") or {}).get("row", 0)
         not_same.add(new)
         moved = (old_rows[old - 1], dx, dy)
         if d["change"] == "removed":
