@@ -37,7 +37,7 @@ struct Layer {
 struct Item {
   const piclib::DrawingRow* row = nullptr;
   std::size_t layer = 0;
-  picdiff::Offset offset;
+  engine::Offset offset;
   std::array<std::int32_t, 2> rows{};
   std::size_t rowCount = 1;
 };
@@ -273,14 +273,14 @@ void AppendDrawingDxf(std::string& out, const piclib::Drawing& drawing) {
 }
 
 void AppendComparisonDxf(std::string& out, const piclib::Drawing& oldDrawing,
-                         const piclib::Drawing& newDrawing, const picdiff::DiffResult& diff) {
+                         const piclib::Drawing& newDrawing, const engine::DiffResult& diff) {
   enum LayerIndex : std::size_t { kSame, kRemoved, kAdded, kChangedOld, kChangedNew, kLayers };
   const std::vector<Layer> layers = {
       {"SAME", kGrey, false},      {"REMOVED", kRed, false},       {"ADDED", kGreen, false},
       {"CHANGED-OLD", kRed, true}, {"CHANGED-NEW", kGreen, false},
   };
   std::array<std::vector<Item>, kLayers> byLayer;
-  auto add = [&](std::size_t layer, bool fromOld, const picdiff::Difference& d) {
+  auto add = [&](std::size_t layer, bool fromOld, const engine::Difference& d) {
     const piclib::Drawing& drawing = fromOld ? oldDrawing : newDrawing;
     Item item;
     item.row = &drawing.rows.at(static_cast<std::size_t>(fromOld ? d.oldRow : d.newRow) - 1);
@@ -290,19 +290,19 @@ void AppendComparisonDxf(std::string& out, const piclib::Drawing& oldDrawing,
     item.rowCount = 2;
     byLayer[layer].push_back(item);
   };
-  for (const picdiff::Difference& d : diff.same) add(kSame, false, d);
-  for (const picdiff::Difference& d : diff.differences) {
+  for (const engine::Difference& d : diff.same) add(kSame, false, d);
+  for (const engine::Difference& d : diff.differences) {
     switch (d.change) {
-      case picdiff::Change::kSame:
+      case engine::Change::kSame:
         add(kSame, false, d);
         break;
-      case picdiff::Change::kRemoved:
+      case engine::Change::kRemoved:
         add(kRemoved, true, d);
         break;
-      case picdiff::Change::kAdded:
+      case engine::Change::kAdded:
         add(kAdded, false, d);
         break;
-      case picdiff::Change::kChanged:
+      case engine::Change::kChanged:
         add(kChangedOld, true, d);
         add(kChangedNew, false, d);
         break;

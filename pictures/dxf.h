@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "piclib/reader.h"
 
 namespace pictures {
@@ -31,6 +31,6 @@ void AppendDrawingDxf(std::string& out, const piclib::Drawing& drawing);
 // CHANGED-OLD (OLD's element of a changed pair, red 12, dashed) and CHANGED-NEW (green 92).
 // OLD's elements are moved by DIFF's offset. DIFF must come from comparing these drawings.
 void AppendComparisonDxf(std::string& out, const piclib::Drawing& oldDrawing,
-                         const piclib::Drawing& newDrawing, const picdiff::DiffResult& diff);
+                         const piclib::Drawing& newDrawing, const engine::DiffResult& diff);
 
 }  // namespace pictures
