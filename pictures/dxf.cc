@@ -154,11 +154,12 @@ void AppendLayer(std::string& out, const Layer& layer) {
 void AppendTables(std::string& out, const std::vector<Layer>& layers, const Measures& m) {
   Group(out, 0, "SECTION");
   Group(out, 2, "TABLES");
-  // Dashes as the SVG's "6 4" at its scale: a dash the marker size, a gap two thirds of it.
+  // Dashes of the text height with gaps of half of it: long enough to tell from a solid
+  // line at the scale that shows the whole drawing.
   TableStart(out, "LTYPE", 2);
   AppendLineType(out, "CONTINUOUS", "Solid line", {});
   AppendLineType(out, "DASHED", "Dashed __ __ __",
-                 {m.markerSize, -std::max<std::int64_t>(1, m.markerSize * 2 / 3)});
+                 {m.textHeight, -std::max<std::int64_t>(1, m.textHeight / 2)});
   Group(out, 0, "ENDTAB");
   TableStart(out, "LAYER", layers.size() + 1);
   AppendLayer(out, Layer{"0", kForeground, false});
