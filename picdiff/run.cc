@@ -352,7 +352,12 @@ int RunComparison(const Options& options, const Style& style, const Sinks& sinks
   const bool newIsDirectory = IsDirectory(options.newName);
   if (oldIsDirectory && newIsDirectory) {
     if (!WritesRuns(options.format)) {
-      sinks.err(ErrorLine("--format svg pictures two files; for directories use --format html"));
+      std::string name;
+      for (const FormatName& f : kFormats) {
+        if (f.format == options.format) name = f.name;
+      }
+      sinks.err(
+          ErrorLine("--format " + name + " pictures two files; for directories use --format html"));
       return kStatusTrouble;
     }
     return CompareDirectories(options, style, sinks);
