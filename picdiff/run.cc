@@ -14,6 +14,7 @@
 #include "platform/parallel.h"
 #include "toolkit/escape.h"
 #include "toolkit/ordered_jobs.h"
+#include "toolkit/read_problem.h"
 
 namespace picdiff {
 namespace {
@@ -195,13 +196,6 @@ std::string ErrorLine(const std::string& message) {
   return "picdiff: " + message + "\n";
 }
 
-// The message of a failed read, its file name shown safely.
-std::string ReadErrorMessage(const piclib::ReadError& error) {
-  std::string_view what = error.what();
-  if (what.starts_with(error.file())) what.remove_prefix(error.file().size());
-  return toolkit::ShownName(error.file()) + std::string(what);
-}
-
 Outcome Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
                 bool first) {
   Outcome outcome;
@@ -220,7 +214,7 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     } catch (const piclib::ReadError& error) {
       entry.status = EntryStatus::kError;
       entry.file = error.file();
-      entry.message = ReadErrorMessage(error);
+      entry.message = toolkit::ReadProblem(error);
       outcome.mayBeShortOfResources =
           error.code() == errtrap::kPathFileAccessError || error.code() == errtrap::kOutOfMemory;
     } catch (const std::exception& error) {
@@ -305,7 +299,7 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
     try {
       drawings[side] = piclib::ReadDrawing(piclib::FindPictureFile(*names[side]));
     } catch (const piclib::ReadError& error) {
-      sinks.err(ErrorLine(ReadErrorMessage(error)));
+      sinks.err(ErrorLine(toolkit::ReadProblem(error)));
       failed = true;
     }
   }
@@ -339,7 +333,12 @@ int RunComparison(const Options& options, const Style& style, const Sinks& sinks
   const bool newIsDirectory = IsDirectory(options.newName);
   if (oldIsDirectory && newIsDirectory) {
     if (!WritesRuns(options.format)) {
-      sinks.err(ErrorLine("--format svg pictures two files; for directories use --format html"));
+      std::string name;
+      for (const FormatName& f : kFormats) {
+        if (f.format == options.format) name = f.name;
+      }
+      sinks.err(
+          ErrorLine("--format " + name + " pictures two files; for directories use --format html"));
       return kStatusTrouble;
     }
     return CompareDirectories(options, style, sinks);
