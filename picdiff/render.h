@@ -53,6 +53,7 @@ Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Draw
 struct Style {
   bool color = false;  // text: ANSI colours (red removed, green added)
   bool yDown = false;  // svg, html: y grows downward in the pictures (upward by default)
+  bool brief = false;  // text: a pair that differs is one line, "Files OLD and NEW differ"
 };
 
 // The output for one comparison of two files.

@@ -16,6 +16,7 @@
 
 #include "errtrap/ascii.h"
 #include "piclib/picture_format.h"
+#include "toolkit/drawing_input.h"
 #include "toolkit/escape.h"
 #include "toolkit/read_problem.h"
 
@@ -306,7 +307,7 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
     }
   }
   text.clear();
-  if (!options.quiet) RenderRunEnd(options.format, start, summary, text);
+  if (!options.quiet && !options.brief) RenderRunEnd(options.format, start, summary, text);
   if (!text.empty()) sinks.out(text);
   if (summary.errors > 0) return kStatusTrouble;
   if (summary.different + summary.onlyInOld + summary.onlyInNew > 0) return kStatusDifferent;
@@ -316,10 +317,13 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
 int CompareFiles(const Options& options, const Style& style, const Sinks& sinks) {
   piclib::Drawing drawings[2];
   const std::string* names[2] = {&options.oldName, &options.newName};
+  toolkit::StandardInput input(sinks.in);
   bool failed = false;
   for (int side = 0; side < 2; ++side) {
     try {
-      drawings[side] = piclib::ReadDrawing(piclib::FindPictureFile(*names[side]));
+      drawings[side] = toolkit::ReadNamedDrawing(*names[side], input);
+      if (side < static_cast<int>(options.labels.size()))
+        drawings[side].file = options.labels[side];
     } catch (const piclib::ReadError& error) {
       sinks.err(ErrorLine(toolkit::ReadProblem(error)));
       failed = true;
@@ -332,6 +336,8 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
     RenderComparison(options.format, comparison, style, text);
     sinks.out(text);
   }
+  // git takes any status but 0 for an external diff that died.
+  if (options.gitDriver) return kStatusSame;
   return comparison.result.identical() ? kStatusSame : kStatusDifferent;
 }
 
@@ -348,9 +354,18 @@ int JobCount(const Options& options) {
 }
 
 int RunComparison(const Options& options, const Style& style, const Sinks& sinks) {
+  if (options.unmerged) {
+    // git's own words for a path it cannot diff.
+    if (!options.quiet) sinks.out("* Unmerged path " + toolkit::ShownName(options.oldName) + "\n");
+    return kStatusSame;
+  }
   const bool oldIsDirectory = IsDirectory(options.oldName);
   const bool newIsDirectory = IsDirectory(options.newName);
   if (oldIsDirectory && newIsDirectory) {
+    if (!options.labels.empty()) {
+      sinks.err(ErrorLine("--label names the two files; it cannot label directories"));
+      return kStatusTrouble;
+    }
     if (!WritesRuns(options.format)) {
       sinks.err(ErrorLine("--format svg pictures two files; for directories use --format html"));
       return kStatusTrouble;

@@ -441,11 +441,45 @@ TEST_F(PicdumpTest, BadUsageIsStatusTwo) {
   EXPECT_EQ(TreeListing(dir_.Path()), before);
 }
 
+TEST_F(PicdumpTest, ReadsStandardInputAndDevNull) {
+  const std::string drawing =
+      PicWriter().Header(1).Text(3, 4, 4, 0, "AB~").Continuation("C").Bytes();
+  dir_.Write("x.pic", drawing);
+  const std::string fromFile = RunPicdump({"x"}, dir_.Path()).out;
+  ASSERT_TRUE(fromFile.starts_with("file            x.pic\n")) << fromFile;
+  const std::string body = fromFile.substr(fromFile.find('\n') + 1);
+  Outcome run = RunPicdump({"-"}, dir_.Path(), drawing);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "file            -\n" + body);
+  // The text for git's textconv: the same without the file line.
+  EXPECT_EQ(RunPicdump({"--textconv", "x"}, dir_.Path()).out, body);
+  EXPECT_EQ(RunPicdump({"--textconv", "-"}, dir_.Path(), drawing).out, body);
+  EXPECT_TRUE(RunPicdump({"--svg", "-"}, dir_.Path(), drawing).out.starts_with("<?xml"));
+
+  run = RunPicdump({"/dev/null"}, dir_.Path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("file            /dev/null\nelement count   0\n")) << run.out;
+  // Empty standard input is an empty drawing too.
+  const Json empty = ParseJson(RunPicdump({"--json", "-"}, dir_.Path()).out);
+  EXPECT_EQ(empty["file"].Text(), "-");
+  EXPECT_EQ(empty["rows"].Size(), 0u);
+
+  for (const std::string mode : {"--records", "--entry"}) {
+    run = RunPicdump({mode, "-"}, dir_.Path(), drawing);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "picdump: standard input ('-') is read as a drawing: not with --records or "
+              "--entry\nTry 'picdump --help' for more information.\n");
+  }
+  run = RunPicdump({"--textconv", "--json", "x"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+}
+
 TEST_F(PicdumpTest, HelpAndVersion) {
   Outcome help = RunPicdump({"--help"}, dir_.Path());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_TRUE(help.out.starts_with("Usage: picdump [--json] FILE\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: picdump [--json | --textconv] FILE\n")) << help.out;
   EXPECT_NE(help.out.find("--find-block N"), std::string::npos);
   EXPECT_EQ(RunPicdump({"-h", "missing", "files"}, dir_.Path()).out, help.out);
 

@@ -145,12 +145,16 @@ void AppendChain(std::string& out, std::int16_t blockNumber, const piclib::Chain
 
 }  // namespace
 
-void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out) {
+namespace {
+
+void RenderDrawing(const piclib::Drawing& drawing, bool fileLine, toolkit::Output& out) {
   const piclib::DrawingHeader& header = drawing.header;
   std::string& text = out.Text();
-  AppendLabel(text, "file");
-  text += toolkit::ShownName(drawing.file);
-  text += '\n';
+  if (fileLine) {
+    AppendLabel(text, "file");
+    text += toolkit::ShownName(drawing.file);
+    text += '\n';
+  }
   AppendField(text, "element count", header.elementCount);
   AppendField(text, "y-scale code", header.yScaleCode);
   AppendField(text, "header word 2", header.headerWord2);
@@ -168,6 +172,16 @@ void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out) {
     out.Text() += '\n';
     out.Pass();
   }
+}
+
+}  // namespace
+
+void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out) {
+  RenderDrawing(drawing, true, out);
+}
+
+void RenderDrawingTextConv(const piclib::Drawing& drawing, toolkit::Output& out) {
+  RenderDrawing(drawing, false, out);
 }
 
 void AppendRecordsHeadText(const std::string& file, const piclib::PicHeader& header,
