@@ -67,9 +67,9 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
   switch (given.spec->id) {
     case kMatch:
       if (value == "rows") {
-        options.diff.match = MatchMode::kRows;
+        options.diff.match = engine::MatchMode::kRows;
       } else if (value == "elements") {
-        options.diff.match = MatchMode::kElements;
+        options.diff.match = engine::MatchMode::kElements;
       } else {
         return invalid("valid arguments are 'rows' and 'elements'");
       }
