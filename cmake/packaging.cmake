@@ -304,9 +304,16 @@ if(DRAWCMP_TESTS)
   set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 300
     FIXTURES_REQUIRED debian_package SKIP_REGULAR_EXPRESSION "^skipped: ")
 
+  find_program(DRAWCMP_BASH bash REQUIRED)
+  # README's "Drawings in git", run with real git on a repository of the test's own.
+  add_test(NAME readme_drawings_in_git
+    COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/cmake/git_test.sh
+      ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/git_test/setup.sh
+      $<TARGET_FILE:picdump> $<TARGET_FILE:picdiff>)
+  set_tests_properties(readme_drawings_in_git PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
+
   # The bash completions offer every option of the tools' --help and only those, the words
   # of the options that take words, and the picture files.
-  find_program(DRAWCMP_BASH bash)
   add_test(NAME bash_completion
     COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/completion/completion_test.sh
       ${PROJECT_SOURCE_DIR}/completion $<TARGET_FILE:picdump> $<TARGET_FILE:picdiff>)
