@@ -24,6 +24,7 @@ enum OptionId : int {
   kLabel,
   kBrief,
   kGitDriver,
+  kAllowShort,
 };
 
 using toolkit::Takes;
@@ -43,6 +44,7 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"label", 'L', Takes::kValue, kLabel},
     {"brief", 's', Takes::kNothing, kBrief},
     {"git-driver", 0, Takes::kNothing, kGitDriver},
+    {"allow-short", 0, Takes::kNothing, kAllowShort},
 };
 
 bool ParseCount(const toolkit::GivenOption& given, int low, int high, int& value,
@@ -132,6 +134,9 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
     case kGitDriver:
       options.gitDriver = true;
       return true;
+    case kAllowShort:
+      options.allowShort = true;
+      return true;
   }
   return true;
 }
@@ -219,6 +224,9 @@ the picture files found in both are compared.
                         screen): the direction of y in the pictures
       --color[=WHEN]    colour the text: 'auto' (default: on a terminal), 'always',
                         'never'
+      --allow-short     compare a file that holds fewer records than its header
+                        gives (the missing records read as zeros) instead of
+                        refusing it as trouble
   -q, --quiet           write nothing on standard output; only set the exit status
   -s, --brief           list only the pairs that differ, in diff -q's words:
                         "Files OLD and NEW differ", "Only in DIR: NAME"

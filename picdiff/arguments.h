@@ -19,7 +19,8 @@ struct Options {
   ColorWhen color = ColorWhen::kAuto;
   bool yDown = false;  // --y-axis=down
   bool quiet = false;
-  bool brief = false;  // -s: "Files OLD and NEW differ" for each pair that differs, as diff -q
+  bool allowShort = false;  // compare files that hold fewer records than their headers say
+  bool brief = false;       // -s: "Files OLD and NEW differ" for each pair that differs, as diff -q
   bool recursive = false;
   int jobs = 0;  // 0: as many as there are processors
   bool help = false;

@@ -380,6 +380,35 @@ TEST_F(PicdiffTest, BriefListsOnlyWhatDiffers) {
             "Try 'picdiff --help' for more information.\n");
 }
 
+TEST_F(PicdiffTest, AFileShorterThanItsHeaderIsTroubleUnlessAllowed) {
+  dir_.Write("text.pic", "Jumps");  // five bytes: a partial header giving 30026 elements
+  dir_.Write("cut.pic", OldBytes().substr(0, 40));
+  dir_.Write("empty.pic", "");  // the empty drawing, which drawcmp creates
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"text", "OLD"},
+       2,
+       "picdiff: text.pic: the header gives 30026 elements, the file holds 0 records\n"},
+      {{"OLD", "cut"},
+       2,
+       "picdiff: cut.pic: the header gives 4 elements, the file holds 1 record\n"},
+      {{"-", "OLD"}, 2, "picdiff: -: the header gives 4 elements, the file holds 1 record\n"},
+      {{"--allow-short", "-q", "OLD", "cut"}, 1, ""},
+      {{"-q", "empty", "/dev/null"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Outcome run = RunPicdiff(c.args, dir_.Path(), OldBytes().substr(0, 40));
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 2) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
 TEST_F(PicdiffTest, IsGitsExternalDiffDriver) {
   // git's seven arguments: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE, nine for
   // a rename, PATH alone for an unmerged path. The status is 0 unless there is trouble.
@@ -502,6 +531,20 @@ TEST_F(DirectoryTest, BriefListsThePairsThatDifferInDiffsWords) {
   run = RunPicdiff({"--label=x", "a", "b"}, dir_.Path());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "picdiff: --label names the two files; it cannot label directories\n");
+}
+
+TEST_F(DirectoryTest, AShortFileIsAPairThatCannotBeRead) {
+  dir_.Write("b/same.pic", OldBytes().substr(0, 40));
+  Outcome run = RunPicdiff({"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "picdiff: b/same.pic: the header gives 4 elements, the file holds 1 record\n");
+  EXPECT_TRUE(
+      run.out.ends_with("1 compared (0 same, 1 different), 1 only in a, 1 only in b, 1 "
+                        "could not be read\n"))
+      << run.out;
+  run = RunPicdiff({"--allow-short", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {

@@ -164,6 +164,14 @@ std::string ErrorLine(const std::string& message) {
   return "picdiff: " + message + "\n";
 }
 
+// Why DRAWING is not compared ("NAME: the header gives..."): its file lacks records the load
+// read and --allow-short does not take it as it was read. Empty when it is compared.
+std::string ShortFileRefusal(const Options& options, const piclib::Drawing& drawing) {
+  const std::string problem = toolkit::ShortFileProblem(drawing);
+  if (problem.empty() || options.allowShort) return "";
+  return toolkit::ShownName(drawing.file) + ": " + problem;
+}
+
 Outcome Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
                 bool first) {
   Outcome outcome;
@@ -176,9 +184,18 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     try {
       oldDrawing = piclib::ReadDrawing(item.oldPath);
       newDrawing = piclib::ReadDrawing(item.newPath);
-      comparison = MakeComparison(oldDrawing, newDrawing, options.diff);
-      entry.status = comparison.result.identical() ? EntryStatus::kSame : EntryStatus::kDifferent;
-      entry.comparison = &comparison;
+      for (const piclib::Drawing* drawing : {&oldDrawing, &newDrawing}) {
+        entry.message = ShortFileRefusal(options, *drawing);
+        if (entry.message.empty()) continue;
+        entry.status = EntryStatus::kError;
+        entry.file = drawing->file;
+        break;
+      }
+      if (entry.status != EntryStatus::kError) {
+        comparison = MakeComparison(oldDrawing, newDrawing, options.diff);
+        entry.status = comparison.result.identical() ? EntryStatus::kSame : EntryStatus::kDifferent;
+        entry.comparison = &comparison;
+      }
     } catch (const piclib::ReadError& error) {
       entry.status = EntryStatus::kError;
       entry.file = error.file();
@@ -322,6 +339,11 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
   for (int side = 0; side < 2; ++side) {
     try {
       drawings[side] = toolkit::ReadNamedDrawing(*names[side], input);
+      if (const std::string refusal = ShortFileRefusal(options, drawings[side]); !refusal.empty()) {
+        sinks.err(ErrorLine(refusal));
+        failed = true;
+        continue;
+      }
       if (side < static_cast<int>(options.labels.size()))
         drawings[side].file = options.labels[side];
     } catch (const piclib::ReadError& error) {

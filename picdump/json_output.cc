@@ -152,6 +152,8 @@ void RenderDrawingJson(const piclib::Drawing& drawing, toolkit::Output& out) {
   TextField(head, "sheetLetter", header.sheetLetter);
   VersionFields(head, header.versionChar, header.formatVersion);
   head += '}';
+  NumberField(head, "recordsNotInFile", drawing.recordsNotInFile);
+  NumberField(head, "fileRecords", drawing.fileRecords);
   Key(head, "rows");
   head += '[';
   for (std::size_t i = 0; i < drawing.rows.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include "picdump/record_roles.h"
 #include "toolkit/escape.h"
+#include "toolkit/read_problem.h"
 
 namespace picdump {
 namespace {
@@ -164,6 +165,12 @@ void RenderDrawing(const piclib::Drawing& drawing, bool fileLine, toolkit::Outpu
   text += '\n';
   AppendVersionChar(text, header.versionChar);
   AppendField(text, "format version", header.formatVersion);
+  if (const std::string lacks = toolkit::ShortFileProblem(drawing); !lacks.empty()) {
+    // Only for a file that lacks records, so that the view of a whole file stays as it was.
+    AppendLabel(text, "records missing");
+    toolkit::AppendNumber(text, drawing.recordsNotInFile);
+    text += " (" + lacks + ")\n";
+  }
   text += '\n';
   AppendRowHeading(text, "");
   for (std::size_t i = 0; i < drawing.rows.size(); ++i) {

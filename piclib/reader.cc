@@ -103,6 +103,9 @@ Drawing ReadDrawing(const std::string& path, const ReadOptions& options) {
   } catch (const errtrap::RunTimeError& error) {
     RaiseReadError(error, path, records.RecordNumber());
   }
+  const std::int64_t size = file ? file->Size() : 0;
+  drawing.fileRecords = size / kRecordLength;
+  if (size > 0) drawing.recordsNotInFile = records.NotWhole();
   return drawing;
 }
 

@@ -34,8 +34,10 @@ class ByteRecords {
       const std::size_t length = std::min(size, bytes_.size() - start);
       std::memcpy(record_.bytes.data(), bytes_.data() + start, length);
     }
+    if (start + size > bytes_.size()) ++notWhole_;
     next_ = number + 1;
   }
+  std::int32_t NotWhole() const { return notWhole_; }
   void ReadElement() { ReadNumber(next_); }
   void ReadContinuation() { ReadNumber(next_); }
 
@@ -49,6 +51,7 @@ class ByteRecords {
   piclib::PicRecord record_;
   std::int32_t number_ = 0;
   std::int32_t next_ = 1;
+  std::int32_t notWhole_ = 0;
   std::unique_ptr<char[]> chain_;
 };
 
@@ -77,6 +80,8 @@ piclib::Drawing ReadDrawingBytes(const std::string& name, std::span<const std::b
   } catch (const errtrap::RunTimeError& error) {
     piclib::RaiseReadError(error, name, records.RecordNumber());
   }
+  drawing.fileRecords = static_cast<std::int64_t>(bytes.size() / piclib::kRecordLength);
+  if (!bytes.empty()) drawing.recordsNotInFile = records.NotWhole();
   return drawing;
 }
 

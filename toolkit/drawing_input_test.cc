@@ -23,7 +23,9 @@ std::string Described(const piclib::Drawing& drawing) {
   std::string text = std::to_string(h.elementCount) + " " + std::to_string(h.yScaleCode) + " " +
                      std::to_string(h.headerWord2) + " " + std::to_string(h.headerWord3) + " " +
                      h.sheetLetter + " " + std::to_string(h.sheetByte) + " " +
-                     std::to_string(h.versionChar) + " " + std::to_string(h.formatVersion) + "\n";
+                     std::to_string(h.versionChar) + " " + std::to_string(h.formatVersion) + " " +
+                     std::to_string(drawing.recordsNotInFile) + " " +
+                     std::to_string(drawing.fileRecords) + "\n";
   for (const piclib::DrawingRow& row : drawing.rows) {
     for (std::int16_t cell : row.columns) text += std::to_string(cell) + " ";
     text += "[" + row.text + "]\n";
