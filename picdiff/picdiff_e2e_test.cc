@@ -129,24 +129,19 @@ TEST_F(PicdiffTest, WritesTheJsonOutput) {
   Outcome run = RunPicdiff({"--align", "--format=json", "old", "NEW"}, dir_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(
-      run.out,
-      "{\n"
-      "  \"old\": {\"file\": \"OLD.pic\", \"elements\": 4},\n"
-      "  \"new\": {\"file\": \"new.PIC\", \"elements\": 5},\n"
-      "  \"match\": \"elements\",\n"
-      "  \"tolerance\": 0,\n"
-      "  \"align\": true,\n"
-      "  \"offset\": {\"x\": 37, \"y\": -12},\n"
-      "  \"differences\": [\n"
-      "    {\"change\": \"changed\", \"old\": {\"row\": 2, \"columns\": [50, 25, 3, 10, 0, 0, "
-      "0, 0], \"text\": \"\"}, \"new\": {\"row\": 3, \"columns\": [87, 13, 3, 12, 0, 0, 0, "
-      "0], \"text\": \"\"}, \"changedColumns\": [3], \"textChanged\": false},\n"
-      "    {\"change\": \"added\", \"old\": null, \"new\": {\"row\": 1, \"columns\": [0, 0, "
-      "4, 12, 0, 0, 0, 0], \"text\": \"NEW\"}}\n"
-      "  ],\n"
-      "  \"counts\": {\"same\": 3, \"changed\": 1, \"removed\": 0, \"added\": 1}\n"
-      "}\n");
+  EXPECT_EQ(run.out,
+            "{\"tool\":\"picdiff\",\"mode\":\"files\","
+            "\"old\":{\"file\":\"OLD.pic\",\"elements\":4},"
+            "\"new\":{\"file\":\"new.PIC\",\"elements\":5},"
+            "\"match\":\"elements\",\"tolerance\":0,\"align\":true,"
+            "\"offset\":{\"x\":37,\"y\":-12},\"differences\":[\n"
+            "{\"change\":\"changed\","
+            "\"old\":{\"row\":2,\"columns\":[50,25,3,10,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"new\":{\"row\":3,\"columns\":[87,13,3,12,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"changedColumns\":[3],\"textChanged\":false},\n"
+            "{\"change\":\"added\",\"old\":null,"
+            "\"new\":{\"row\":1,\"columns\":[0,0,4,12,0,0,0,0,0],\"kind\":4,\"text\":\"NEW\"}}],"
+            "\"counts\":{\"same\":3,\"changed\":1,\"removed\":0,\"added\":1}}\n");
 }
 
 TEST_F(PicdiffTest, StatusFollowsCmp) {

@@ -51,7 +51,7 @@ void DumpRecords(const std::string& path, bool json, toolkit::Output& out) {
           piclib::PicHeader header;
           piclib::DecodeHeader(record.record, header);
           if (json) {
-            AppendRecordsHeadJson(path, header, text);
+            AppendRecordsHeadJson(path, piclib::DrawingHeaderOf(record.record), text);
           } else {
             AppendRecordsHeadText(path, header, text);
           }

@@ -60,6 +60,13 @@ void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, Drawing
   DrawingFormatOf(decoded, format);
 }
 
+DrawingHeader DrawingHeaderOf(const PicRecord& record) {
+  DrawingHeader header;
+  DrawingFormat format;
+  DecodeDrawingHeader(record, header, format);
+  return header;
+}
+
 ReadError::ReadError(int code, std::string file, std::int32_t record, const std::string& message)
     : std::runtime_error(Describe(file, record, message)),
       code_(code),

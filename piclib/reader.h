@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "piclib/element_table.h"
+#include "piclib/pic_record.h"
 
 namespace piclib {
 
@@ -78,6 +79,10 @@ struct Drawing {
   std::int32_t recordsNotInFile = 0;
   std::int64_t fileRecords = 0;
 };
+
+// The header's values that RECORD, a drawing's record 1, gives, as ReadDrawing hands them
+// back.
+DrawingHeader DrawingHeaderOf(const PicRecord& record);
 
 // The path to open for the picture-file name NAME, as a user of today types it: NAME itself
 // when it names an existing file that is no directory; otherwise NAME with ".pic" added
