@@ -42,9 +42,11 @@ expect() {
 }
 
 expect "picdiff --for" _picdiff "--format="
-expect "picdiff --format=" _picdiff "text json svg html"
+# The formats picdiff names when it refuses one.
+formats=$("$picdiff" --format=none a b 2>&1 | grep -o "'[a-z]*'" | tr -d "'" | sed 1d)
+expect "picdiff --format=" _picdiff "$formats"
 expect "picdiff --format=j" _picdiff "json"
-expect "picdiff -f " _picdiff "text json svg html"
+expect "picdiff -f " _picdiff "$formats"
 expect "picdiff --match " _picdiff "elements rows"
 expect "picdiff --color=a" _picdiff "auto always"
 expect "picdiff --y-axis=" _picdiff "up down"

@@ -11,11 +11,8 @@
 #include "errtrap/ascii.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/picture_format.h"
-<<<<<<< HEAD
-#include "toolkit/drawing_input.h"
-=======
 #include "platform/parallel.h"
->>>>>>> main
+#include "toolkit/drawing_input.h"
 #include "toolkit/escape.h"
 #include "toolkit/ordered_jobs.h"
 #include "toolkit/read_problem.h"

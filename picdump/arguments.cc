@@ -26,14 +26,6 @@ enum OptionId : int {
 using toolkit::Takes;
 
 constexpr toolkit::OptionSpec kOptionTable[] = {
-<<<<<<< HEAD
-    {"help", 'h', Takes::kNothing, kHelp},       {"version", 'V', Takes::kNothing, kVersion},
-    {"json", 0, Takes::kNothing, kJson},         {"svg", 0, Takes::kNothing, kSvg},
-    {"records", 0, Takes::kNothing, kRecords},   {"entry", 0, Takes::kNothing, kEntry},
-    {"y-axis", 0, Takes::kValue, kYAxis},        {"mode", 0, Takes::kValue, kLoadMode},
-    {"row-count", 0, Takes::kValue, kRowCount},  {"find-block", 0, Takes::kValue, kFindBlock},
-    {"textconv", 0, Takes::kNothing, kTextconv},
-=======
     {"help", 'h', Takes::kNothing, kHelp},
     {"version", 'V', Takes::kNothing, kVersion},
     {"json", 0, Takes::kNothing, kJson},
@@ -45,7 +37,7 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"mode", 0, Takes::kValue, kLoadMode},
     {"row-count", 0, Takes::kValue, kRowCount},
     {"find-block", 0, Takes::kValue, kFindBlock},
->>>>>>> main
+    {"textconv", 0, Takes::kNothing, kTextconv},
 };
 
 constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
@@ -160,7 +152,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = "--records and --entry cannot be combined";
     return false;
   }
-  if (flags.textconv && (flags.svg || flags.json || flags.records || flags.entry)) {
+  if (flags.textconv && (flags.svg || flags.dxf || flags.json || flags.records || flags.entry)) {
     error = "--textconv is the text of the drawing; it cannot be combined with another mode";
     return false;
   }

@@ -13,15 +13,10 @@ enum class DumpMode { kDrawing, kRecords, kEntry };
 struct Options {
   DumpMode mode = DumpMode::kDrawing;
   bool json = false;
-<<<<<<< HEAD
   bool svg = false;       // the drawing as an SVG picture
   bool yDown = false;     // --svg: y grows downward (--y-axis=down)
+  bool dxf = false;       // the drawing as a DXF file for CAD programs
   bool textconv = false;  // the drawing view without its file line (git's textconv)
-=======
-  bool svg = false;    // the drawing as an SVG picture
-  bool yDown = false;  // --svg: y grows downward (--y-axis=down)
-  bool dxf = false;    // the drawing as a DXF file for CAD programs
->>>>>>> main
   bool help = false;
   bool version = false;
   std::int16_t loadMode = 0;  // --entry: the load mode handed to every load

@@ -29,16 +29,10 @@ void ReportProblem(const std::string& text) {
   platform::WriteStandardError("picdump: " + text + "\n");
 }
 
-<<<<<<< HEAD
 void DumpDrawing(const piclib::Drawing& drawing, const Options& options, toolkit::Output& out) {
-  if (options.svg) {
-=======
-void DumpDrawing(const std::string& path, const Options& options, toolkit::Output& out) {
-  const piclib::Drawing drawing = piclib::ReadDrawing(path);
   if (options.dxf) {
     pictures::AppendDrawingDxf(out.Text(), drawing);
   } else if (options.svg) {
->>>>>>> main
     pictures::PictureOptions picture;
     picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
     pictures::AppendDrawingSvg(out.Text(), drawing, picture);
