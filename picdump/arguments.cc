@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 
 namespace picdump {
@@ -12,22 +13,31 @@ enum OptionId : int {
   kVersion,
   kJson,
   kSvg,
+  kDxf,
   kRecords,
   kEntry,
   kYAxis,
   kLoadMode,
   kRowCount,
   kFindBlock,
+  kTextconv,
 };
 
 using toolkit::Takes;
 
 constexpr toolkit::OptionSpec kOptionTable[] = {
-    {"help", 'h', Takes::kNothing, kHelp},      {"version", 'V', Takes::kNothing, kVersion},
-    {"json", 0, Takes::kNothing, kJson},        {"svg", 0, Takes::kNothing, kSvg},
-    {"records", 0, Takes::kNothing, kRecords},  {"entry", 0, Takes::kNothing, kEntry},
-    {"y-axis", 0, Takes::kValue, kYAxis},       {"mode", 0, Takes::kValue, kLoadMode},
-    {"row-count", 0, Takes::kValue, kRowCount}, {"find-block", 0, Takes::kValue, kFindBlock},
+    {"help", 'h', Takes::kNothing, kHelp},
+    {"version", 'V', Takes::kNothing, kVersion},
+    {"json", 0, Takes::kNothing, kJson},
+    {"svg", 0, Takes::kNothing, kSvg},
+    {"dxf", 0, Takes::kNothing, kDxf},
+    {"records", 0, Takes::kNothing, kRecords},
+    {"entry", 0, Takes::kNothing, kEntry},
+    {"y-axis", 0, Takes::kValue, kYAxis},
+    {"mode", 0, Takes::kValue, kLoadMode},
+    {"row-count", 0, Takes::kValue, kRowCount},
+    {"find-block", 0, Takes::kValue, kFindBlock},
+    {"textconv", 0, Takes::kNothing, kTextconv},
 };
 
 constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
@@ -50,9 +60,11 @@ bool ParseWord(const toolkit::GivenOption& given, int low, int high, std::int16_
 struct Flags {
   bool json = false;
   bool svg = false;
+  bool dxf = false;
   bool records = false;
   bool entry = false;
   bool yAxis = false;
+  bool textconv = false;
   std::string entryOnlyOption;  // the last option given that needs --entry
 };
 
@@ -70,11 +82,17 @@ bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, st
     case kSvg:
       flags.svg = true;
       return true;
+    case kDxf:
+      flags.dxf = true;
+      return true;
     case kRecords:
       flags.records = true;
       return true;
     case kEntry:
       flags.entry = true;
+      return true;
+    case kTextconv:
+      flags.textconv = true;
       return true;
     case kYAxis:
       if (given.value != "up" && given.value != "down") {
@@ -112,10 +130,17 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   for (std::string_view operand : line.operands) options.files.emplace_back(operand);
   options.json = flags.json;
   options.svg = flags.svg;
+  options.dxf = flags.dxf;
   if (options.help || options.version) return true;
 
   if (flags.svg && (flags.json || flags.records || flags.entry)) {
     error = "--svg pictures the drawing; it cannot be combined with --json, --records or --entry";
+    return false;
+  }
+  if (flags.dxf && (flags.svg || flags.json || flags.records || flags.entry)) {
+    error =
+        "--dxf writes the drawing for CAD programs; it cannot be combined with --svg, --json, "
+        "--records or --entry";
     return false;
   }
   if (flags.yAxis && !flags.svg) {
@@ -127,6 +152,11 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = "--records and --entry cannot be combined";
     return false;
   }
+  if (flags.textconv && (flags.svg || flags.dxf || flags.json || flags.records || flags.entry)) {
+    error = "--textconv is the text of the drawing; it cannot be combined with another mode";
+    return false;
+  }
+  options.textconv = flags.textconv;
   options.mode = flags.entry     ? DumpMode::kEntry
                  : flags.records ? DumpMode::kRecords
                                  : DumpMode::kDrawing;
@@ -142,6 +172,14 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = toolkit::ExtraOperand(line.operands[1]) + " (only --entry takes several FILEs)";
     return false;
   }
+  if (flags.records || flags.entry) {
+    for (std::string_view operand : line.operands) {
+      if (operand == toolkit::kStandardInputName) {
+        error = "standard input ('-') is read as a drawing: not with --records or --entry";
+        return false;
+      }
+    }
+  }
   // Entry numbers are 16-bit words counted from 1.
   if (options.files.size() > static_cast<std::size_t>(kWordHigh)) {
     error = "too many FILEs (at most " + std::to_string(kWordHigh) + ")";
@@ -151,8 +189,9 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 }
 
 std::string_view HelpText() {
-  return R"(Usage: picdump [--json] FILE
+  return R"(Usage: picdump [--json | --textconv] FILE
        picdump --svg [--y-axis=up|down] FILE
+       picdump --dxf FILE
        picdump --records [--json] FILE
        picdump --entry [--mode M] [--row-count R] [--find-block N] [--json] FILE...
 Show what a picture file holds, as the picture-file library reads it.
@@ -163,6 +202,9 @@ Modes:
   --svg             the drawing as an SVG picture: every element at its first point,
                     the two-point kinds 1, 2, 5 and 9 a segment to their second point,
                     kinds 4 and 100 their text, every other kind a small marker
+  --dxf             the drawing as a DXF file (release 12, y up) that CAD programs
+                    open, drawn as --svg draws it: LINE, TEXT and POINT entities on one
+                    layer per kind, KIND-0 to KIND-255
   --records         the 16-byte records as the drawing loader walks them
   --entry           symbol-library entries laid into one table by LoadLibraryEntry,
                     one after the other, with the role of every row
@@ -173,11 +215,14 @@ Options:
   --y-axis=DIR      --svg: 'up' (default: as drawings are drafted) or 'down' (as on a
                     screen)
   --json            write one JSON document instead of text
+  --textconv        the drawing's text without its file line, for git's
+                    diff.<driver>.textconv (git names the file itself)
   -h, --help        show this help and exit
   -V, --version     show the version and exit
 
 FILE names a picture file with or without ".pic"; letter case is ignored and a
-backslash separates directories, as for drawcmp. Texts are shown in double quotes:
+backslash separates directories, as for drawcmp. "-" is standard input and
+/dev/null an empty drawing. Texts are shown in double quotes:
 \\ is a backslash, \" a quotation mark, and \xHH a control byte (\x00 is NUL), a
 byte above 0x7E, or a blank at the end of the text. picdump never creates or
 changes a file.
