@@ -47,9 +47,9 @@ bool Apply(const KnownOption& known, std::string_view value, bool hasValue, Opti
   };
   if (known.longName == "match") {
     if (value == "rows") {
-      options.diff.match = MatchMode::kRows;
+      options.diff.match = engine::MatchMode::kRows;
     } else if (value == "elements") {
-      options.diff.match = MatchMode::kElements;
+      options.diff.match = engine::MatchMode::kElements;
     } else {
       return invalid("valid arguments are 'rows' and 'elements'");
     }

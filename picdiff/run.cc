@@ -181,7 +181,7 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     try {
       oldDrawing = piclib::ReadDrawing(item.oldPath);
       newDrawing = piclib::ReadDrawing(item.newPath);
-      comparison = CompareDrawings(oldDrawing, newDrawing, options.diff);
+      comparison = MakeComparison(oldDrawing, newDrawing, options.diff);
       entry.status = comparison.result.identical() ? EntryStatus::kSame : EntryStatus::kDifferent;
       entry.comparison = &comparison;
     } catch (const piclib::ReadError& error) {
@@ -332,7 +332,7 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
     }
   }
   if (failed) return kStatusTrouble;
-  const Comparison comparison = CompareDrawings(drawings[0], drawings[1], options.diff);
+  const Comparison comparison = MakeComparison(drawings[0], drawings[1], options.diff);
   if (!options.quiet) {
     std::string text;
     RenderComparison(options.format, comparison, style, text);
