@@ -56,7 +56,11 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
                         const DiffOptions& options) {
   const IndexedDrawings indexed = IndexElements(oldDrawing, newDrawing);
   DiffResult result;
-  if (options.align) result.offset = FindOffset(indexed, options.match, options.tolerance);
+  if (options.align) {
+    const OffsetSearch search = FindOffset(indexed, options.match, options.tolerance);
+    result.offset = search.offset;
+    result.offsetBounded = search.bounded;
+  }
 
   Pairing pairing;
   if (options.match == MatchMode::kRows) {

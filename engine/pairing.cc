@@ -72,7 +72,7 @@ std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offs
   // Every distinct placed element gets a value; equal values are exactly equal elements.
   PlacedMap values(olds.size() + news.size());
   auto valueOf = [&](std::int32_t shape, const std::array<std::int32_t, 4>& point) {
-    return values.Insert(PlacedKey{shape, point}, static_cast<std::int32_t>(values.size()));
+    return values.Insert(PlacedKey{shape, point}, static_cast<std::int32_t>(values.size())).first;
   };
   std::vector<std::int32_t> a(olds.size()), b(news.size());
   for (std::size_t i = 0; i < olds.size(); ++i)
@@ -146,7 +146,7 @@ std::int64_t CountSamePairs(const IndexedDrawings& indexed, MatchMode match, con
     return same;
   }
   Pairing pairing = EmptyPairing(indexed);
-  return PairSameElements(indexed, offset, tolerance, false, pairing);
+  return PairSameElements(indexed, offset, tolerance, tolerance > 0, pairing);
 }
 
 }  // namespace engine

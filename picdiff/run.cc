@@ -162,6 +162,12 @@ std::string ErrorLine(const std::string& message) {
   return "picdiff: " + message + "\n";
 }
 
+// The line that says an offset search stopped at its work bound, for the pair named NAME.
+std::string BoundedSearchLine(const std::string& name) {
+  return ErrorLine(name +
+                   ": --align stopped at its work bound; the offset found may not be the best");
+}
+
 // The message of a failed read, its file name shown safely.
 std::string ReadErrorMessage(const piclib::ReadError& error) {
   std::string_view what = error.what();
@@ -210,6 +216,9 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     outcome.line.offset = comparison.result.offset;
   }
   if (entry.status == EntryStatus::kError) outcome.errorLine = ErrorLine(entry.message);
+  if (entry.comparison != nullptr && comparison.result.offsetBounded) {
+    outcome.errorLine = BoundedSearchLine(toolkit::ShownName(item.name));
+  }
   if (!options.quiet) RenderRunEntry(options.format, start, entry, first, style, outcome.rendered);
   return outcome;
 }
@@ -333,6 +342,10 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
   }
   if (failed) return kStatusTrouble;
   const Comparison comparison = MakeComparison(drawings[0], drawings[1], options.diff);
+  if (comparison.result.offsetBounded) {
+    sinks.err(BoundedSearchLine(toolkit::ShownName(drawings[0].file) + " and " +
+                                toolkit::ShownName(drawings[1].file)));
+  }
   if (!options.quiet) {
     std::string text;
     RenderComparison(options.format, comparison, style, text);

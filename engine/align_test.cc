@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "picdiff/diff.h"
-#include "picdiff/test_drawings.h"
+#include "engine/compare.h"
+#include "engine/test_drawings.h"
 
-namespace picdiff {
+namespace engine {
 namespace {
 
-using picdiff_test::Circle;
-using picdiff_test::Line;
-using picdiff_test::MakeDrawing;
+using engine_test::Circle;
+using engine_test::Line;
+using engine_test::MakeDrawing;
 using Rows = std::vector<piclib::DrawingRow>;
 
 class Random {
@@ -379,4 +379,4 @@ TEST(AlignTest, ShiftedCopiesThatMissOneElementDoNotWin) {
 }
 
 }  // namespace
-}  // namespace picdiff
+}  // namespace engine
