@@ -314,7 +314,7 @@ class ElementSearch {
       for (std::int32_t i : order) clusters_.push_back(Cluster{i, -1});
       return;
     }
-    // Cells about one and a half times the mean spacing of Y: a few elements of X each.
+    // Cells about as wide as the mean spacing of Y: a pair of X is two elements of one cell.
     std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (std::size_t j = 0; j < ys_.size(); ++j) {
       const Element& e = ys_[j];
@@ -329,14 +329,14 @@ class ElementSearch {
     }
     const double area = static_cast<double>(maxX - minX + 1) * static_cast<double>(maxY - minY + 1);
     width_ = static_cast<std::int32_t>(std::clamp<double>(
-        1.5 * std::sqrt(area / static_cast<double>(std::max<std::size_t>(ys_.size(), 1))), 1,
-        65536));
+        std::sqrt(area / static_cast<double>(std::max<std::size_t>(ys_.size(), 1))), 1, 65536));
 
-    if (!FilePairsOfY()) {
+    if (!FileCellsOfY()) {
       for (std::int32_t i : order) clusters_.push_back(Cluster{i, -1});
       return;
     }
-    // One waiting element per cell: the next one of its cell pairs with it.
+    // One waiting element per cell: the next one of its cell pairs with it, the one with the
+    // smaller first point first.
     FlatMap<CellKey, std::int32_t> waiting(xs_.size());
     std::vector<bool> paired(xs_.size());
     for (std::int32_t i : order) {
@@ -346,7 +346,9 @@ class ElementSearch {
       auto [other, added] = waiting.Insert(cell, i);
       if (added) continue;
       if (other >= 0 && !(xs_[other].point == x.point && xs_[other].shape == x.shape)) {
-        clusters_.push_back(Cluster{other, i});
+        const bool otherFirst = std::pair(xs_[other].point[0], xs_[other].point[1]) <=
+                                std::pair(x.point[0], x.point[1]);
+        clusters_.push_back(otherFirst ? Cluster{other, i} : Cluster{i, other});
         paired[other] = paired[i] = true;
         other = -1;
       } else if (other < 0) {
@@ -357,63 +359,86 @@ class ElementSearch {
     for (std::int32_t i : order) {
       if (!paired[i]) clusters_.push_back(Cluster{i, -1});
     }
+    FilePairsOfY();
   }
 
-  // The pairs y, y' of Y's distinct places in the same or a neighbouring cell, by their
-  // classes and the difference of their first points, each list in order of y's first x.
-  // False (nothing filed) where crowded cells would make them many more than Y's elements:
+  PairKey KeyOfPair(const Cluster& c) const {
+    const Element& a = xs_[c.first];
+    const Element& b = xs_[c.second];
+    return PairKey{xClass_[c.first], xClass_[c.second], b.point[0] - a.point[0],
+                   b.point[1] - a.point[1]};
+  }
+
+  // Y's distinct places of the shapes that pair, in order of their cells. False where
+  // crowded cells would make the pairs of neighbouring cells many more than Y's elements:
   // then single elements cost no more.
-  bool FilePairsOfY() {
-    FlatMap<CellKey, std::int32_t> cellIndex(ys_.size());
-    std::vector<std::vector<std::int32_t>> cells;
+  bool FileCellsOfY() {
     for (const std::vector<std::int32_t>& places : yPlaces_) {
       if (places.size() <= kPairedShape) continue;
       for (std::int32_t j : places) {
-        const CellKey cell{CellOf(ys_[j].point[0], width_), CellOf(ys_[j].point[1], width_)};
-        auto [index, added] = cellIndex.Insert(cell, static_cast<std::int32_t>(cells.size()));
-        if (added) cells.emplace_back();
-        cells[index].push_back(j);
+        yCells_.push_back(Placed{CellOf(ys_[j].point[0], width_), CellOf(ys_[j].point[1], width_),
+                                 ys_[j].point[0], ys_[j].point[1], yClass_[j], j});
       }
     }
+    std::sort(yCells_.begin(), yCells_.end());
+    Spend(static_cast<std::int64_t>(yCells_.size()));
     std::int64_t expected = 0;
-    cellIndex.ForEach([&](const CellKey& cell, std::int32_t index) {
+    ForNeighbours([&](const Placed&, const Placed*, const Placed*) {}, expected);
+    Spend(expected);
+    return expected > 0 && expected <= kPairsPerElement * static_cast<std::int64_t>(ys_.size());
+  }
+
+  // An element of Y filed by its cell.
+  struct Placed {
+    std::int32_t cellX, cellY, x, y, cls, index;
+    bool operator<(const Placed& o) const {
+      return std::tie(cellX, cellY, index) < std::tie(o.cellX, o.cellY, o.index);
+    }
+  };
+
+  // Calls VISIT(a, begin, end) for each filed element A and each of the three runs of filed
+  // elements of the columns of cells beside and below A's (its own included); adds the
+  // elements of the runs to SEEN.
+  template <typename Visit>
+  void ForNeighbours(Visit visit, std::int64_t& seen) const {
+    auto before = [](const Placed& p, std::pair<std::int32_t, std::int32_t> cell) {
+      return std::pair(p.cellX, p.cellY) < cell;
+    };
+    for (const Placed& a : yCells_) {
       for (std::int32_t ox = -1; ox <= 1; ++ox) {
-        for (std::int32_t oy = -1; oy <= 1; ++oy) {
-          const std::int32_t* near = cellIndex.Find(CellKey{cell.x + ox, cell.y + oy});
-          if (near != nullptr) {
-            expected += static_cast<std::int64_t>(cells[index].size() * cells[*near].size());
-          }
-        }
+        const Placed* from = std::lower_bound(yCells_.data(), yCells_.data() + yCells_.size(),
+                                              std::pair(a.cellX + ox, a.cellY - 1), before);
+        const Placed* to = std::lower_bound(from, yCells_.data() + yCells_.size(),
+                                            std::pair(a.cellX + ox, a.cellY + 2), before);
+        seen += to - from;
+        visit(a, from, to);
       }
-    });
-    Spend(static_cast<std::int64_t>(cellIndex.size()) * 9);
-    if (expected == 0 || expected > kPairsPerElement * static_cast<std::int64_t>(ys_.size()))
-      return false;
+    }
+  }
+
+  // For the pairs of X, the places y of Y whose pair y, y' (same or neighbouring cells) has
+  // the pair's classes and difference of first points, each list in order of y's first x.
+  void FilePairsOfY() {
+    FlatMap<PairKey, std::int32_t> keys(static_cast<std::size_t>(pairCount_));
+    for (std::int32_t p = 0; p < pairCount_; ++p) {
+      keys.Insert(KeyOfPair(clusters_[p]), static_cast<std::int32_t>(keys.size()));
+    }
     struct Entry {
       std::int32_t key;  // index in pairKeys_
       std::int32_t y;
     };
     std::vector<Entry> entries;
-    FlatMap<PairKey, std::int32_t> keys;
-    cellIndex.ForEach([&](const CellKey& cell, std::int32_t index) {
-      for (std::int32_t ox = -1; ox <= 1; ++ox) {
-        for (std::int32_t oy = -1; oy <= 1; ++oy) {
-          const std::int32_t* near = cellIndex.Find(CellKey{cell.x + ox, cell.y + oy});
-          if (near == nullptr) continue;
-          for (std::int32_t a : cells[index]) {
-            for (std::int32_t b : cells[*near]) {
-              if (a == b) continue;
-              const PairKey key{yClass_[a], yClass_[b], ys_[b].point[0] - ys_[a].point[0],
-                                ys_[b].point[1] - ys_[a].point[1]};
-              if (std::max(std::abs(key.dx), std::abs(key.dy)) >= width_) continue;
-              entries.push_back(
-                  Entry{keys.Insert(key, static_cast<std::int32_t>(keys.size())).first, a});
+    std::int64_t looked = 0;
+    ForNeighbours(
+        [&](const Placed& a, const Placed* from, const Placed* to) {
+          for (const Placed* b = from; b != to; ++b) {
+            if (const std::int32_t* k = keys.Find(PairKey{a.cls, b->cls, b->x - a.x, b->y - a.y})) {
+              entries.push_back(Entry{*k, a.index});
             }
           }
-        }
-      }
-    });
-    Spend(static_cast<std::int64_t>(entries.size()));
+        },
+        looked);
+    Spend(looked + static_cast<std::int64_t>(entries.size()));
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
       if (a.key != b.key) return a.key < b.key;
       return ys_[a.y].point[0] < ys_[b.y].point[0];
@@ -426,7 +451,6 @@ class ElementSearch {
     }
     for (std::size_t k = 1; k < pairStart_.size(); ++k) pairStart_[k] += pairStart_[k - 1];
     pairKeys_ = std::move(keys);
-    return true;
   }
 
   // G disjoint clusters, pairs split into single elements where there are too few.
@@ -444,14 +468,10 @@ class ElementSearch {
 
   // The Y places a pair of X proposes to (those y whose pair y, y' has its difference).
   std::pair<const std::int32_t*, const std::int32_t*> PairPartners(const Cluster& c) const {
-    const Element& a = xs_[c.first];
-    const Element& b = xs_[c.second];
-    const std::int32_t* key = pairKeys_.Find(PairKey{
-        xClass_[c.first], xClass_[c.second], b.point[0] - a.point[0], b.point[1] - a.point[1]});
+    const std::int32_t* key = pairKeys_.Find(KeyOfPair(c));
     if (key == nullptr) return {nullptr, nullptr};
     return {pairYs_.data() + pairStart_[*key], pairYs_.data() + pairStart_[*key + 1]};
   }
-
   // Calls PROPOSE(ex, ey) for the translations from X to Y cluster C proposes with ex in
   // [LOW, HIGH), each once.
   template <typename Propose>
@@ -574,6 +594,7 @@ class ElementSearch {
   std::vector<Cluster> clusters_;                   // pairs first, then single elements
   std::int32_t pairCount_ = 0;
   FlatMap<PairKey, std::int32_t> pairKeys_;
+  std::vector<Placed> yCells_;  // by cell
   std::vector<std::int32_t> pairStart_, pairYs_;
 };
 
