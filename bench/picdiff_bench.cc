@@ -194,6 +194,23 @@ void DiffAligned(benchmark::State& state, const std::string& kind) {
   state.SetComplexityN(n);
 }
 
+// The circles pair of N elements compared at tolerance T (0 or 65535), with --align when
+// ALIGN is 1: with a tolerance that puts every pair within it, the zero offset is the best
+// at once; without --align, what the comparison costs beside the offset search.
+void DiffTolerance(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const piclib::Drawing oldDrawing = piclib::ReadDrawing(PairPath("circles", n, false));
+  const piclib::Drawing newDrawing = piclib::ReadDrawing(PairPath("circles", n, true));
+  const engine::DiffOptions options{engine::MatchMode::kElements,
+                                    static_cast<std::int32_t>(state.range(1)), state.range(2) == 1};
+  engine::DiffResult result;
+  for (auto _ : state) {
+    result = engine::DiffDrawings(oldDrawing, newDrawing, options);
+    benchmark::DoNotOptimize(result.differences.data());
+  }
+  state.counters["same"] = static_cast<double>(result.counts.same);
+}
+
 void Directory(benchmark::State& state) {
   picdiff::Options options;
   options.oldName = gFixtures->File("old");
@@ -240,6 +257,17 @@ void PrintSummary(const bench::RatioReporter& reporter, int processors) {
                   std::log(n2 * std::log2(n2) / (n1 * std::log2(n1))) / std::log(n2 / n1));
     }
   }
+  const std::string tolerance = "DiffTolerance/circles/n:32767/t:";
+  const double plain = Seconds(reporter, tolerance + "0/align:0");
+  const double t0 = Seconds(reporter, tolerance + "0/align:1");
+  const double tMax = Seconds(reporter, tolerance + "65535/align:1");
+  const double read = Seconds(reporter, "ReadPair/circles/32767");
+  if (plain > 0 && t0 > 0 && tMax > 0) {
+    std::printf(
+        "\ncircles, 32767 elements: without --align / ReadPair %.2f; --align at T = 65535 / "
+        "at T = 0 (real time): %.2f\n",
+        read > 0 ? plain / read : 0.0, tMax / t0);
+  }
   // The directory cases are timed in real time, which their names say.
   const double one = Seconds(reporter, "Directory/jobs:1/real_time");
   const double all =
@@ -270,6 +298,13 @@ int main(int argc, char** argv) {
     read->Unit(benchmark::kMillisecond);
     diff->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
   }
+  benchmark::RegisterBenchmark("DiffTolerance/circles", DiffTolerance)
+      ->ArgNames({"n", "t", "align"})
+      ->Args({32767, 0, 0})
+      ->Args({32767, 0, 1})
+      ->Args({32767, 65535, 0})
+      ->Args({32767, 65535, 1})
+      ->Unit(benchmark::kMillisecond);
   // All processors: the jobs of a run that does not say how many.
   const int processors = picdiff::JobCount(picdiff::Options{});
   benchmark::RegisterBenchmark("Directory", Directory)

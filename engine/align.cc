@@ -200,8 +200,10 @@ class ElementSearch {
     // certificate, only a start.
     {
       const std::int32_t g = std::min<std::int32_t>(kFirstRoundClusters, clusterCount());
-      for (const Candidate& c : Candidates(Family(g), 1, kFirstRoundCounted)) {
-        if (result_.bounded) break;
+      const std::vector<Candidate> found = Candidates(Family(g), 1, kFirstRoundCounted);
+      for (const Candidate& c : found) {
+        // Those with half the votes of the first or fewer are left to the certificate.
+        if (result_.bounded || 2 * c.votes <= found.front().votes) break;
         Consider(c.offset);
       }
     }
@@ -331,10 +333,6 @@ class ElementSearch {
     width_ = static_cast<std::int32_t>(std::clamp<double>(
         std::sqrt(area / static_cast<double>(std::max<std::size_t>(ys_.size(), 1))), 1, 65536));
 
-    if (!FileCellsOfY()) {
-      for (std::int32_t i : order) clusters_.push_back(Cluster{i, -1});
-      return;
-    }
     // One waiting element per cell: the next one of its cell pairs with it, the one with the
     // smaller first point first.
     FlatMap<CellKey, std::int32_t> waiting(xs_.size());
@@ -359,7 +357,11 @@ class ElementSearch {
     for (std::int32_t i : order) {
       if (!paired[i]) clusters_.push_back(Cluster{i, -1});
     }
-    FilePairsOfY();
+    if (pairCount_ > 0 && !FilePairsOfY()) {
+      clusters_.clear();
+      pairCount_ = 0;
+      for (std::int32_t i : order) clusters_.push_back(Cluster{i, -1});
+    }
   }
 
   PairKey KeyOfPair(const Cluster& c) const {
@@ -369,56 +371,33 @@ class ElementSearch {
                    b.point[1] - a.point[1]};
   }
 
-  // Y's distinct places of the shapes that pair, in order of their cells. False where
-  // crowded cells would make the pairs of neighbouring cells many more than Y's elements:
-  // then single elements cost no more.
-  bool FileCellsOfY() {
+  // For the pairs of X, the places y of Y whose pair y, y' has the pair's classes and
+  // difference of first points, each list in order of y's first x. A pair of X lies in one
+  // cell, its first point not after its second (by x, then y), so y' lies in y's cell column
+  // or the next, at most one cell up or down. False (nothing filed) where crowded cells would
+  // make the pairs looked at many more than Y's elements: single elements cost no more there.
+  bool FilePairsOfY() {
+    struct Placed {
+      std::int32_t cellX, cellY, x, y, cls, index;
+    };
+    std::vector<Placed> placed;
     for (const std::vector<std::int32_t>& places : yPlaces_) {
       if (places.size() <= kPairedShape) continue;
       for (std::int32_t j : places) {
-        yCells_.push_back(Placed{CellOf(ys_[j].point[0], width_), CellOf(ys_[j].point[1], width_),
-                                 ys_[j].point[0], ys_[j].point[1], yClass_[j], j});
+        placed.push_back(Placed{CellOf(ys_[j].point[0], width_), CellOf(ys_[j].point[1], width_),
+                                ys_[j].point[0], ys_[j].point[1], yClass_[j], j});
       }
     }
-    std::sort(yCells_.begin(), yCells_.end());
-    Spend(static_cast<std::int64_t>(yCells_.size()));
-    std::int64_t expected = 0;
-    ForNeighbours([&](const Placed&, const Placed*, const Placed*) {}, expected);
-    Spend(expected);
-    return expected > 0 && expected <= kPairsPerElement * static_cast<std::int64_t>(ys_.size());
-  }
-
-  // An element of Y filed by its cell.
-  struct Placed {
-    std::int32_t cellX, cellY, x, y, cls, index;
-    bool operator<(const Placed& o) const {
-      return std::tie(cellX, cellY, index) < std::tie(o.cellX, o.cellY, o.index);
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+      return std::tie(a.cellX, a.cellY, a.index) < std::tie(b.cellX, b.cellY, b.index);
+    });
+    // Each cell's run of PLACED.
+    FlatMap<CellKey, std::pair<std::int32_t, std::int32_t>> runs(placed.size());
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+      auto [run, added] =
+          runs.Insert(CellKey{placed[k].cellX, placed[k].cellY}, {static_cast<std::int32_t>(k), 0});
+      run.second = static_cast<std::int32_t>(k) + 1;
     }
-  };
-
-  // Calls VISIT(a, begin, end) for each filed element A and each of the three runs of filed
-  // elements of the columns of cells beside and below A's (its own included); adds the
-  // elements of the runs to SEEN.
-  template <typename Visit>
-  void ForNeighbours(Visit visit, std::int64_t& seen) const {
-    auto before = [](const Placed& p, std::pair<std::int32_t, std::int32_t> cell) {
-      return std::pair(p.cellX, p.cellY) < cell;
-    };
-    for (const Placed& a : yCells_) {
-      for (std::int32_t ox = -1; ox <= 1; ++ox) {
-        const Placed* from = std::lower_bound(yCells_.data(), yCells_.data() + yCells_.size(),
-                                              std::pair(a.cellX + ox, a.cellY - 1), before);
-        const Placed* to = std::lower_bound(from, yCells_.data() + yCells_.size(),
-                                            std::pair(a.cellX + ox, a.cellY + 2), before);
-        seen += to - from;
-        visit(a, from, to);
-      }
-    }
-  }
-
-  // For the pairs of X, the places y of Y whose pair y, y' (same or neighbouring cells) has
-  // the pair's classes and difference of first points, each list in order of y's first x.
-  void FilePairsOfY() {
     FlatMap<PairKey, std::int32_t> keys(static_cast<std::size_t>(pairCount_));
     for (std::int32_t p = 0; p < pairCount_; ++p) {
       keys.Insert(KeyOfPair(clusters_[p]), static_cast<std::int32_t>(keys.size()));
@@ -428,17 +407,35 @@ class ElementSearch {
       std::int32_t y;
     };
     std::vector<Entry> entries;
+    const std::int64_t most = kPairsPerElement * static_cast<std::int64_t>(ys_.size());
     std::int64_t looked = 0;
-    ForNeighbours(
-        [&](const Placed& a, const Placed* from, const Placed* to) {
-          for (const Placed* b = from; b != to; ++b) {
-            if (const std::int32_t* k = keys.Find(PairKey{a.cls, b->cls, b->x - a.x, b->y - a.y})) {
-              entries.push_back(Entry{*k, a.index});
+    bool crowded = false;
+    runs.ForEach([&](const CellKey& cell, const std::pair<std::int32_t, std::int32_t>& run) {
+      if (crowded) return;
+      for (std::int32_t ox = 0; ox <= 1; ++ox) {
+        for (std::int32_t oy = -1; oy <= 1; ++oy) {
+          const auto* near = runs.Find(CellKey{cell.x + ox, cell.y + oy});
+          if (near == nullptr) continue;
+          looked +=
+              static_cast<std::int64_t>(run.second - run.first) * (near->second - near->first);
+          if (looked > most) {
+            crowded = true;
+            return;
+          }
+          for (std::int32_t ka = run.first; ka < run.second; ++ka) {
+            const Placed& a = placed[ka];
+            for (std::int32_t kb = near->first; kb < near->second; ++kb) {
+              const Placed& b = placed[kb];
+              if (b.x < a.x || (b.x == a.x && b.y < a.y) || kb == ka) continue;
+              const std::int32_t* k = keys.Find(PairKey{a.cls, b.cls, b.x - a.x, b.y - a.y});
+              if (k != nullptr) entries.push_back(Entry{*k, a.index});
             }
           }
-        },
-        looked);
-    Spend(looked + static_cast<std::int64_t>(entries.size()));
+        }
+      }
+    });
+    Spend(static_cast<std::int64_t>(placed.size()) + looked);
+    if (crowded) return false;
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
       if (a.key != b.key) return a.key < b.key;
       return ys_[a.y].point[0] < ys_[b.y].point[0];
@@ -451,6 +448,7 @@ class ElementSearch {
     }
     for (std::size_t k = 1; k < pairStart_.size(); ++k) pairStart_[k] += pairStart_[k - 1];
     pairKeys_ = std::move(keys);
+    return true;
   }
 
   // G disjoint clusters, pairs split into single elements where there are too few.
@@ -594,7 +592,6 @@ class ElementSearch {
   std::vector<Cluster> clusters_;                   // pairs first, then single elements
   std::int32_t pairCount_ = 0;
   FlatMap<PairKey, std::int32_t> pairKeys_;
-  std::vector<Placed> yCells_;  // by cell
   std::vector<std::int32_t> pairStart_, pairYs_;
 };
 

@@ -13,7 +13,11 @@ namespace engine {
 struct PlacedKey {
   std::int32_t shape = 0;
   std::array<std::int32_t, 4> point{};
-  bool operator==(const PlacedKey&) const = default;
+  // Field by field: the compiler would otherwise call memcmp for the array.
+  bool operator==(const PlacedKey& o) const {
+    return shape == o.shape && point[0] == o.point[0] && point[1] == o.point[1] &&
+           point[2] == o.point[2] && point[3] == o.point[3];
+  }
 };
 
 // A multiply-add of the fields (small integers); the map mixes it.
