@@ -15,7 +15,12 @@
 // KIND "lines" and "circles": every element a line (or a circle of radius 5) of the same
 // columns apart from its coordinates, moved, rotated, and one in a hundred moved further. In
 // "circles" every pair of elements proposes an offset (a line's second point must agree too):
-// the worst case of the offset search.
+// the worst case of the offset search. KIND "shuffled": NEW is OLD (mixed) in a shuffled row
+// order; "identical": NEW is OLD; "moved": NEW is OLD moved by (+37, -12), nothing else.
+//
+//   DiffTolerance/circles/n:N/t:T/align:A   the circles pair at tolerance T, with --align
+//                        when A is 1: a tolerance that puts every pair within it, and the
+//                        comparison without the offset search
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,7 +44,8 @@ namespace {
 const std::vector<int> kSizes = {1000, 2000, 4000, 8000, 16000, 32767};
 constexpr int kDirectoryPairs = 300;
 constexpr int kDirectoryElements = 500;
-const std::vector<std::string> kKinds = {"mixed", "lines", "circles"};  // as Kind
+const std::vector<std::string> kKinds = {"mixed",    "lines",     "circles",
+                                         "shuffled", "identical", "moved"};  // as Kind
 
 struct Element {
   std::int16_t w[8] = {};
@@ -59,7 +65,7 @@ class Random {
   std::uint64_t state_;
 };
 
-enum class Kind { kMixed, kLines, kCircles };
+enum class Kind { kMixed, kLines, kCircles, kShuffled, kIdentical, kMoved };
 
 Element MakeElement(Random& r, Kind what, int i) {
   Element e;
@@ -111,7 +117,19 @@ std::string Bytes(const std::vector<Element>& elements) {
 void MakePair(int n, Kind kind, std::uint64_t seed, std::string& oldBytes, std::string& newBytes) {
   Random r(seed);
   std::vector<Element> olds, news;
-  for (int i = 0; i < n; ++i) olds.push_back(MakeElement(r, kind, i));
+  const Kind elements = kind == Kind::kLines || kind == Kind::kCircles ? kind : Kind::kMixed;
+  for (int i = 0; i < n; ++i) olds.push_back(MakeElement(r, elements, i));
+  if (kind == Kind::kShuffled || kind == Kind::kIdentical || kind == Kind::kMoved) {
+    news = olds;
+    if (kind == Kind::kMoved) {
+      for (Element& e : news) e = Moved(e, 37, -12);
+    } else if (kind == Kind::kShuffled) {
+      for (std::size_t i = news.size(); i > 1; --i) std::swap(news[i - 1], news[r.Next() % i]);
+    }
+    oldBytes = Bytes(olds);
+    newBytes = Bytes(news);
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     if (i % 100 == 50) continue;  // removed
     Element e = Moved(olds[i], 37, -12);
@@ -187,7 +205,8 @@ void DiffAligned(benchmark::State& state, const std::string& kind) {
     result = engine::DiffDrawings(oldDrawing, newDrawing, options);
     benchmark::DoNotOptimize(result.differences.data());
   }
-  if (result.offset.x != 37 || result.offset.y != -12) {
+  const bool unmoved = kind == "shuffled" || kind == "identical";
+  if (result.offset.x != (unmoved ? 0 : 37) || result.offset.y != (unmoved ? 0 : -12)) {
     state.SkipWithError("the offset was not found");
   }
   state.counters["same"] = static_cast<double>(result.counts.same);
