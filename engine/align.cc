@@ -200,7 +200,14 @@ class ElementSearch {
     // certificate, only a start.
     {
       const std::int32_t g = std::min<std::int32_t>(kFirstRoundClusters, clusterCount());
-      const std::vector<Candidate> found = Candidates(Family(g), 1, kFirstRoundCounted);
+      std::vector<Candidate> found = Candidates(Family(g), 1, kFirstRoundCounted);
+      if (result_.bounded) {
+        // Too large to file whole: the offsets of the pairs themselves, as a best effort.
+        result_.bounded = false;
+        centres_ = true;
+        found = Candidates(Family(g), 1, kFirstRoundCounted);
+        result_.bounded = true;
+      }
       for (const Candidate& c : found) {
         // Those with half the votes of the first or fewer are left to the certificate.
         if (result_.bounded || 2 * c.votes <= found.front().votes) break;
@@ -500,6 +507,10 @@ class ElementSearch {
         propose(ex, ey);
         continue;
       }
+      if (centres_) {
+        if (ex >= low && ex < high) propose(ex, ey);
+        continue;
+      }
       // The box of translations that put x within the tolerance of y.
       std::int64_t x0 = std::max(ex - t, low), x1 = std::min(ex + t, high - 1);
       std::int64_t y0 = ey - t, y1 = ey + t;
@@ -537,17 +548,26 @@ class ElementSearch {
       maxX = std::max<std::int64_t>(maxX, x.point[0]);
     }
     const std::int64_t low = lowX - maxX - tolerance_, high = highX - minX + tolerance_ + 1;
+    // Proposals at most (a tolerance box counted whole), and the bands' look-ups: a family
+    // whose work would pass the bound is not filed at all, and the search says so. With
+    // CENTRES the boxes give only their centres, and the proposals are one per pair.
     std::int64_t proposals = 0;
+    const std::int64_t box = centres_ ? 1 : (2 * tolerance_ + 1) * (2 * tolerance_ + 1);
     for (const Cluster& c : family) {
       if (c.second >= 0) {
         auto [b, e] = PairPartners(c);
         proposals += e - b;
       } else {
-        proposals += static_cast<std::int64_t>(PlacesOf(c.first)) * (2 * tolerance_ + 1);
+        proposals += static_cast<std::int64_t>(PlacesOf(c.first)) * box;
       }
     }
     const std::int64_t bands = 1 + proposals / static_cast<std::int64_t>(kBandEntries);
     const std::int64_t bandWidth = (high - low + bands - 1) / bands;
+    if (!Spend(0) ||
+        result_.work + proposals + bands * static_cast<std::int64_t>(family.size()) > kSearchWork) {
+      result_.bounded = true;
+      return found;
+    }
     FlatMap<std::uint64_t, Vote> votes(
         std::min<std::size_t>(kBandEntries, static_cast<std::size_t>(proposals)));
     for (std::int64_t bandLow = low; bandLow < high && !result_.bounded; bandLow += bandWidth) {
@@ -583,6 +603,7 @@ class ElementSearch {
   const std::vector<Element>& ys_;
   SameCounter counter_;
   OffsetSearch result_;
+  bool centres_ = false;  // tolerance boxes give only their centres (best effort)
   Offset best_;
   std::int64_t bestCount_ = 0;
 

@@ -261,6 +261,7 @@ struct Expected {
 void ExpectAligned(const Rows& oldRows, const Rows& newRows, const DiffOptions& options,
                    const Expected& expected, const std::string& name) {
   const DiffResult result = DiffDrawings(MakeDrawing(oldRows), MakeDrawing(newRows), options);
+  EXPECT_FALSE(result.offsetBounded) << name;
   EXPECT_EQ(result.offset.x, expected.offset.x) << name;
   EXPECT_EQ(result.offset.y, expected.offset.y) << name;
   EXPECT_EQ(result.counts.same, expected.same) << name;

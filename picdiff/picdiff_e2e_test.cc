@@ -263,6 +263,34 @@ TEST_F(PicdiffTest, MemoryThatRunsOutIsTroubleSaidPlainly) {
   EXPECT_EQ(run.err, "picdiff: big.pic: out of memory\n");
 }
 
+// Two drawings of one kind at unrelated places: no translation makes more than a few the same,
+// and proving which is best would pass the search's work bound, which the run says (for files
+// and in directory mode) beside its answer.
+TEST_F(PicdiffTest, AnOffsetSearchThatReachesItsBoundSaysSo) {
+  std::uint64_t state = 3;
+  auto coordinate = [&] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::int16_t>(static_cast<int>((state >> 33) % 60001) - 30000);
+  };
+  for (const char* name : {"a/scatter.pic", "b/scatter.pic"}) {
+    PicWriter scatter;
+    scatter.Header(30000);
+    for (int i = 0; i < 30000; ++i) scatter.Element(coordinate(), coordinate(), 3, 5);
+    std::filesystem::create_directories(dir_.File(name).substr(0, dir_.File(name).rfind('/')));
+    scatter.WriteTo(dir_.File(name));
+  }
+  Outcome run = RunPicdiff({"-q", "-a", "a/scatter", "b/scatter"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "picdiff: a/scatter.pic and b/scatter.pic: --align stopped at its work bound; the "
+            "offset found may not be the best\n");
+  run = RunPicdiff({"-q", "-a", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "picdiff: scatter.pic: --align stopped at its work bound; the offset found may not "
+            "be the best\n");
+}
+
 // A reader that has gone (head, a pager quit early) wants no more output and no message.
 TEST_F(PicdiffTest, ABrokenPipeEndsQuietly) {
   if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash on this system";
