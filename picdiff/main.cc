@@ -13,7 +13,9 @@
 #include "picdiff/run.h"
 #include "platform/console.h"
 #include "platform/error_output.h"
+#include "platform/parallel.h"
 #include "platform/program_start.h"
+#include "toolkit/options.h"
 #include "toolkit/output.h"
 
 namespace {
@@ -39,12 +41,14 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output comes back from the write as EPIPE, which ends the run
   // quietly (below), whatever disposition of SIGPIPE the program was started with.
   platform::StartProgram(platform::BrokenPipe::kWriteFails);
+  // A directory run compares pair after pair on each of its threads: the memory one pair
+  // frees is kept for the next.
+  platform::KeepFreedMemory();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   picdiff::Options options;
   std::string error;
   if (!picdiff::ParseArguments(args, options, error)) {
-    platform::WriteStandardError("picdiff: " + error +
-                                 "\nTry 'picdiff --help' for more information.\n");
+    platform::WriteStandardError(toolkit::UsageMessage("picdiff", error));
     return picdiff::kStatusTrouble;
   }
   // The console tells whether standard output is a terminal (for --color=auto).
