@@ -186,7 +186,7 @@ piclib::DrawingRow Moved(piclib::DrawingRow row, std::int16_t dx, std::int16_t d
 }
 
 // Elements of one shape, equal apart from their coordinates: every pair of them proposes an
-// offset, so only the sampled search keeps the cost linear.
+// offset; pairs of near elements keep the search far below quadratic.
 TEST(DiffDrawingsTest, AlignFindsAnOffsetThatMakesAQuarterTheSame) {
   Coordinates random;
   Rows oldRows, newRows;
