@@ -65,8 +65,11 @@ Offset Unpack(std::uint64_t key) {
 constexpr int kFirstRoundClusters = 32;  // clusters of the round that finds a good count
 constexpr int kFirstRoundCounted = 16;   // of its proposals, counted in full
 constexpr std::size_t kBandEntries = std::size_t{1} << 15;  // proposals filed at once
-constexpr std::size_t kPairedShape = 8;        // Y places of a shape above which pairs are used
-constexpr std::int64_t kPairsPerElement = 32;  // most pairs of Y filed, per element of Y
+constexpr std::size_t kPairedShape = 8;  // Y places of a shape above which pairs are used
+constexpr std::int64_t kPairsPerElement = 32;
+constexpr std::int64_t kRowProposals =
+    std::int64_t{1}
+    << 22;  // translations filed by rows  // most pairs of Y filed, per element of Y
 
 struct Vote {
   std::int32_t votes = 0;
@@ -248,6 +251,13 @@ class ElementSearch {
     result_.work += work;
     if (result_.work > kSearchWork) result_.bounded = true;
     return !result_.bounded;
+  }
+
+  // The full counts the work bound still has room for (at most kBandEntries).
+  std::size_t CountsLeft() const {
+    const std::int64_t each = static_cast<std::int64_t>(xs_.size() + ys_.size());
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(
+        (kSearchWork - result_.work) / each, 1, static_cast<std::int64_t>(kBandEntries)));
   }
 
   std::int64_t CountInFull(const Offset& offset) {
@@ -590,6 +600,13 @@ class ElementSearch {
         found.push_back(Candidate{offset, vote.votes, OffsetPreference(offset)});
       });
       KeepFirst(found, limit);
+      // Each candidate costs a count in full: more than the bound leaves room for means the
+      // search cannot end within it. The best are kept as a best effort.
+      const std::size_t room = CountsLeft();
+      if (limit == 0 && found.size() > room) {
+        KeepFirst(found, room);
+        result_.bounded = true;
+      }
     }
     KeepFirst(found, limit);
     std::sort(found.begin(), found.end(), Before);
@@ -629,28 +646,42 @@ OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t toleranc
   }
   result.work = static_cast<std::int64_t>(rows);
   if (atZero == pairable) return result;
-  FlatMap<std::uint64_t, std::int32_t> votes(rows);
+  // The boxes of translations that make each row pair the same; when they hold more than
+  // kRowProposals translations in all, only their centres, as a best effort that says so.
   const std::int64_t t = tolerance;
-  for (std::size_t i = 0; i < rows && !result.bounded; ++i) {
+  struct Box {
+    std::int64_t x0, x1, y0, y1;
+  };
+  std::vector<Box> boxes;
+  std::int64_t area = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
     const Element& o = indexed.oldElements[i];
     const Element& n = indexed.newElements[i];
     if (o.shape != n.shape) continue;
-    std::int64_t x0 = n.point[0] - o.point[0] - t, x1 = n.point[0] - o.point[0] + t;
-    std::int64_t y0 = n.point[1] - o.point[1] - t, y1 = n.point[1] - o.point[1] + t;
+    Box b{n.point[0] - o.point[0] - t, n.point[0] - o.point[0] + t, n.point[1] - o.point[1] - t,
+          n.point[1] - o.point[1] + t};
     if (o.twoPoint) {
-      x0 = std::max<std::int64_t>(x0, n.point[2] - o.point[2] - t);
-      x1 = std::min<std::int64_t>(x1, n.point[2] - o.point[2] + t);
-      y0 = std::max<std::int64_t>(y0, n.point[3] - o.point[3] - t);
-      y1 = std::min<std::int64_t>(y1, n.point[3] - o.point[3] + t);
+      b.x0 = std::max<std::int64_t>(b.x0, n.point[2] - o.point[2] - t);
+      b.x1 = std::min<std::int64_t>(b.x1, n.point[2] - o.point[2] + t);
+      b.y0 = std::max<std::int64_t>(b.y0, n.point[3] - o.point[3] - t);
+      b.y1 = std::min<std::int64_t>(b.y1, n.point[3] - o.point[3] + t);
     }
-    if (x0 > x1 || y0 > y1) continue;
-    result.work += (x1 - x0 + 1) * (y1 - y0 + 1);
-    if (result.work > kSearchWork) {
-      result.bounded = true;
-      break;
+    if (b.x0 > b.x1 || b.y0 > b.y1) continue;
+    area += (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
+    boxes.push_back(b);
+  }
+  if (area > kRowProposals) {
+    result.bounded = true;
+    for (Box& b : boxes) {
+      b.x0 = b.x1 = (b.x0 + b.x1) / 2;
+      b.y0 = b.y1 = (b.y0 + b.y1) / 2;
     }
-    for (std::int64_t x = x0; x <= x1; ++x) {
-      for (std::int64_t y = y0; y <= y1; ++y) ++votes.Insert(Pack(x, y), 0).first;
+  }
+  FlatMap<std::uint64_t, std::int32_t> votes(boxes.size());
+  for (const Box& b : boxes) {
+    result.work += (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
+    for (std::int64_t x = b.x0; x <= b.x1; ++x) {
+      for (std::int64_t y = b.y0; y <= b.y1; ++y) ++votes.Insert(Pack(x, y), 0).first;
     }
   }
   Candidate best{Offset{}, static_cast<std::int32_t>(atZero), OffsetPreference(Offset{})};
