@@ -310,9 +310,13 @@ class ElementSearch {
       }
     }
     yPlaces_.resize(classes.size());
+    // Sorted as (x, index) values, which stay in the cache, not through the elements.
+    std::vector<std::pair<std::int32_t, std::int32_t>> byX;
     for (std::vector<std::int32_t>& places : yPlaces_) {
-      std::sort(places.begin(), places.end(),
-                [&](std::int32_t a, std::int32_t b) { return ys_[a].point[0] < ys_[b].point[0]; });
+      byX.clear();
+      for (std::int32_t j : places) byX.emplace_back(ys_[j].point[0], j);
+      std::sort(byX.begin(), byX.end());
+      for (std::size_t k = 0; k < places.size(); ++k) places[k] = byX[k].second;
     }
   }
 
@@ -408,12 +412,17 @@ class ElementSearch {
     std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
       return std::tie(a.cellX, a.cellY, a.index) < std::tie(b.cellX, b.cellY, b.index);
     });
-    // Each cell's run of PLACED.
-    FlatMap<CellKey, std::pair<std::int32_t, std::int32_t>> runs(placed.size());
+    // Each cell's run of PLACED, in the same order.
+    struct Run {
+      std::int32_t cellX, cellY, begin, end;
+    };
+    std::vector<Run> runs;
     for (std::size_t k = 0; k < placed.size(); ++k) {
-      auto [run, added] =
-          runs.Insert(CellKey{placed[k].cellX, placed[k].cellY}, {static_cast<std::int32_t>(k), 0});
-      run.second = static_cast<std::int32_t>(k) + 1;
+      if (runs.empty() || runs.back().cellX != placed[k].cellX ||
+          runs.back().cellY != placed[k].cellY) {
+        runs.push_back(Run{placed[k].cellX, placed[k].cellY, static_cast<std::int32_t>(k), 0});
+      }
+      runs.back().end = static_cast<std::int32_t>(k) + 1;
     }
     FlatMap<PairKey, std::int32_t> keys(static_cast<std::size_t>(pairCount_));
     for (std::int32_t p = 0; p < pairCount_; ++p) {
@@ -426,33 +435,45 @@ class ElementSearch {
     std::vector<Entry> entries;
     const std::int64_t most = kPairsPerElement * static_cast<std::int64_t>(ys_.size());
     std::int64_t looked = 0;
-    bool crowded = false;
-    runs.ForEach([&](const CellKey& cell, const std::pair<std::int32_t, std::int32_t>& run) {
-      if (crowded) return;
-      for (std::int32_t ox = 0; ox <= 1; ++ox) {
-        for (std::int32_t oy = -1; oy <= 1; ++oy) {
-          const auto* near = runs.Find(CellKey{cell.x + ox, cell.y + oy});
-          if (near == nullptr) continue;
-          looked +=
-              static_cast<std::int64_t>(run.second - run.first) * (near->second - near->first);
-          if (looked > most) {
-            crowded = true;
-            return;
-          }
-          for (std::int32_t ka = run.first; ka < run.second; ++ka) {
-            const Placed& a = placed[ka];
-            for (std::int32_t kb = near->first; kb < near->second; ++kb) {
-              const Placed& b = placed[kb];
-              if (b.x < a.x || (b.x == a.x && b.y < a.y) || kb == ka) continue;
-              const std::int32_t* k = keys.Find(PairKey{a.cls, b.cls, b.x - a.x, b.y - a.y});
-              if (k != nullptr) entries.push_back(Entry{*k, a.index});
-            }
+    auto before = [](const Run& r, std::int32_t x, std::int32_t y) {
+      return r.cellX < x || (r.cellX == x && r.cellY < y);
+    };
+    // The runs go in order of their cells, so the next column's cells one up to one down
+    // come at a position that only moves forward.
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const Run& run = runs[r];
+      while (next < runs.size() && before(runs[next], run.cellX + 1, run.cellY - 1)) ++next;
+      std::size_t near[6];
+      std::size_t nearCount = 0;
+      if (r > 0 && runs[r - 1].cellX == run.cellX && runs[r - 1].cellY == run.cellY - 1) {
+        near[nearCount++] = r - 1;
+      }
+      near[nearCount++] = r;
+      if (r + 1 < runs.size() && runs[r + 1].cellX == run.cellX &&
+          runs[r + 1].cellY == run.cellY + 1) {
+        near[nearCount++] = r + 1;
+      }
+      for (std::size_t q = next; q < runs.size() && before(runs[q], run.cellX + 1, run.cellY + 2);
+           ++q) {
+        near[nearCount++] = q;
+      }
+      for (std::size_t n = 0; n < nearCount; ++n) {
+        const Run& other = runs[near[n]];
+        looked += static_cast<std::int64_t>(run.end - run.begin) * (other.end - other.begin);
+        if (looked > most) return false;
+        for (std::int32_t ka = run.begin; ka < run.end; ++ka) {
+          const Placed& a = placed[ka];
+          for (std::int32_t kb = other.begin; kb < other.end; ++kb) {
+            const Placed& b = placed[kb];
+            if (b.x < a.x || (b.x == a.x && b.y < a.y) || kb == ka) continue;
+            const std::int32_t* k = keys.Find(PairKey{a.cls, b.cls, b.x - a.x, b.y - a.y});
+            if (k != nullptr) entries.push_back(Entry{*k, a.index});
           }
         }
       }
-    });
+    }
     Spend(static_cast<std::int64_t>(placed.size()) + looked);
-    if (crowded) return false;
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
       if (a.key != b.key) return a.key < b.key;
       return ys_[a.y].point[0] < ys_[b.y].point[0];
