@@ -30,6 +30,8 @@ NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vec
       highest[d] = std::max<std::int64_t>(highest[d], newElements[i].point[d]);
     }
   }
+  // Second points that never vary (one-point kinds) leave a plane.
+  if (dimensions_ == 4 && lowest[2] == highest[2] && lowest[3] == highest[3]) dimensions_ = 2;
   double volume = 1;
   int varying = 0;
   for (int d = 0; d < dimensions_; ++d) {
@@ -46,38 +48,36 @@ NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vec
   }
 
   // Group, cell, place, index: cells and places become runs.
-  std::vector<std::int32_t> groupOfIndex(newElements.size());
-  std::vector<GridCell> keyOf(newElements.size());
-  for (std::int32_t i : filed) {
-    groupOfIndex[i] = groupOf(newElements[i]);
-    keyOf[i].group = groupOfIndex[i];
-    for (int d = 0; d < dimensions_; ++d) keyOf[i].cell[d] = CellOf(newElements[i].point[d]);
-  }
-  auto place = [&](std::int32_t i) {
-    std::array<std::int32_t, 4> p = newElements[i].point;
-    for (int d = dimensions_; d < 4; ++d) p[d] = 0;
-    return p;
+  struct Filed {
+    GridCell key;
+    std::array<std::int32_t, 4> place;
+    std::int32_t index;
   };
-  std::sort(filed.begin(), filed.end(), [&](std::int32_t a, std::int32_t b) {
-    if (!(keyOf[a] == keyOf[b])) {
-      return std::tie(keyOf[a].group, keyOf[a].cell) < std::tie(keyOf[b].group, keyOf[b].cell);
-    }
-    const std::array<std::int32_t, 4> pa = place(a), pb = place(b);
-    return pa != pb ? pa < pb : a < b;
+  std::vector<Filed> sorted;
+  sorted.reserve(filed.size());
+  for (std::int32_t i : filed) {
+    Filed f{GridCell{groupOf(newElements[i]), {}}, newElements[i].point, i};
+    for (int d = 0; d < dimensions_; ++d) f.key.cell[d] = CellOf(newElements[i].point[d]);
+    for (int d = dimensions_; d < 4; ++d) f.place[d] = 0;
+    sorted.push_back(f);
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const Filed& a, const Filed& b) {
+    return std::tie(a.key.group, a.key.cell, a.place, a.index) <
+           std::tie(b.key.group, b.key.cell, b.place, b.index);
   });
+  for (std::size_t k = 0; k < sorted.size(); ++k) filed[k] = sorted[k].index;
   order_ = filed;
   cells_.Reserve(filed.size());
-  for (std::size_t k = 0; k < order_.size(); ++k) {
-    const std::int32_t i = order_[k];
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    const Filed& f = sorted[k];
     const bool newBucket =
-        k == 0 || !(keyOf[order_[k - 1]] == keyOf[i]) || place(order_[k - 1]) != place(i);
+        k == 0 || !(sorted[k - 1].key == f.key) || sorted[k - 1].place != f.place;
     if (newBucket) {
       Bucket bucket;
       bucket.head = static_cast<std::int32_t>(k);
-      auto [cell, cellAdded] =
-          cells_.Insert(keyOf[i], static_cast<std::int32_t>(cellBuckets_.size()));
+      auto [cell, cellAdded] = cells_.Insert(f.key, static_cast<std::int32_t>(cellBuckets_.size()));
       if (cellAdded) cellBuckets_.emplace_back();
-      auto [group, groupAdded] = groups_.Insert(static_cast<std::uint32_t>(groupOfIndex[i]),
+      auto [group, groupAdded] = groups_.Insert(static_cast<std::uint32_t>(f.key.group),
                                                 static_cast<std::int32_t>(groupBuckets_.size()));
       if (groupAdded) groupBuckets_.emplace_back();
       const auto id = static_cast<std::int32_t>(buckets_.size());
@@ -90,7 +90,7 @@ NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vec
       buckets_.push_back(bucket);
     }
     buckets_.back().end = static_cast<std::int32_t>(k) + 1;
-    bucketOf_[i] = static_cast<std::int32_t>(buckets_.size()) - 1;
+    bucketOf_[f.index] = static_cast<std::int32_t>(buckets_.size()) - 1;
   }
 }
 

@@ -31,9 +31,10 @@ struct GridCell {
   std::array<std::int32_t, 4> cell{};
   bool operator==(const GridCell&) const = default;
 };
+// A multiply-add of the fields (small integers); the map mixes it.
 inline std::uint64_t HashOf(const GridCell& key) {
   std::uint64_t h = static_cast<std::uint32_t>(key.group);
-  for (std::int32_t c : key.cell) h = Mix(h ^ static_cast<std::uint32_t>(c));
+  for (std::int32_t c : key.cell) h = h * 0x100000001B3ULL + static_cast<std::uint32_t>(c);
   return h;
 }
 
@@ -71,7 +72,7 @@ class NearestGrid {
   void Remove(std::int32_t index);
 
   std::int64_t tolerance_;
-  int dimensions_;          // 2 or 4: coordinates of the cells
+  int dimensions_;          // 2 or 4: coordinates of the cells (2 when no second point varies)
   std::int64_t width_ = 1;  // of a cell
   // The cells that hold elements lie within these, per dimension.
   std::array<std::int64_t, 4> low_{}, high_{};
