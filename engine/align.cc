@@ -194,6 +194,9 @@ class ElementSearch {
     const auto m = static_cast<std::int64_t>(xs_.size());
     if (m == 0) return result_;
     best_ = Offset{};
+    // A tolerance that covers every coordinate difference makes every pair of one shape the
+    // same at the zero offset: no translation gives more, and the zero offset goes first.
+    if (tolerance_ >= Spread()) return result_;
     bestCount_ = CountInFull(best_);
     if (bestCount_ == LargestCount()) return result_;
     Classify();
@@ -273,6 +276,22 @@ class ElementSearch {
       best_ = offset;
       bestCount_ = count;
     }
+  }
+
+  // The largest difference of one coordinate between any two elements of both drawings.
+  std::int64_t Spread() const {
+    std::int64_t low = 0, high = 0;
+    bool first = true;
+    for (const std::vector<Element>* side : {&xs_, &ys_}) {
+      for (const Element& e : *side) {
+        for (int c = 0; c < (e.twoPoint ? 4 : 2); ++c) {
+          low = first ? e.point[c] : std::min<std::int64_t>(low, e.point[c]);
+          high = first ? e.point[c] : std::max<std::int64_t>(high, e.point[c]);
+          first = false;
+        }
+      }
+    }
+    return high - low;
   }
 
   // The most same pairs any translation can give: per shape, the smaller number of elements.
