@@ -16,6 +16,7 @@
 #include "platform/errno_map.h"
 #include "platform/faults.h"
 #include "platform/posix_io.h"
+#include "platform/signal_hold.h"
 
 namespace platform {
 namespace {
@@ -147,6 +148,9 @@ void CloseReportFile() {
   Report() = ReportState{};
   Descriptor opened(report.fd);
   Descriptor kept(report.keeper);
+  // From the first change to the file until it is whole or put back, a signal that would end
+  // the run waits; it ends the run (or goes to its handler) once the file is one or the other.
+  const SignalHold held(EverySignal());
 
   try {
     WriteLines(report);

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -675,3 +676,147 @@ TEST(ReportFaultsTest, KilledWhileTheReportIsWritten) {
 }
 
 }  // namespace
+
+// ---- Signals during a large report ----------------------------------------------------
+
+// The signals that end a program by default and that it can hold off, as a user, a shell, a
+// terminal or a timer sends them; and SIGKILL, which nothing holds off.
+struct EndingSignal {
+  int number;
+  const char* name;
+};
+const EndingSignal kHeldOffSignals[] = {
+    {SIGHUP, "SIGHUP"},       {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGABRT, "SIGABRT"},
+    {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"},
+    {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"},
+};
+constexpr EndingSignal kKill = {SIGKILL, "SIGKILL"};
+
+// Texts long enough for a report of about 660 KB: eleven blocks of two 30,000-byte texts,
+// written by the kernel in many pieces, and long enough to write that a signal can come
+// while it is written.
+constexpr int kLargeTextLength = 30000;
+
+// Where ERROR.DOC stands after a signalled run, against the earlier content and the run's
+// whole lines.
+struct SignalledReport {
+  const std::string& earlier;
+  const std::string& kept;   // the earlier content without its mark
+  const std::string& lines;  // the run's lines as a run alone writes them
+
+  bool WholeOrAbsent(const std::string& report) const {
+    return report == earlier || report == kept + lines;
+  }
+  // The earlier content kept and a beginning of the lines after it: what a kill may leave.
+  bool KeptAndCut(const std::string& report) const {
+    return report.size() > kept.size() && report.size() < kept.size() + lines.size() &&
+           report.compare(0, kept.size(), kept) == 0 &&
+           report.compare(kept.size(), std::string::npos, lines, 0, report.size() - kept.size()) ==
+               0;
+  }
+};
+
+// The exit status of a run that was sent SIGNALNUMBER: the signal's own end, or 0 when it
+// came after the run had ended in order.
+bool EndedByTheSignalOrInOrder(int status, int signalNumber) {
+  return status == 0 || status == 128 + signalNumber;
+}
+
+void NoCoreDumps() {
+  LimitInChild(RLIMIT_CORE, 0);
+}
+
+// Waits until the report in DIR no longer has EARLIERSIZE bytes (the run's write has begun)
+// or the run PID has ended; true in the first case.
+bool WaitForTheWrite(const std::string& dir, std::size_t earlierSize, pid_t pid) {
+  const std::string path = dir + "/ERROR.DOC";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (long spin = 0; std::chrono::steady_clock::now() < deadline; ++spin) {
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && static_cast<std::size_t>(status.st_size) != earlierSize)
+      return true;
+    // The run's end, looked for now and then: it stays a zombie to be waited for.
+    if (spin % 64 == 0) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid)
+        return false;
+    }
+  }
+  return false;
+}
+
+// A run whose report is about 660 KB, sent a signal at a random moment of the run (from its
+// start to past its end) or as soon as its report is seen growing in the file: every signal
+// that can be held off leaves ERROR.DOC with the earlier content and the run's whole lines or
+// none of them, and then ends the run as it would have. SIGKILL's cuts are counted apart: the
+// file keeps the earlier content and a beginning of the lines.
+TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
+  fixture::TempDir dir;
+  WritePair(dir.Path(), kLargeTextLength);
+  const std::string program = fixture::DrawcmpPath();
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::duration> durations;
+  for (int run = 0; run < 3; ++run) {
+    EarlierReport(dir.Path());
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(WaitForProgram(SpawnProgram(program, {"OLD", "NEW"}, dir.Path()), 60), 0);
+    durations.push_back(Clock::now() - start);
+  }
+  const std::string complete = dir.Read("ERROR.DOC");
+  ASSERT_GT(complete.size(), 600000u);
+  ASSERT_EQ(complete.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
+  const std::string lines = complete.substr(kKeptOfEarlier.size());
+  const SignalledReport states{kEarlierReport, kKeptOfEarlier, lines};
+  std::sort(durations.begin(), durations.end());
+  const long runMicroseconds =
+      std::chrono::duration_cast<std::chrono::microseconds>(durations[1]).count();
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", a run takes about " +
+               std::to_string(runMicroseconds) + " us");
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, runMicroseconds * 5 / 4);
+  constexpr int kTries = 24;  // per signal: half at random moments, half during the write
+
+  std::vector<EndingSignal> signals(std::begin(kHeldOffSignals), std::end(kHeldOffSignals));
+  signals.push_back(kKill);
+  std::string cutsBySignal;
+  for (const EndingSignal& sent : signals) {
+    SCOPED_TRACE(sent.name);
+    int cut = 0;
+    for (int run = 0; run < kTries; ++run) {
+      const bool duringTheWrite = run % 2 == 1;
+      EarlierReport(dir.Path());
+      pid_t pid = SpawnProgram(program, {"OLD", "NEW"}, dir.Path(), -1, NoCoreDumps);
+      ASSERT_GT(pid, 0);
+      if (duringTheWrite) {
+        WaitForTheWrite(dir.Path(), kEarlierReport.size(), pid);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      }
+      kill(pid, sent.number);
+      const int status = WaitForProgram(pid, 60);
+      const std::string report = dir.Read("ERROR.DOC");
+      const std::string how = std::string(duringTheWrite ? "during the write" : "at random") +
+                              ", run " + std::to_string(run);
+      EXPECT_TRUE(EndedByTheSignalOrInOrder(status, sent.number))
+          << how << ": exit status " << status;
+      if (states.WholeOrAbsent(report)) continue;
+      ++cut;
+      if (sent.number == SIGKILL) {
+        EXPECT_TRUE(states.KeptAndCut(report))
+            << how << ": a report of " << report.size() << " bytes";
+      } else if (cut <= 3) {
+        ADD_FAILURE() << how << ": cut to " << report.size() << " of "
+                      << kKeptOfEarlier.size() + lines.size() << " bytes";
+      }
+    }
+    if (sent.number != SIGKILL) {
+      EXPECT_EQ(cut, 0) << "reports cut of " << kTries;
+    }
+    cutsBySignal += std::string(" ") + sent.name + "=" + std::to_string(cut);
+    ::testing::Test::RecordProperty(std::string("cut_") + sent.name, cut);
+  }
+  std::printf("reports cut of %d tries each:%s\n", kTries, cutsBySignal.c_str());
+}
