@@ -679,21 +679,28 @@ TEST(ReportFaultsTest, KilledWhileTheReportIsWritten) {
 
 // ---- Signals during a large report ----------------------------------------------------
 
-// The signals that end a program by default and that it can hold off, as a user, a shell, a
-// terminal or a timer sends them; and SIGKILL, which nothing holds off.
+// A signal that ends a program by default, and whether it is sent to the run's process group
+// (as a shell's kill of a job or timeout(1) sends it) rather than to the run alone.
 struct EndingSignal {
   int number;
   const char* name;
+  bool toTheGroup = false;
 };
+// The signals that the program can hold off, as a user, a shell, a terminal or a timer sends
+// them.
 const EndingSignal kHeldOffSignals[] = {
     {SIGHUP, "SIGHUP"},       {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGABRT, "SIGABRT"},
     {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"},
     {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"},
 };
-constexpr EndingSignal kKill = {SIGKILL, "SIGKILL"};
+// SIGKILL, which nothing holds off.
+const EndingSignal kKills[] = {
+    {SIGKILL, "SIGKILL", false},
+    {SIGKILL, "SIGKILL to the group", true},
+};
 
 // Texts long enough for a report of about 660 KB: eleven blocks of two 30,000-byte texts,
-// written by the kernel in many pieces, and long enough to write that a signal can come
+// which the kernel writes in many pieces, and long enough to write that a signal can come
 // while it is written.
 constexpr int kLargeTextLength = 30000;
 
@@ -707,7 +714,7 @@ struct SignalledReport {
   bool WholeOrAbsent(const std::string& report) const {
     return report == earlier || report == kept + lines;
   }
-  // The earlier content kept and a beginning of the lines after it: what a kill may leave.
+  // The earlier content kept and a beginning of the lines after it.
   bool KeptAndCut(const std::string& report) const {
     return report.size() > kept.size() && report.size() < kept.size() + lines.size() &&
            report.compare(0, kept.size(), kept) == 0 &&
@@ -722,39 +729,57 @@ bool EndedByTheSignalOrInOrder(int status, int signalNumber) {
   return status == 0 || status == 128 + signalNumber;
 }
 
-void NoCoreDumps() {
+// In the child about to start a run: a process group of its own, no core files.
+void OwnGroupWithoutCores() {
+  if (setpgid(0, 0) != 0) _exit(125);
   LimitInChild(RLIMIT_CORE, 0);
 }
 
+// The report at PATH as the next run finds it: read once the report's lock is free.
+std::string ReadUnderTheLock(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct flock whole {};
+  whole.l_type = F_RDLCK;
+  whole.l_whence = SEEK_SET;
+  while (fcntl(fd, F_OFD_SETLKW, &whole) != 0 && errno == EINTR) {
+  }
+  std::string content;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, got);
+  close(fd);
+  return content;
+}
+
 // Waits until the report in DIR no longer has EARLIERSIZE bytes (the run's write has begun)
-// or the run PID has ended; true in the first case.
-bool WaitForTheWrite(const std::string& dir, std::size_t earlierSize, pid_t pid) {
+// or the run PID has ended.
+void WaitForTheWrite(const std::string& dir, std::size_t earlierSize, pid_t pid) {
   const std::string path = dir + "/ERROR.DOC";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (long spin = 0; std::chrono::steady_clock::now() < deadline; ++spin) {
     struct stat status;
     if (stat(path.c_str(), &status) == 0 && static_cast<std::size_t>(status.st_size) != earlierSize)
-      return true;
+      return;
     // The run's end, looked for now and then: it stays a zombie to be waited for.
-    if (spin % 64 == 0) {
-      siginfo_t info{};
-      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-          info.si_pid == pid)
-        return false;
-    }
+    siginfo_t info{};
+    if (spin % 64 == 0 &&
+        waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid)
+      return;
   }
-  return false;
 }
 
 // A run whose report is about 660 KB, sent a signal at a random moment of the run (from its
 // start to past its end) or as soon as its report is seen growing in the file: every signal
 // that can be held off leaves ERROR.DOC with the earlier content and the run's whole lines or
-// none of them, and then ends the run as it would have. SIGKILL's cuts are counted apart: the
-// file keeps the earlier content and a beginning of the lines.
+// none of them, as the next run finds it, and then ends the run as it would have. SIGKILL's
+// cuts are counted apart; a cut keeps the earlier content and a beginning of the lines.
 TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
   fixture::TempDir dir;
   WritePair(dir.Path(), kLargeTextLength);
   const std::string program = fixture::DrawcmpPath();
+  const std::string path = dir.File("ERROR.DOC");
   using Clock = std::chrono::steady_clock;
   std::vector<Clock::duration> durations;
   for (int run = 0; run < 3; ++run) {
@@ -763,7 +788,7 @@ TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
     ASSERT_EQ(WaitForProgram(SpawnProgram(program, {"OLD", "NEW"}, dir.Path()), 60), 0);
     durations.push_back(Clock::now() - start);
   }
-  const std::string complete = dir.Read("ERROR.DOC");
+  const std::string complete = ReadUnderTheLock(path);
   ASSERT_GT(complete.size(), 600000u);
   ASSERT_EQ(complete.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
   const std::string lines = complete.substr(kKeptOfEarlier.size());
@@ -780,43 +805,47 @@ TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
   constexpr int kTries = 24;  // per signal: half at random moments, half during the write
 
   std::vector<EndingSignal> signals(std::begin(kHeldOffSignals), std::end(kHeldOffSignals));
-  signals.push_back(kKill);
-  std::string cutsBySignal;
+  signals.insert(signals.end(), std::begin(kKills), std::end(kKills));
+  std::string cuts;
   for (const EndingSignal& sent : signals) {
     SCOPED_TRACE(sent.name);
-    int cut = 0;
+    int cutAtRandom = 0;
+    int cutDuringTheWrite = 0;
     for (int run = 0; run < kTries; ++run) {
       const bool duringTheWrite = run % 2 == 1;
       EarlierReport(dir.Path());
-      pid_t pid = SpawnProgram(program, {"OLD", "NEW"}, dir.Path(), -1, NoCoreDumps);
+      pid_t pid = SpawnProgram(program, {"OLD", "NEW"}, dir.Path(), -1, OwnGroupWithoutCores);
       ASSERT_GT(pid, 0);
       if (duringTheWrite) {
         WaitForTheWrite(dir.Path(), kEarlierReport.size(), pid);
       } else {
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
       }
-      kill(pid, sent.number);
+      kill(sent.toTheGroup ? -pid : pid, sent.number);
       const int status = WaitForProgram(pid, 60);
-      const std::string report = dir.Read("ERROR.DOC");
+      const std::string report = ReadUnderTheLock(path);
       const std::string how = std::string(duringTheWrite ? "during the write" : "at random") +
                               ", run " + std::to_string(run);
       EXPECT_TRUE(EndedByTheSignalOrInOrder(status, sent.number))
           << how << ": exit status " << status;
       if (states.WholeOrAbsent(report)) continue;
-      ++cut;
+      ++(duringTheWrite ? cutDuringTheWrite : cutAtRandom);
       if (sent.number == SIGKILL) {
         EXPECT_TRUE(states.KeptAndCut(report))
             << how << ": a report of " << report.size() << " bytes";
-      } else if (cut <= 3) {
+      } else if (cutAtRandom + cutDuringTheWrite <= 3) {
         ADD_FAILURE() << how << ": cut to " << report.size() << " of "
                       << kKeptOfEarlier.size() + lines.size() << " bytes";
       }
     }
+    const int cut = cutAtRandom + cutDuringTheWrite;
     if (sent.number != SIGKILL) {
       EXPECT_EQ(cut, 0) << "reports cut of " << kTries;
     }
-    cutsBySignal += std::string(" ") + sent.name + "=" + std::to_string(cut);
-    ::testing::Test::RecordProperty(std::string("cut_") + sent.name, cut);
+    cuts += std::string("\n  ") + sent.name + ": " + std::to_string(cutAtRandom) + " at random, " +
+            std::to_string(cutDuringTheWrite) + " during the write";
+    ::testing::Test::RecordProperty(std::string("cut by ") + sent.name, cut);
   }
-  std::printf("reports cut of %d tries each:%s\n", kTries, cutsBySignal.c_str());
+  std::printf("reports cut, of %d tries at random and %d during the write:%s\n", kTries / 2,
+              kTries / 2, cuts.c_str());
 }
