@@ -770,6 +770,27 @@ void WaitForTheWrite(const std::string& dir, std::size_t earlierSize, pid_t pid)
   }
 }
 
+// Writes DIR's pair with a report of about 660 KB and runs it undisturbed over the earlier
+// content: LINES become the run's lines, RUNMICROSECONDS the time a run takes.
+void PrepareLargeReport(const fixture::TempDir& dir, std::string& lines, long& runMicroseconds) {
+  WritePair(dir.Path(), kLargeTextLength);
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::duration> durations;
+  for (int run = 0; run < 3; ++run) {
+    EarlierReport(dir.Path());
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(WaitForProgram(SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path()), 60),
+              0);
+    durations.push_back(Clock::now() - start);
+  }
+  const std::string complete = ReadUnderTheLock(dir.File("ERROR.DOC"));
+  ASSERT_GT(complete.size(), 600000u);
+  ASSERT_EQ(complete.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
+  lines = complete.substr(kKeptOfEarlier.size());
+  std::sort(durations.begin(), durations.end());
+  runMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(durations[1]).count();
+}
+
 // A run whose report is about 660 KB, sent a signal at a random moment of the run (from its
 // start to past its end) or as soon as its report is seen growing in the file: every signal
 // that can be held off leaves ERROR.DOC with the earlier content and the run's whole lines or
@@ -777,25 +798,12 @@ void WaitForTheWrite(const std::string& dir, std::size_t earlierSize, pid_t pid)
 // cuts are counted apart; a cut keeps the earlier content and a beginning of the lines.
 TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
   fixture::TempDir dir;
-  WritePair(dir.Path(), kLargeTextLength);
+  std::string lines;
+  long runMicroseconds = 0;
+  ASSERT_NO_FATAL_FAILURE(PrepareLargeReport(dir, lines, runMicroseconds));
   const std::string program = fixture::DrawcmpPath();
   const std::string path = dir.File("ERROR.DOC");
-  using Clock = std::chrono::steady_clock;
-  std::vector<Clock::duration> durations;
-  for (int run = 0; run < 3; ++run) {
-    EarlierReport(dir.Path());
-    const Clock::time_point start = Clock::now();
-    ASSERT_EQ(WaitForProgram(SpawnProgram(program, {"OLD", "NEW"}, dir.Path()), 60), 0);
-    durations.push_back(Clock::now() - start);
-  }
-  const std::string complete = ReadUnderTheLock(path);
-  ASSERT_GT(complete.size(), 600000u);
-  ASSERT_EQ(complete.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
-  const std::string lines = complete.substr(kKeptOfEarlier.size());
   const SignalledReport states{kEarlierReport, kKeptOfEarlier, lines};
-  std::sort(durations.begin(), durations.end());
-  const long runMicroseconds =
-      std::chrono::duration_cast<std::chrono::microseconds>(durations[1]).count();
 
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed) + ", a run takes about " +
@@ -848,4 +856,126 @@ TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
   }
   std::printf("reports cut, of %d tries at random and %d during the write:%s\n", kTries / 2,
               kTries / 2, cuts.c_str());
+}
+
+// Whether the run PID holds the report's lock: a line "lock: ... WRITE" among the details
+// that /proc gives of its descriptors (Linux only).
+bool HoldsTheLock(pid_t pid) {
+  const std::string details = "/proc/" + std::to_string(pid) + "/fdinfo/";
+  for (int fd = 3; fd < 8; ++fd) {
+    std::ifstream in(details + std::to_string(fd));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("lock:", 0) == 0 && line.find("WRITE") != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// Runs that overlap on one ERROR.DOC, each with a report of about 660 KB, most of them sent a
+// signal, SIGKILL among them, at a random moment or while they write: ERROR.DOC ends up with
+// the earlier content and whole reports one after another, one at least for each run that
+// ended in order.
+TEST(ReportFaultsTest, SignalledRunsTogetherKeepEveryReportWhole) {
+  fixture::TempDir dir;
+  std::string lines;
+  long runMicroseconds = 0;
+  ASSERT_NO_FATAL_FAILURE(PrepareLargeReport(dir, lines, runMicroseconds));
+  std::vector<EndingSignal> signals(std::begin(kHeldOffSignals), std::end(kHeldOffSignals));
+  signals.insert(signals.end(), std::begin(kKills), std::end(kKills));
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> pickSignal(0, signals.size() - 1);
+  const std::string path = dir.File("ERROR.DOC");
+  constexpr std::size_t kRuns = 20;
+  constexpr int kSignalledRounds = 3;
+  enum class Aim { kNone, kAtRandom, kWhileWriting };
+  long roundMicroseconds = 0;  // of the round without signals
+
+  for (int round = 0; round <= kSignalledRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    EarlierReport(dir.Path());
+    struct Run {
+      pid_t pid = -1;
+      Aim aim = Aim::kNone;
+      const EndingSignal* sent = nullptr;
+      long at = 0;  // microseconds after the start, for kAtRandom
+      bool sentYet = false;
+    };
+    std::vector<Run> runs(kRuns);
+    std::uniform_int_distribution<int> pickAim(0, 7);
+    std::uniform_int_distribution<long> pickMoment(0, std::max(roundMicroseconds, 1L));
+    for (Run& run : runs) {
+      if (round == 0) continue;         // the first round, undisturbed, measures the time they take
+      const int aim = pickAim(random);  // a quarter of the runs are left alone
+      run.aim = aim < 2 ? Aim::kNone : aim < 5 ? Aim::kAtRandom : Aim::kWhileWriting;
+      run.sent = &signals[pickSignal(random)];
+      run.at = pickMoment(random);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (Run& run : runs) {
+      run.pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), -1,
+                             OwnGroupWithoutCores);
+      ASSERT_GT(run.pid, 0);
+    }
+    const auto deadline = start + std::chrono::seconds(60);
+    for (bool waiting = true; waiting && std::chrono::steady_clock::now() < deadline;) {
+      waiting = false;
+      const long now = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+      // The file between two whole reports: one is being written, by the run that holds the
+      // lock.
+      struct stat status;
+      const bool midWrite =
+          stat(path.c_str(), &status) == 0 &&
+          static_cast<std::size_t>(status.st_size) != kEarlierReport.size() &&
+          (static_cast<std::size_t>(status.st_size) - kKeptOfEarlier.size()) % lines.size() != 0;
+      for (Run& run : runs) {
+        if (run.aim == Aim::kNone || run.sentYet) continue;
+        const bool due =
+            run.aim == Aim::kAtRandom ? now >= run.at : midWrite && HoldsTheLock(run.pid);
+        if (due || Ended(run.pid)) {
+          kill(run.sent->toTheGroup ? -run.pid : run.pid, run.sent->number);
+          run.sentYet = true;
+        } else {
+          waiting = true;
+        }
+      }
+    }
+    int inOrder = 0;
+    for (std::size_t i = 0; i < kRuns; ++i) {
+      const Run& run = runs[i];
+      const int status = WaitForProgram(run.pid, 120);
+      inOrder += status == 0;
+      if (run.aim == Aim::kNone) {
+        EXPECT_EQ(status, 0) << "run " << i;
+      } else {
+        EXPECT_TRUE(EndedByTheSignalOrInOrder(status, run.sent->number))
+            << "run " << i << ", sent " << run.sent->name << ": exit status " << status;
+      }
+    }
+    if (round == 0) {
+      roundMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+    }
+
+    const std::string after = ReadUnderTheLock(path);
+    ASSERT_EQ(after.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
+    std::size_t whole = 0;
+    for (std::size_t at = kKeptOfEarlier.size(); at < after.size(); at += lines.size()) {
+      ASSERT_EQ(after.compare(at, lines.size(), lines), 0)
+          << "bytes from " << at << " of " << after.size() << " are no whole report";
+      ++whole;
+    }
+    EXPECT_GE(whole, static_cast<std::size_t>(inOrder)) << "reports lost";
+    EXPECT_LE(whole, kRuns);
+  }
 }
