@@ -73,14 +73,18 @@ int WriteOrPutBack(const ReportState& report) {
   return err;
 }
 
-// Whether a kill (SIGKILL, which nothing holds off) could cut the write of the lines: the
-// kernel copies a write into a file page by page and ends it between two pages when the
-// process is killed. Lines within one page of the file are written whole or not at all.
-bool AKillCouldCut(const ReportState& report) {
-  if (!report.regular || report.lines.empty()) return false;
-  const off_t page = sysconf(_SC_PAGESIZE);
-  const off_t last = report.mark + static_cast<off_t>(report.lines.size()) - 1;
-  return page > 0 && report.mark / page != last / page;
+// Whether the lines are written by a child (WriteInAChild) against a kill (SIGKILL, which
+// nothing holds off). The kernel copies a write into a file page by page and ends it between
+// two pages when the process is killed: lines within one page of the file are written whole
+// or not at all, and longer ones are cut only by a kill during their write. That lasts some
+// microseconds for lines of a few pages, less than a child costs to start (bench/report_bench),
+// and grows with their length: from kLinesForAChild on, a child writes them.
+constexpr std::size_t kLinesForAChild = 64 * 1024;
+
+bool WrittenByAChild(const ReportState& report) {
+  // A process's lock would go with the program, and the next run would find the report half
+  // written by the child.
+  return report.regular && !report.processLock && report.lines.size() >= kLinesForAChild;
 }
 
 // Writes the lines, or puts the file back, in a child process that a kill of the program or of
@@ -118,9 +122,7 @@ int WriteInAChild(const ReportState& report) {
 void WriteLines(const ReportState& report) {
   CheckFault(FaultOperation::kWrite, 0);
   int err = -1;
-  // A process's lock would go with the program, and the next run would find the report half
-  // written by the child.
-  if (!report.processLock && AKillCouldCut(report)) err = WriteInAChild(report);
+  if (WrittenByAChild(report)) err = WriteInAChild(report);
   // Without the child's outcome the program writes itself, over whatever the child may have
   // written: the same bytes at the same places.
   if (err < 0) err = WriteOrPutBack(report);

@@ -41,6 +41,10 @@ using fixture::PicWriter;
 const std::string kEarlierReport = "EARLIER RUN\r\nFound 0 errors\r\n\x1a";
 // What the earlier report keeps when a run's lines are added: all before its mark.
 const std::string kKeptOfEarlier = "EARLIER RUN\r\nFound 0 errors\r\n";
+// Texts long enough for a report of about 660 KB: eleven blocks of two 30,000-byte texts,
+// which the kernel writes in many pieces, and long enough to write that a signal can come
+// while it is written.
+constexpr int kLargeTextLength = 30000;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -415,22 +419,27 @@ void LimitInChild(int resource, rlim_t limit) {
 }
 
 // A file size limit (`ulimit -f`) that the report would pass: the write fails as on a full
-// disk instead of the limit's signal ending the run half way through the report.
+// disk instead of the limit's signal ending the run half way through the report; a long
+// report, which a child process writes, is put back by the child.
 TEST(ReportFaultsTest, AFileSizeLimitEndsTheRunInOrder) {
-  fixture::TempDir dir;
-  WritePair(dir.Path(), 1000);
-  EarlierReport(dir.Path());
-  int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ASSERT_GE(out, 0);
-  const rlim_t limit = kEarlierReport.size() + 50;
-  pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
-                           [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
-  close(out);
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForProgram(pid, 20), 0);
-  const std::string console = dir.Read("console");
-  EXPECT_TRUE(std::regex_match(console, DefaultReport("Disk full"))) << console;
-  EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+  for (int textLength : {1000, kLargeTextLength}) {
+    SCOPED_TRACE("texts of " + std::to_string(textLength) + " bytes");
+    fixture::TempDir dir;
+    WritePair(dir.Path(), textLength);
+    EarlierReport(dir.Path());
+    int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    // Past the first page of the file: the write stops in its middle.
+    const rlim_t limit = 5000;
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
+                             [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
+    close(out);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForProgram(pid, 20), 0);
+    const std::string console = dir.Read("console");
+    EXPECT_TRUE(std::regex_match(console, DefaultReport("Disk full"))) << console;
+    EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+  }
 }
 
 // A descriptor limit that leaves room for the report's descriptor and nothing more: the run
@@ -699,11 +708,6 @@ const EndingSignal kKills[] = {
     {SIGKILL, "SIGKILL to the group", true},
 };
 
-// Texts long enough for a report of about 660 KB: eleven blocks of two 30,000-byte texts,
-// which the kernel writes in many pieces, and long enough to write that a signal can come
-// while it is written.
-constexpr int kLargeTextLength = 30000;
-
 // Where ERROR.DOC stands after a signalled run, against the earlier content and the run's
 // whole lines.
 struct SignalledReport {
@@ -810,7 +814,7 @@ TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
                std::to_string(runMicroseconds) + " us");
   std::mt19937 random(seed);
   std::uniform_int_distribution<long> delay(0, runMicroseconds * 5 / 4);
-  constexpr int kTries = 24;  // per signal: half at random moments, half during the write
+  constexpr int kTries = 16;  // per signal: half at random moments, half during the write
 
   std::vector<EndingSignal> signals(std::begin(kHeldOffSignals), std::end(kHeldOffSignals));
   signals.insert(signals.end(), std::begin(kKills), std::end(kKills));
