@@ -116,7 +116,7 @@ int WriteInAChild(const ReportState& report) {
     } while (waited < 0 && errno == EINTR);
   }
   sigaction(SIGCHLD, &before, nullptr);
-  return waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return child > 0 && waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void WriteLines(const ReportState& report) {

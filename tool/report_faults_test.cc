@@ -4,6 +4,7 @@
 // report and exit status 0, and ERROR.DOC must keep its earlier content byte for byte and
 // hold either the whole of a run's lines or none of them.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -488,6 +489,40 @@ TEST(ReportFaultsTest, ADescriptorLimitNeverUndoesAWrittenReport) {
       EXPECT_EQ(status.st_mtim.tv_sec, old[1].tv_sec) << "the report was written and undone";
     }
   }
+}
+
+// A process limit that leaves no room for the child that writes a long report: the run writes
+// the report itself, whole. As root, whom the limit does not bind, the run is user nobody.
+TEST(ReportFaultsTest, ALongReportIsWrittenWithoutAChildWhereNoneCanStart) {
+  fixture::TempDir reference;
+  WritePair(reference.Path(), kLargeTextLength);
+  EarlierReport(reference.Path());
+  ASSERT_EQ(
+      WaitForProgram(SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, reference.Path()), 60),
+      0);
+  const std::string complete = reference.Read("ERROR.DOC");
+
+  fixture::TempDir dir;
+  WritePair(dir.Path(), kLargeTextLength);
+  EarlierReport(dir.Path());
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir.File("ERROR.DOC").c_str(), 0666), 0);
+  int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out, [] {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(fixture::kNobody) != 0 ||
+                           setuid(fixture::kNobody) != 0))
+      _exit(125);
+    LimitInChild(RLIMIT_NPROC, 1);
+  });
+  close(out);
+  ASSERT_GT(pid, 0);
+  const int status = WaitForProgram(pid, 60);
+  if (status == 125 || status == 126 || status == 127)
+    GTEST_SKIP() << "drawcmp cannot run as user nobody here (" << status << ")";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("console"), "");
+  EXPECT_EQ(dir.Read("ERROR.DOC"), complete);
 }
 
 // A run killed while the trap waits for the operator has not opened the report yet.
