@@ -156,8 +156,10 @@ When both are directories, the picture files found in both are compared.
   -a, --align           find the translation of OLD that makes the most elements the
                         same, report it, and compare with it
   -f, --format=FORMAT   'text' (default), 'json', 'svg' (a picture of two files:
-                        removed red, added green, changed both, same grey) or
-                        'html' (a self-contained report with a picture of each pair)
+                        removed red, added green, changed both, same grey), 'dxf'
+                        (the same picture for a CAD program, a layer for each of
+                        SAME, REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or 'html'
+                        (a self-contained report with a picture of each pair)
       --y-axis=DIR      'up' (default: as drawings are drafted) or 'down' (as on a
                         screen): the direction of y in the pictures
       --color[=WHEN]    colour the text: 'auto' (default: on a terminal), 'always',

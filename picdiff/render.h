@@ -14,22 +14,23 @@
 
 namespace picdiff {
 
-enum class Format : std::uint8_t { kText, kJson, kSvg, kHtml };
+enum class Format : std::uint8_t { kText, kJson, kSvg, kHtml, kDxf };
 
 struct FormatName {
   std::string_view name;  // as --format takes it
   Format format;
 };
-inline constexpr std::array<FormatName, 4> kFormats = {{
+inline constexpr std::array<FormatName, 5> kFormats = {{
     {"text", Format::kText},
     {"json", Format::kJson},
     {"svg", Format::kSvg},  // one comparison of two files only
     {"html", Format::kHtml},
+    {"dxf", Format::kDxf},  // one comparison of two files only
 }};
 
 // Whether FORMAT can write a directory run.
 inline bool WritesRuns(Format format) {
-  return format != Format::kSvg;
+  return format != Format::kSvg && format != Format::kDxf;
 }
 
 // A match mode as --match and the JSON output name it.

@@ -12,6 +12,7 @@ enum OptionId : int {
   kVersion,
   kJson,
   kSvg,
+  kDxf,
   kRecords,
   kEntry,
   kYAxis,
@@ -23,11 +24,17 @@ enum OptionId : int {
 using toolkit::Takes;
 
 constexpr toolkit::OptionSpec kOptionTable[] = {
-    {"help", 'h', Takes::kNothing, kHelp},      {"version", 'V', Takes::kNothing, kVersion},
-    {"json", 0, Takes::kNothing, kJson},        {"svg", 0, Takes::kNothing, kSvg},
-    {"records", 0, Takes::kNothing, kRecords},  {"entry", 0, Takes::kNothing, kEntry},
-    {"y-axis", 0, Takes::kValue, kYAxis},       {"mode", 0, Takes::kValue, kLoadMode},
-    {"row-count", 0, Takes::kValue, kRowCount}, {"find-block", 0, Takes::kValue, kFindBlock},
+    {"help", 'h', Takes::kNothing, kHelp},
+    {"version", 'V', Takes::kNothing, kVersion},
+    {"json", 0, Takes::kNothing, kJson},
+    {"svg", 0, Takes::kNothing, kSvg},
+    {"dxf", 0, Takes::kNothing, kDxf},
+    {"records", 0, Takes::kNothing, kRecords},
+    {"entry", 0, Takes::kNothing, kEntry},
+    {"y-axis", 0, Takes::kValue, kYAxis},
+    {"mode", 0, Takes::kValue, kLoadMode},
+    {"row-count", 0, Takes::kValue, kRowCount},
+    {"find-block", 0, Takes::kValue, kFindBlock},
 };
 
 constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
@@ -50,6 +57,7 @@ bool ParseWord(const toolkit::GivenOption& given, int low, int high, std::int16_
 struct Flags {
   bool json = false;
   bool svg = false;
+  bool dxf = false;
   bool records = false;
   bool entry = false;
   bool yAxis = false;
@@ -69,6 +77,9 @@ bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, st
       return true;
     case kSvg:
       flags.svg = true;
+      return true;
+    case kDxf:
+      flags.dxf = true;
       return true;
     case kRecords:
       flags.records = true;
@@ -112,10 +123,17 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   for (std::string_view operand : line.operands) options.files.emplace_back(operand);
   options.json = flags.json;
   options.svg = flags.svg;
+  options.dxf = flags.dxf;
   if (options.help || options.version) return true;
 
   if (flags.svg && (flags.json || flags.records || flags.entry)) {
     error = "--svg pictures the drawing; it cannot be combined with --json, --records or --entry";
+    return false;
+  }
+  if (flags.dxf && (flags.svg || flags.json || flags.records || flags.entry)) {
+    error =
+        "--dxf writes the drawing for CAD programs; it cannot be combined with --svg, --json, "
+        "--records or --entry";
     return false;
   }
   if (flags.yAxis && !flags.svg) {
@@ -153,6 +171,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 std::string_view HelpText() {
   return R"(Usage: picdump [--json] FILE
        picdump --svg [--y-axis=up|down] FILE
+       picdump --dxf FILE
        picdump --records [--json] FILE
        picdump --entry [--mode M] [--row-count R] [--find-block N] [--json] FILE...
 Show what a picture file holds, as the picture-file library reads it.
@@ -163,6 +182,9 @@ Modes:
   --svg             the drawing as an SVG picture: every element at its first point,
                     the two-point kinds 1, 2, 5 and 9 a segment to their second point,
                     kinds 4 and 100 their text, every other kind a small marker
+  --dxf             the drawing as a DXF file (release 12, y up) that CAD programs
+                    open, drawn as --svg draws it: LINE, TEXT and POINT entities on one
+                    layer per kind, KIND-0 to KIND-255
   --records         the 16-byte records as the drawing loader walks them
   --entry           symbol-library entries laid into one table by LoadLibraryEntry,
                     one after the other, with the role of every row

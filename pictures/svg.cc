@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "piclib/picture_format.h"
+#include "pictures/drawn_shape.h"
 #include "pictures/xml_text.h"
 #include "toolkit/escape.h"
 
@@ -72,20 +73,15 @@ constexpr int kLegendHeight = 44;
 constexpr long kMinPictureWidth = 640;
 constexpr std::size_t kLongestTextEstimate = 60;  // characters counted into the bounds
 
-using piclib::IsTwoPointKind;
+using piclib::IsTextKind;
 using toolkit::AppendNumber;
-
-// The kinds drawn as their text.
-bool IsTextKind(std::int16_t kind) {
-  return kind == piclib::kTextKind || kind == piclib::kKind100;
-}
 
 std::int16_t KindOf(const piclib::DrawingRow& row) {
   return piclib::ElementKind(row.columns[2]);
 }
 
 bool DrawnAsText(const piclib::DrawingRow& row) {
-  return IsTextKind(KindOf(row)) && !row.text.empty();
+  return DrawnShapeOf(row) == DrawnShape::kText;
 }
 
 void AppendReal(std::string& out, double value) {
@@ -162,7 +158,7 @@ Layout LayOut(const Scene& scene) {
     for (const Item& item : items) {
       Point first = PointOf(scene, item, 0, 1);
       bounds.Add(static_cast<double>(first.x), static_cast<double>(first.y));
-      if (IsTwoPointKind(KindOf(*item.row))) {
+      if (DrawnShapeOf(*item.row) == DrawnShape::kSegment) {
         Point second = PointOf(scene, item, 3, 4);
         bounds.Add(static_cast<double>(second.x), static_cast<double>(second.y));
       }
@@ -268,7 +264,7 @@ void AppendTitle(std::string& out, const Scene& scene, Look look, const Item& it
 void AppendItem(std::string& out, const Scene& scene, const Layout& layout, Look look,
                 const Item& item) {
   Point first = PointOf(scene, item, 0, 1);
-  if (IsTwoPointKind(KindOf(*item.row))) {
+  if (DrawnShapeOf(*item.row) == DrawnShape::kSegment) {
     Point second = PointOf(scene, item, 3, 4);
     out += "<line";
     AppendAttribute(out, "x1", first.x);
