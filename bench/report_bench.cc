@@ -32,29 +32,34 @@ void ResetReport(int earlierBytes) {
   close(fd);
 }
 
-// range(0): the bytes before the lines; range(1): the lines' length.
-void RawWrite(benchmark::State& state) {
+// Times WRITE(lines), each time over the earlier report again. range(0): the bytes before the
+// lines; range(1): the lines' length.
+template <typename Write>
+void TimeWrites(benchmark::State& state, Write write) {
   const std::string lines(static_cast<std::size_t>(state.range(1)), 'x');
   for (auto _ : state) {
     state.PauseTiming();
     ResetReport(static_cast<int>(state.range(0)));
     state.ResumeTiming();
-    const int fd = open("ERROR.DOC", O_RDWR | O_CLOEXEC);
-    if (pwrite(fd, lines.data(), lines.size(), state.range(0)) != state.range(1)) std::abort();
-    close(fd);
+    write(lines, static_cast<off_t>(state.range(0)));
   }
 }
 
+void RawWrite(benchmark::State& state) {
+  TimeWrites(state, [](const std::string& lines, off_t at) {
+    const int fd = open("ERROR.DOC", O_RDWR | O_CLOEXEC);
+    if (pwrite(fd, lines.data(), lines.size(), at) != static_cast<ssize_t>(lines.size()))
+      std::abort();
+    close(fd);
+  });
+}
+
 void Report(benchmark::State& state) {
-  const std::string lines(static_cast<std::size_t>(state.range(1)), 'x');
-  for (auto _ : state) {
-    state.PauseTiming();
-    ResetReport(static_cast<int>(state.range(0)));
-    state.ResumeTiming();
+  TimeWrites(state, [](const std::string& lines, off_t) {
     platform::OpenReportFile("ERROR.DOC");
     platform::AppendReport(lines);
     platform::CloseReportFile();
-  }
+  });
 }
 
 }  // namespace

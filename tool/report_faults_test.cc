@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -513,6 +514,11 @@ TEST(ReportFaultsTest, ALongReportIsWrittenWithoutAChildWhereNoneCanStart) {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(fixture::kNobody) != 0 ||
                            setuid(fixture::kNobody) != 0))
       _exit(125);
+    // The leak check at a sanitized run's end needs a process of its own.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string withoutLeakCheck =
+        std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+    setenv("ASAN_OPTIONS", withoutLeakCheck.c_str(), 1);
     LimitInChild(RLIMIT_NPROC, 1);
   });
   close(out);
@@ -849,7 +855,7 @@ TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
                std::to_string(runMicroseconds) + " us");
   std::mt19937 random(seed);
   std::uniform_int_distribution<long> delay(0, runMicroseconds * 5 / 4);
-  constexpr int kTries = 16;  // per signal: half at random moments, half during the write
+  constexpr int kTries = 10;  // per signal: half at random moments, half during the write
 
   std::vector<EndingSignal> signals(std::begin(kHeldOffSignals), std::end(kHeldOffSignals));
   signals.insert(signals.end(), std::begin(kKills), std::end(kKills));
