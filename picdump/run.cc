@@ -30,7 +30,7 @@ void ReportProblem(const std::string& text) {
 void DumpDrawing(const std::string& path, const Options& options, toolkit::Output& out) {
   const piclib::Drawing drawing = piclib::ReadDrawing(path);
   if (options.dxf) {
-    pictures::AppendDrawingDxf(out.Text(), drawing);
+    pictures::AppendDrawingDxf(out.Text(), drawing, [&] { out.Pass(); });
   } else if (options.svg) {
     pictures::PictureOptions picture;
     picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
