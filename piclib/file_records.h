@@ -46,8 +46,11 @@ class FileRecords {
       record_ = PicRecord{};
       lastReadWhole_ = false;
     }
+    if (!lastReadWhole_) ++notWhole_;
     next_ = number + 1;
   }
+  // The reads so far that the file did not hold whole.
+  std::int32_t NotWhole() const { return notWhole_; }
   void ReadElement() { ReadNext(); }
   void ReadContinuation() { ReadNext(); }
 
@@ -76,6 +79,7 @@ class FileRecords {
   bool lastReadWhole_ = false;
   std::int32_t number_ = 0;
   std::int32_t next_ = 1;
+  std::int32_t notWhole_ = 0;
   std::unique_ptr<char[]> chain_;  // made at the first continued text
 };
 

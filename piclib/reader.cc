@@ -60,6 +60,13 @@ void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, Drawing
   DrawingFormatOf(decoded, format);
 }
 
+DrawingHeader DrawingHeaderOf(const PicRecord& record) {
+  DrawingHeader header;
+  DrawingFormat format;
+  DecodeDrawingHeader(record, header, format);
+  return header;
+}
+
 ReadError::ReadError(int code, std::string file, std::int32_t record, const std::string& message)
     : std::runtime_error(Describe(file, record, message)),
       code_(code),
@@ -103,6 +110,9 @@ Drawing ReadDrawing(const std::string& path, const ReadOptions& options) {
   } catch (const errtrap::RunTimeError& error) {
     RaiseReadError(error, path, records.RecordNumber());
   }
+  const std::int64_t size = file ? file->Size() : 0;
+  drawing.fileRecords = size / kRecordLength;
+  if (size > 0) drawing.recordsNotInFile = records.NotWhole();
   return drawing;
 }
 
