@@ -316,6 +316,12 @@ if(DRAWCMP_TESTS)
       $<TARGET_FILE:picdump> $<TARGET_FILE:picdiff>)
   set_tests_properties(readme_drawings_in_git PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
 
+  # README's recipe that splits a list of pairs across picdiff runs and joins their output.
+  add_test(NAME readme_pairs_in_parts
+    COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/cmake/pairs_test.sh
+      ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/pairs_test/shards.sh
+      $<TARGET_FILE:picdiff> ${PROJECT_SOURCE_DIR}/examples)
+
   # The bash completions offer every option of the tools' --help and only those, the words
   # of the options that take words, and the picture files.
   add_test(NAME bash_completion

@@ -107,7 +107,7 @@ void Dump(const Options& options, toolkit::Output& out) {
   }
   if (options.mode == DumpMode::kDrawing) {
     toolkit::StandardInput input(platform::ReadStandardInput);
-    DumpDrawing(toolkit::ReadNamedDrawing(options.files.front(), input), options, out);
+    DumpDrawing(toolkit::ReadNamedDrawing(options.files.front(), &input), options, out);
     return;
   }
   std::vector<EntryFile> files;
