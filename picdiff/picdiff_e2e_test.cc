@@ -744,6 +744,11 @@ TEST_F(DirectoryTest, JobsThatCannotStartLeaveTheWorkToFewer) {
 // Pairs that fail for want of descriptors or memory while others run are compared again
 // when the others have finished: under a limit the output is the one of -j 1.
 TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCountUnderResourceLimits) {
+  // The sanitizers reserve far more address space than the program uses, and probe memory
+  // through pipes of their own, which a descriptor limit refuses (a false "invalid vptr").
+  if (picdump_test::UnderAddressSpaceHungrySanitizer()) {
+    GTEST_SKIP() << "the sanitizer needs address space and descriptors beyond the limits";
+  }
   namespace fs = std::filesystem;
   // Descriptors: 0, 1 and 2 leave four to sixteen jobs that each open one file at a time.
   fs::create_directory(dir_.File("fa"));
@@ -765,9 +770,6 @@ TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCountUnderResourceLimits) {
 
   // Memory: at the smallest of these limits under which -j 1 compares every pair, so do 16
   // jobs.
-  if (picdump_test::UnderAddressSpaceHungrySanitizer()) {
-    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
-  }
   fs::create_directory(dir_.File("ma"));
   fs::create_directory(dir_.File("mb"));
   for (int i = 0; i < 4; ++i) {

@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "errtrap/ascii.h"
 #include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/picture_format.h"
+#include "platform/ascii.h"
 #include "platform/parallel.h"
 #include "toolkit/drawing_input.h"
 #include "toolkit/escape.h"
@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 // The key a name is matched and ordered by: its letters in one case.
 std::string NameKey(std::string_view name) {
   std::string key(name);
-  errtrap::MakeAsciiUpper(key);
+  platform::MakeAsciiUpper(key);
   return key;
 }
 
 bool IsPictureName(std::string_view name) {
   return name.size() > piclib::kPicExtension.size() &&
-         errtrap::EndsWithIgnoringAsciiCase(name, piclib::kPicExtension);
+         platform::EndsWithIgnoringAsciiCase(name, piclib::kPicExtension);
 }
 
 std::string Join(const std::string& directory, const std::string& name) {

@@ -31,7 +31,7 @@ void ReportProblem(const std::string& text) {
 
 void DumpDrawing(const piclib::Drawing& drawing, const Options& options, toolkit::Output& out) {
   if (options.dxf) {
-    pictures::AppendDrawingDxf(out.Text(), drawing);
+    pictures::AppendDrawingDxf(out.Text(), drawing, [&] { out.Pass(); });
   } else if (options.svg) {
     pictures::PictureOptions picture;
     picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;

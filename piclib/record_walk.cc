@@ -73,6 +73,7 @@ class VisitedRecords {
   std::int32_t continuation_ = 0;
   bool lastBlank_ = false;
 };
+static_assert(RecordSource<VisitedRecords>);
 
 // The whole records of FILE after record NUMBER.
 std::int32_t RecordsAfter(const platform::RecordFile& file, std::int32_t number) {
@@ -86,8 +87,7 @@ std::int32_t RecordsAfter(const platform::RecordFile& file, std::int32_t number)
 RecordWalk WalkRecords(const std::string& path, const RecordVisitor& visit) {
   RecordWalk walk;
   walk.file = path;
-  std::optional<platform::RecordFile> file;
-  OpenForReading(path, MissingFile::kError, file);
+  std::optional<platform::RecordFile> file = OpenForReading(path, MissingFile::kError);
   FileRecords records(&*file);
   VisitedRecords visited(records, visit);
   try {

@@ -10,18 +10,24 @@
 namespace toolkit {
 namespace {
 
-// What the threads of one run share; every member but the calls is guarded by MUTEX.
+// What the threads of one run share; every member but the calls is guarded by MUTEX. Each
+// change wakes only the threads it concerns: a delivery lets one more job start, the end of
+// a job concerns the caller only when the caller waits for it.
 struct Pool {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   std::size_t count = 0;
   std::size_t window = 0;  // a job starts only while it is less than this ahead of delivered
   const JobCalls* calls = nullptr;
   std::mutex mutex;
-  std::condition_variable changed;  // a job has ended, or what lets one start has changed
-  std::size_t next = 0;             // the next job to start
-  std::size_t delivered = 0;        // jobs delivered so far
-  int running = 0;                  // jobs running on the workers
-  int allowed = 0;                  // the most jobs that may run at once
-  bool paused = false;              // no job starts: one is run again alone
+  std::condition_variable mayStart;  // the workers wait here
+  std::condition_variable jobEnded;  // the caller waits here
+  std::size_t next = 0;              // the next job to start
+  std::size_t delivered = 0;         // jobs delivered so far
+  std::size_t awaited = kNone;       // the job the caller waits for
+  int running = 0;                   // jobs running on the workers
+  int allowed = 0;                   // the most jobs that may run at once
+  bool paused = false;               // no job starts: one is run again alone
   bool stop = false;
   std::vector<char> done;                  // per job: it has ended
   std::vector<std::exception_ptr> errors;  // per job: what its run threw
@@ -33,7 +39,7 @@ struct Pool {
   void Work() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return stop || next >= count || MayStart(); });
+      mayStart.wait(lock, [&] { return stop || next >= count || MayStart(); });
       if (stop || next >= count) return;
       const std::size_t i = next++;
       ++running;
@@ -48,7 +54,7 @@ struct Pool {
       --running;
       done[i] = 1;
       errors[i] = error;
-      changed.notify_all();
+      if (i == awaited || (paused && running == 0)) jobEnded.notify_one();
     }
   }
 
@@ -56,24 +62,27 @@ struct Pool {
   // rethrows what its run threw.
   void Collect(std::size_t i) {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return done[i] != 0; });
+    awaited = i;
+    jobEnded.wait(lock, [&] { return done[i] != 0; });
+    awaited = kNone;
     if (errors[i]) std::rethrow_exception(errors[i]);
     lock.unlock();
     if (calls->retry(i)) {
       lock.lock();
       paused = true;
-      changed.wait(lock, [&] { return running == 0; });
+      jobEnded.wait(lock, [&] { return running == 0; });
       lock.unlock();
       calls->run(i);
       const bool causedByOthers = !calls->retry(i);
       lock.lock();
       if (causedByOthers) allowed = std::max(1, allowed / 2);
       paused = false;
+      mayStart.notify_all();
       lock.unlock();
     }
     lock.lock();
     delivered = i + 1;
-    changed.notify_all();
+    mayStart.notify_one();
   }
 };
 
@@ -95,7 +104,7 @@ void RunOrderedJobs(std::size_t count, int threads, const JobCalls& calls) {
       std::lock_guard<std::mutex> lock(pool.mutex);
       pool.stop = true;
       pool.paused = false;
-      pool.changed.notify_all();
+      pool.mayStart.notify_all();
     }
   } stopOnExit{pool};
   if (wanted > 1) {
@@ -118,7 +127,7 @@ void RunOrderedJobs(std::size_t count, int threads, const JobCalls& calls) {
     }
     return;
   }
-  pool.changed.notify_all();
+  pool.mayStart.notify_all();
   for (std::size_t i = 0; i < count; ++i) {
     pool.Collect(i);
     calls.deliver(i);
