@@ -44,8 +44,7 @@ using toolkit::json::Number;
 using toolkit::json::Text;
 
 void Begin(std::string& out, std::string_view mode) {
-  out += "{\"tool\":\"picdiff\"";
-  Text(out, "mode", mode);
+  toolkit::json::BeginDocument(out, "picdiff", mode);
 }
 
 // NAME: the drawing's file and the number of its elements that were compared.
