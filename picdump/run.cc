@@ -106,7 +106,8 @@ void Dump(const Options& options, toolkit::Output& out) {
     return;
   }
   if (options.mode == DumpMode::kDrawing) {
-    toolkit::StandardInput input(platform::ReadStandardInput);
+    toolkit::StandardInput input(
+        [] { return platform::ReadStandardInput(toolkit::kLargestDrawingBytes); });
     DumpDrawing(toolkit::ReadNamedDrawing(options.files.front(), &input), options, out);
     return;
   }

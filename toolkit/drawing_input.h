@@ -16,6 +16,10 @@
 namespace toolkit {
 
 inline constexpr std::string_view kStandardInputName = "-";
+// The most bytes a load can read: the header and 32767 elements, each continued over the
+// most records a text of 32767 bytes takes. Standard input is read up to here and no
+// further, so that an endless stream (/dev/zero) does not take all memory.
+inline constexpr std::size_t kLargestDrawingBytes = std::size_t{16} * (1 + 32767 * (1 + 2185));
 inline constexpr std::string_view kNullDevice = "/dev/null";
 
 // Standard input, read whole the first time a drawing is taken from it, and kept for a
