@@ -31,7 +31,7 @@ void ReportProblem(const std::string& text) {
 
 void DumpDrawing(const piclib::Drawing& drawing, const Options& options, toolkit::Output& out) {
   if (options.dxf) {
-    pictures::AppendDrawingDxf(out.Text(), drawing);
+    pictures::AppendDrawingDxf(out.Text(), drawing, [&] { out.Pass(); });
   } else if (options.svg) {
     pictures::PictureOptions picture;
     picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
@@ -106,8 +106,9 @@ void Dump(const Options& options, toolkit::Output& out) {
     return;
   }
   if (options.mode == DumpMode::kDrawing) {
-    toolkit::StandardInput input(platform::ReadStandardInput);
-    DumpDrawing(toolkit::ReadNamedDrawing(options.files.front(), input), options, out);
+    toolkit::StandardInput input(
+        [] { return platform::ReadStandardInput(toolkit::kLargestDrawingBytes); });
+    DumpDrawing(toolkit::ReadNamedDrawing(options.files.front(), &input), options, out);
     return;
   }
   std::vector<EntryFile> files;
