@@ -131,6 +131,23 @@ TEST_F(ReaderTest, ReadsWhatLoadDrawingLoads) {
     }
   }
   cases.push_back({"1200 elements", large});
+  // Texts continued over 0 to 3 records: some chains run across the edge of a 64 KiB read
+  // window (records 4096 and 4097, 12288 and 12289, 20480 and 20481).
+  PicWriter chains;
+  chains.Header(9000, '3');
+  for (int i = 0; i < 9000; ++i) {
+    const int continuations = i % 4;
+    chains.Text(static_cast<std::int16_t>(i), 1, 4, 0, continuations > 0 ? "T|~" : "T|");
+    for (int k = continuations; k > 0; --k) {
+      chains.Continuation(std::to_string(i) + "|" + std::to_string(k) + (k > 1 ? "~" : ""));
+    }
+  }
+  cases.push_back({"continued texts across read windows", chains});
+  {
+    // Element 1639 is records 4095 to 4097: each continuation goes in front of the text so far.
+    chains.WriteTo(dir_.File("W.pic"));
+    EXPECT_EQ(ReadDrawing("W.pic").rows[1638].text, "1638 11638 2T ");
+  }
   PicWriter largest;
   largest.Header(32767, '3');
   for (int i = 0; i < 32767; ++i) largest.Element(static_cast<std::int16_t>(i), 1, 7, 2, 3);
