@@ -10,7 +10,8 @@
 #   build-tree  installs nothing: as cmake, with the package of the build tree
 #          (piclib_DIR=BUILD_DIR).
 # Other inputs: GENERATOR, VERSION, TOOLS (the installed programs, separated by commas) and
-# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR, DATAROOTDIR.
+# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR, DATAROOTDIR and
+# COMPLETIONSDIR.
 # SKIP_REASON, when set, is printed and nothing is done (the test is registered as skipped
 # on that output).
 
@@ -45,7 +46,8 @@ if(MODE STREQUAL "tree")
                ${LIBDIR}/pkgconfig/drawcmp-piclib.pc
                ${DOCDIR}/README.md ${DOCDIR}/copyright ${DOCDIR}/changelog.gz)
   foreach(tool IN LISTS TOOLS)
-    list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1.gz)
+    list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1.gz
+      ${COMPLETIONSDIR}/${tool})
   endforeach()
   foreach(file IN LISTS required)
     if(NOT EXISTS ${prefix}/${file})
@@ -57,7 +59,8 @@ if(MODE STREQUAL "tree")
   set(allowed "${BINDIR}/(${tool_names})" "${MANDIR}/man1/(${tool_names})\\.1\\.gz"
               "${INCLUDEDIR}/drawcmp/.+" "${LIBDIR}/libdrawcmp-piclib\\.a"
               "${LIBDIR}/cmake/piclib/.+" "${LIBDIR}/pkgconfig/drawcmp-piclib\\.pc"
-              "${DOCDIR}/.+" "${DATAROOTDIR}/lintian/overrides/drawcmp")
+              "${DOCDIR}/.+" "${DATAROOTDIR}/lintian/overrides/drawcmp"
+              "${COMPLETIONSDIR}/(${tool_names})")
   string(REPLACE ";" "|" allowed "${allowed}")
   file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
   foreach(file IN LISTS installed)
@@ -154,6 +157,26 @@ elseif(MODE STREQUAL "pkgconfig")
     run("compiling ${program}" ${COMPILER} -std=c++20 -Wall -Wextra -Wpedantic -Werror ${flags}
       ${PROJECT_DIR}/${program}.cc ${pc_flags} -o ${program_dir}/${program})
   endforeach()
+  # The standard the README and the pkg-config file name is what the installed headers need:
+  # all of them compile with -std=c++20 (each alone in the cmake mode), and C++17 is not
+  # enough for all of them.
+  run("pkg-config --cflags" ${pkg_config} --cflags drawcmp-piclib)
+  separate_arguments(pc_cflags UNIX_COMMAND "${run_output}")
+  set(include_dir ${prefix}/${INCLUDEDIR}/drawcmp)
+  file(GLOB_RECURSE headers RELATIVE ${include_dir} ${include_dir}/*.h)
+  set(all_headers "")
+  foreach(header IN LISTS headers)
+    string(APPEND all_headers "#include \"${header}\"\n")
+  endforeach()
+  file(WRITE ${consumer}/headers.cc "${all_headers}")
+  run("compiling the installed headers with -std=c++20" ${COMPILER} -std=c++20 -fsyntax-only
+    -Wall -Wextra -Wpedantic -Werror ${pc_cflags} ${consumer}/headers.cc)
+  execute_process(COMMAND ${COMPILER} -std=c++17 -fsyntax-only ${pc_cflags} ${consumer}/headers.cc
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "the installed headers compile with -std=c++17: the README and "
+      "drawcmp-piclib.pc ask for more (C++20) than the headers need")
+  endif()
 else()
   message(FATAL_ERROR "unknown MODE: ${MODE}")
 endif()

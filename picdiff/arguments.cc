@@ -1,5 +1,6 @@
 #include "picdiff/arguments.h"
 
+#include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 
 namespace picdiff {
@@ -20,6 +21,12 @@ enum OptionId : int {
   kJobs,
   kHelp,
   kVersion,
+  kLabel,
+  kBrief,
+  kGitDriver,
+  kAllowShort,
+  kPairsFrom,
+  kNul,
 };
 
 using toolkit::Takes;
@@ -36,6 +43,12 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"help", 'h', Takes::kNothing, kHelp},
     {"version", 'V', Takes::kNothing, kVersion},
     {"y-axis", 0, Takes::kValue, kYAxis},
+    {"label", 'L', Takes::kValue, kLabel},
+    {"brief", 's', Takes::kNothing, kBrief},
+    {"git-driver", 0, Takes::kNothing, kGitDriver},
+    {"allow-short", 0, Takes::kNothing, kAllowShort},
+    {"pairs-from", 0, Takes::kValue, kPairsFrom},
+    {"null", '0', Takes::kNothing, kNul},
 };
 
 bool ParseCount(const toolkit::GivenOption& given, int low, int high, int& value,
@@ -112,7 +125,59 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
     case kVersion:
       options.version = true;
       return true;
+    case kLabel:
+      if (options.labels.size() == 2) {
+        error = "too many file label options";
+        return false;
+      }
+      options.labels.emplace_back(value);
+      return true;
+    case kBrief:
+      options.brief = true;
+      return true;
+    case kGitDriver:
+      options.gitDriver = true;
+      return true;
+    case kAllowShort:
+      options.allowShort = true;
+      return true;
+    case kPairsFrom:
+      options.pairsFrom = value;
+      return true;
+    case kNul:
+      options.nulSeparated = true;
+      return true;
   }
+  return true;
+}
+
+// git's operands of an external diff: PATH alone (an unmerged path); PATH OLD-FILE OLD-HEX
+// OLD-MODE NEW-FILE NEW-HEX NEW-MODE; the same and NEW-PATH and a note for a rename or copy.
+// A side that git has not (an added or deleted file) is /dev/null, which keeps that name.
+bool TakeGitOperands(const std::vector<std::string_view>& operands, Options& options,
+                     std::string& error) {
+  const std::size_t count = operands.size();
+  if (count != 1 && count != 7 && count != 9) {
+    error = "--git-driver takes git's 1, 7 or 9 arguments, not " + std::to_string(count);
+    return false;
+  }
+  if (!options.labels.empty()) {
+    error = "--git-driver labels the files with git's paths; it takes no --label";
+    return false;
+  }
+  options.oldName = operands[0];
+  if (count == 1) {
+    options.unmerged = true;
+    return true;
+  }
+  options.oldName = operands[1];
+  options.newName = operands[4];
+  const std::string_view oldPath = operands[0];
+  const std::string_view newPath = count == 9 ? operands[7] : oldPath;
+  auto label = [](std::string_view file, std::string_view path) {
+    return std::string(file == toolkit::kNullDevice ? file : path);
+  };
+  options.labels = {label(operands[1], oldPath), label(operands[4], newPath)};
   return true;
 }
 
@@ -128,6 +193,32 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   }
   if (options.help || options.version) return true;
   const std::vector<std::string_view>& operands = line.operands;
+  if (options.brief && options.format != Format::kText) {
+    error = "--brief lists pairs as text; it cannot be combined with --format=" +
+            std::string(kFormats[static_cast<std::size_t>(options.format)].name);
+    return false;
+  }
+  if (options.gitDriver) return TakeGitOperands(operands, options, error);
+  if (!options.pairsFrom.empty()) {
+    if (!operands.empty()) {
+      error = toolkit::ExtraOperand(operands[0]) + " (--pairs-from lists the pairs)";
+      return false;
+    }
+    if (options.format != Format::kText && options.format != Format::kJson &&
+        options.format != Format::kJsonl) {
+      error = "--pairs-from writes --format text, json or jsonl";
+      return false;
+    }
+    if (!options.labels.empty()) {
+      error = "--label names two files; it cannot label the pairs of a list";
+      return false;
+    }
+    return true;
+  }
+  if (options.nulSeparated) {
+    error = "-0 separates the names of --pairs-from";
+    return false;
+  }
   if (operands.size() < 2) {
     error = toolkit::MissingOperand(operands);
     return false;
@@ -147,7 +238,8 @@ Compare two drawings element by element, or every picture file of two directorie
 
 OLD and NEW name picture files, with or without ".pic"; a name that does not exist as
 given is looked up as drawcmp does (letter case ignored, backslash as a separator).
-When both are directories, the picture files found in both are compared.
+"-" is standard input and /dev/null an empty drawing. When both are directories,
+the picture files found in both are compared.
 
   -m, --match=MODE      'elements' (default): pair elements regardless of row order;
                         'rows': pair row i of OLD with row i of NEW
@@ -155,19 +247,34 @@ When both are directories, the picture files found in both are compared.
                         (default 0)
   -a, --align           find the translation of OLD that makes the most elements the
                         same, report it, and compare with it
-  -f, --format=FORMAT   'text' (default), 'json', 'svg' (a picture of two files:
-                        removed red, added green, changed both, same grey), 'dxf'
-                        (the same picture for a CAD program, a layer for each of
-                        SAME, REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or 'html'
-                        (a self-contained report with a picture of each pair)
+  -f, --format=FORMAT   'text' (default), 'json', 'jsonl' (JSON Lines: a document for
+                        each pair, written as it is done), 'svg' (a picture of two
+                        files: removed red, added green, changed both, same grey),
+                        'dxf' (the same picture for a CAD program, a layer for each
+                        of SAME, REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or
+                        'html' (a self-contained report with a picture of each pair)
       --y-axis=DIR      'up' (default: as drawings are drafted) or 'down' (as on a
                         screen): the direction of y in the pictures
       --color[=WHEN]    colour the text: 'auto' (default: on a terminal), 'always',
                         'never'
+      --allow-short     compare a file that holds fewer records than its header
+                        gives (the missing records read as zeros) instead of
+                        refusing it as trouble
   -q, --quiet           write nothing on standard output; only set the exit status
+  -s, --brief           list only the pairs that differ, in diff -q's words:
+                        "Files OLD and NEW differ", "Only in DIR: NAME"
+  -L, --label=LABEL     show LABEL instead of the name of OLD (given again: of NEW)
+      --git-driver      be git's external diff (diff.<driver>.command): take git's
+                        arguments, label the files with git's paths, and end with
+                        status 0 unless there is trouble
   -r, --recursive       compare the subdirectories of two directories too
-  -j, --jobs=N          compare N pairs of a directory run at once (default: the
-                        number of processors); the output is the same for every N
+  -j, --jobs=N          compare N pairs of a directory run or a list at once
+                        (default: the number of processors); the output is the
+                        same for every N
+      --pairs-from=FILE compare the pairs that FILE lists ("-": standard input), one
+                        pair a line, OLD and NEW separated by blanks
+  -0, --null            the names of --pairs-from each end in a NUL byte, OLD and
+                        NEW one after the other (as find -print0 and xargs -0)
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 

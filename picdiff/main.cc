@@ -15,6 +15,8 @@
 #include "platform/error_output.h"
 #include "platform/parallel.h"
 #include "platform/program_start.h"
+#include "platform/standard_input.h"
+#include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 #include "toolkit/output.h"
 
@@ -30,6 +32,9 @@ bool UseColor(const picdiff::Options& options) {
     case picdiff::ColorWhen::kAuto:
       break;
   }
+  // NO_COLOR set and not empty asks for no colour, unless --color=always asks for it.
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor != nullptr && *noColor != '\0') return false;
   const char* term = std::getenv("TERM");
   return platform::ConsoleOutputIsTerminal() &&
          !(term != nullptr && std::string_view(term) == "dumb");
@@ -56,6 +61,7 @@ int main(int argc, char** argv) {
   picdiff::Sinks sinks;
   sinks.out = toolkit::WriteStandardOutput;
   sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
+  sinks.in = [] { return platform::ReadStandardInput(toolkit::kLargestDrawingBytes); };
   try {
     if (options.help) {
       sinks.out(picdiff::HelpText());
@@ -68,6 +74,7 @@ int main(int argc, char** argv) {
     picdiff::Style style;
     style.color = UseColor(options);
     style.yDown = options.yDown;
+    style.brief = options.brief;
     return picdiff::RunComparison(options, style, sinks);
   } catch (const toolkit::OutputError& failure) {
     // A reader of the pipe that has gone wants no more output, and no message.

@@ -86,6 +86,15 @@ void AppendChanged(std::string& out, const Style& style, const Comparison& c,
 }  // namespace
 
 void RenderTextComparison(const Comparison& c, const Style& style, std::string& out) {
+  if (style.brief) {
+    if (c.result.identical()) return;
+    out += "Files ";
+    AppendName(out, c.oldDrawing->file);
+    out += " and ";
+    AppendName(out, c.newDrawing->file);
+    out += " differ\n";
+    return;
+  }
   AppendHeader(out, style, "---", *c.oldDrawing);
   AppendHeader(out, style, "+++", *c.newDrawing);
   const engine::Offset& offset = c.result.offset;
@@ -146,6 +155,12 @@ void RenderTextRunEntry(const RunStart& start, const RunEntry& entry, const Styl
 }
 
 void RenderTextRunEnd(const RunStart& start, const RunSummary& s, std::string& out) {
+  if (start.pairs) {
+    out += std::to_string(s.same + s.different) + " compared (" + std::to_string(s.same) +
+           " same, " + std::to_string(s.different) + " different), " + std::to_string(s.errors) +
+           " could not be read\n";
+    return;
+  }
   out += std::to_string(s.same + s.different) + " compared (" + std::to_string(s.same) + " same, " +
          std::to_string(s.different) + " different), " + std::to_string(s.onlyInOld) + " only in ";
   AppendName(out, start.oldDirectory);
