@@ -36,6 +36,7 @@ string(REPLACE "," ";" TOOLS "${TOOLS}")
 if(MODE STREQUAL "tree")
   set(required ${LIBDIR}/libdrawcmp-piclib.a
                ${INCLUDEDIR}/drawcmp/piclib/drawing_loader.h
+               ${INCLUDEDIR}/drawcmp/piclib/reader.h ${INCLUDEDIR}/drawcmp/piclib/version.h
                ${INCLUDEDIR}/drawcmp/errtrap/trap.h ${INCLUDEDIR}/drawcmp/platform/files.h
                ${LIBDIR}/cmake/piclib/piclibConfig.cmake
                ${LIBDIR}/cmake/piclib/piclibConfigVersion.cmake

@@ -14,15 +14,21 @@ include(CMakePackageConfigHelpers)
 
 set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 
-# The headers a program using the library needs, folder by folder. Internal headers
-# (piclib/library_state.h, the loader cores piclib/load_core.h and piclib/entry_core.h, the
-# reader's piclib/file_records.h and piclib/chain_walk.h, platform/errno_map.h,
-# platform/line_editor.h, platform/posix_io.h, platform/record_file.h,
-# platform/record_window.h), the test seam (platform/faults.h) and test-only headers stay out.
-set(PICLIB_PUBLIC_HEADERS
+# The headers a program using the library needs, folder by folder. The reader's (the reader,
+# the writer, the drawing, its elements and errors, the version, the comparison) include no
+# header of errtrap/ or platform/; the classic procedures' headers need those layers' public
+# headers. Internal headers (piclib/library_state.h, the loader cores piclib/load_core.h and
+# piclib/entry_core.h, the reader's piclib/file_records.h, piclib/memory_records.h and
+# piclib/chain_walk.h, platform/errno_map.h, platform/line_editor.h, platform/posix_io.h,
+# platform/record_file.h, platform/record_window.h), the test seam (platform/faults.h) and
+# test-only headers stay out.
+set(PICLIB_READER_HEADERS
+  piclib/drawing.h piclib/element.h piclib/error.h piclib/reader.h
+)
+set(PICLIB_PUBLIC_HEADERS ${PICLIB_READER_HEADERS}
   piclib/drawing_loader.h piclib/element_table.h piclib/entry_layout.h piclib/entry_loader.h
   piclib/entry_table.h piclib/markup.h piclib/pic_record.h piclib/picture_format.h
-  piclib/reader.h piclib/record_walk.h piclib/searches.h piclib/text_element.h
+  piclib/record_walk.h piclib/searches.h piclib/text_element.h
   errtrap/line_input.h errtrap/messages.h errtrap/program.h errtrap/reports.h
   errtrap/run_time_error.h errtrap/text.h errtrap/trap.h errtrap/word.h
   platform/command_tail.h platform/console.h platform/dos_names.h platform/error_output.h
@@ -37,6 +43,8 @@ foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${header} DESTINATION ${PICLIB_INCLUDEDIR}/${folder})
 endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/generated/piclib/version.h
+  DESTINATION ${PICLIB_INCLUDEDIR}/piclib)
 
 set(PICLIB_LAYERS piclib errtrap platform)
 add_library(drawcmp_piclib STATIC)
@@ -102,6 +110,8 @@ export(EXPORT piclibTargets NAMESPACE piclib:: FILE ${PROJECT_BINARY_DIR}/piclib
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   configure_file(${header} ${PROJECT_BINARY_DIR}/include/drawcmp/${header} COPYONLY)
 endforeach()
+configure_file(${PROJECT_BINARY_DIR}/generated/piclib/version.h
+  ${PROJECT_BINARY_DIR}/include/drawcmp/piclib/version.h COPYONLY)
 configure_package_config_file(cmake/piclibConfig.cmake.in
   ${PROJECT_BINARY_DIR}/piclibConfig.cmake INSTALL_DESTINATION ${PICLIB_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/piclibConfigVersion.cmake
@@ -259,6 +269,13 @@ if(DRAWCMP_TESTS)
         COMPILER "${compiler}" FLAGS "${flags}" SKIP_REASON "${skip}")
     endforeach()
   endforeach()
+
+  # The reader's public headers keep out of the classic layers.
+  string(REPLACE ";" "," reader_headers "${PICLIB_READER_HEADERS};piclib/version.h")
+  add_test(NAME piclib_reader_headers
+    COMMAND ${CMAKE_COMMAND} -DHEADERS=${reader_headers} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DGENERATED_DIR=${PROJECT_BINARY_DIR}/generated
+      -P ${PROJECT_SOURCE_DIR}/cmake/check_reader_headers.cmake)
 
   # The README shows the example program of the install test as it is.
   add_test(NAME readme_example

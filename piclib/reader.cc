@@ -10,6 +10,7 @@
 #include "errtrap/run_time_error.h"
 #include "piclib/file_records.h"
 #include "piclib/load_core.h"
+#include "piclib/memory_records.h"
 #include "piclib/picture_format.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
@@ -17,16 +18,22 @@
 namespace piclib {
 namespace {
 
-std::string Describe(const std::string& file, std::int32_t record, const std::string& message) {
-  if (file.empty() && record == 0) return message;
-  std::string text = file;
-  if (record > 0) {
-    text += ": record ";
-    text += std::to_string(record);
+// Reads the header and the rows of DRAWING from RECORDS; a run-time error leaves as the
+// ReadError naming DRAWING's file and the record being read.
+template <class Source>
+void ReadRecords(Source& records, Drawing& drawing) {
+  try {
+    records.ReadNumber(1);
+    DrawingFormat format;
+    DecodeDrawingHeader(records.Record(), drawing.header, format);
+    if (drawing.header.elementCount > 0)
+      drawing.rows.resize(static_cast<std::size_t>(drawing.header.elementCount));
+    for (DrawingRow& row : drawing.rows) {
+      ReadDrawingElement(records, format, row.columns, row.text);
+    }
+  } catch (const errtrap::RunTimeError& error) {
+    RaiseReadError(error, drawing.file, records.RecordNumber());
   }
-  text += ": ";
-  text += message;
-  return text;
 }
 
 }  // namespace
@@ -60,12 +67,6 @@ void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, Drawing
   DrawingFormatOf(decoded, format);
 }
 
-ReadError::ReadError(int code, std::string file, std::int32_t record, const std::string& message)
-    : std::runtime_error(Describe(file, record, message)),
-      code_(code),
-      file_(std::move(file)),
-      record_(record) {}
-
 std::string FindPictureFile(const std::string& name) {
   if (platform::FileExistsAsGiven(name)) return name;
   const std::string candidate = errtrap::EndsWithIgnoringAsciiCase(name, kPicExtension)
@@ -85,24 +86,21 @@ std::string FindPictureFile(const std::string& name) {
   return path;
 }
 
-Drawing ReadDrawing(const std::string& path, const ReadOptions& options) {
+Drawing ReadDrawing(const std::filesystem::path& path, const ReadOptions& options) {
   Drawing drawing;
-  drawing.file = path;
+  drawing.file = path.native();
   std::optional<platform::RecordFile> file;
-  OpenForReading(path, options.missingFile, file);
+  OpenForReading(drawing.file, options.missingFile, file);
   FileRecords records(file ? &*file : nullptr);
-  try {
-    records.ReadNumber(1);
-    DrawingFormat format;
-    DecodeDrawingHeader(records.Record(), drawing.header, format);
-    if (drawing.header.elementCount > 0)
-      drawing.rows.resize(static_cast<std::size_t>(drawing.header.elementCount));
-    for (DrawingRow& row : drawing.rows) {
-      ReadDrawingElement(records, format, row.columns, row.text);
-    }
-  } catch (const errtrap::RunTimeError& error) {
-    RaiseReadError(error, path, records.RecordNumber());
-  }
+  ReadRecords(records, drawing);
+  return drawing;
+}
+
+Drawing ReadDrawing(std::span<const std::byte> bytes, std::string_view name) {
+  Drawing drawing;
+  drawing.file = name;
+  MemoryRecords records(bytes);
+  ReadRecords(records, drawing);
   return drawing;
 }
 

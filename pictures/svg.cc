@@ -77,7 +77,7 @@ using toolkit::AppendNumber;
 
 // The kinds drawn as their text.
 bool IsTextKind(std::int16_t kind) {
-  return kind == piclib::kTextKind || kind == piclib::kKind100;
+  return piclib::HasText(kind);
 }
 
 std::int16_t KindOf(const piclib::DrawingRow& row) {
