@@ -23,7 +23,7 @@ set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 # platform/record_file.h, platform/record_window.h), the test seam (platform/faults.h) and
 # test-only headers stay out.
 set(PICLIB_READER_HEADERS
-  piclib/drawing.h piclib/element.h piclib/error.h piclib/reader.h
+  piclib/drawing.h piclib/element.h piclib/error.h piclib/reader.h piclib/writer.h
 )
 set(PICLIB_PUBLIC_HEADERS ${PICLIB_READER_HEADERS}
   piclib/drawing_loader.h piclib/element_table.h piclib/entry_layout.h piclib/entry_loader.h
