@@ -263,6 +263,13 @@ void StoreDrawing(const Drawing& drawing, const PicHeader& header, const Drawing
 
 }  // namespace
 
+void CompleteHeader(DrawingHeader& header) {
+  SheetLetterText(header.sheetByte, header.sheetLetter);
+  PicHeader bytes;
+  bytes.VersionChar = header.versionChar;
+  FormatVersion(bytes, header.formatVersion);
+}
+
 std::vector<std::byte> EncodeDrawing(const Drawing& drawing) {
   PicHeader header;
   DrawingFormat format;

@@ -43,6 +43,10 @@ namespace piclib {
 // was after every failure. DRAWING's file name is not used.
 void WriteDrawing(const std::filesystem::path& path, const Drawing& drawing);
 
+// Sets HEADER's sheetLetter and formatVersion to what its sheetByte and versionChar give, as
+// the reader would: for a header made by hand, which the writer refuses where they disagree.
+void CompleteHeader(DrawingHeader& header);
+
 // The bytes WriteDrawing writes for DRAWING, refusals alike (WriteError naming no file).
 std::vector<std::byte> EncodeDrawing(const Drawing& drawing);
 

@@ -40,9 +40,8 @@ DrawingHeader HeaderFor(unsigned char versionChar, unsigned char sheetByte, std:
   header.elementCount = count;
   header.yScaleCode = yScaleCode;
   header.sheetByte = sheetByte;
-  header.sheetLetter = sheetByte >= 'A' && sheetByte <= 'E' ? std::string(1, char(sheetByte)) : "A";
   header.versionChar = versionChar;
-  header.formatVersion = versionChar >= '0' && versionChar <= '9' ? versionChar - '0' : 0;
+  CompleteHeader(header);
   return header;
 }
 

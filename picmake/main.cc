@@ -1,0 +1,129 @@
+// picmake FILE: builds the picture file FILE from the JSON of a drawing on standard input, as
+// picdump --json writes it (picdump --json OLD | <edit> | picmake NEW.pic). FILE is written
+// whole or not at all and no other file is touched. Exit status 0 when FILE was written, 1
+// when the input describes no drawing that a picture file can hold or FILE could not be
+// written (one message on standard error), 2 on bad usage. See picmake(1).
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errtrap/messages.h"
+#include "errtrap/run_time_error.h"
+#include "piclib/writer.h"
+#include "picmake/drawing_json.h"
+#include "platform/error_output.h"
+#include "platform/program_start.h"
+#include "platform/standard_input.h"
+#include "toolkit/escape.h"
+#include "toolkit/json_reader.h"
+#include "toolkit/output.h"
+
+namespace {
+
+constexpr int kStatusDone = 0;
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+
+constexpr std::string_view kHelp = R"(Usage: picmake FILE
+Build the picture file FILE from the JSON of a drawing read from standard input, as
+'picdump --json' writes it:
+
+  picdump --json OLD.pic | jq '.rows[0].text = "TITLE"' | picmake NEW.pic
+
+Read are the header's yScaleCode, headerWord2, headerWord3, sheetLetter and
+versionChar, and each row's columns (8 or 9 numbers) and text, in the order of the
+rows; the element count is the number of rows, and "row" is not looked at, so rows
+may be removed, added or moved. A drawing that no picture file can give back as it
+stands is refused (the message names the row and why), and nothing is written.
+
+FILE is taken as given (no ".pic" is added) and replaced whole: the bytes go to a
+new file in FILE's directory, which takes FILE's place once it is complete. FILE
+must be a regular file, or not exist; no other file is touched.
+
+  -h, --help        show this help and exit
+  -V, --version     show the version and exit
+
+Exit status: 0 when FILE was written, 1 when the input was refused or FILE could
+not be written, 2 on bad usage. See picmake(1).
+)";
+
+void Report(const std::string& text) {
+  platform::WriteStandardError("picmake: " + text + "\n");
+}
+
+// The help or the version on standard output.
+int Show(std::string_view text) {
+  try {
+    toolkit::WriteStandardOutput(text);
+  } catch (const toolkit::OutputError& error) {
+    if (!error.brokenPipe()) Report(error.what());
+    return kStatusFailed;
+  }
+  return kStatusDone;
+}
+
+int UsageError(const std::string& text) {
+  platform::WriteStandardError("picmake: " + text +
+                               "\nTry 'picmake --help' for more information.\n");
+  return kStatusUsage;
+}
+
+int Make(const std::string& file) {
+  std::string input;
+  try {
+    input = platform::ReadStandardInput();
+  } catch (const errtrap::RunTimeError& error) {
+    Report("standard input: " + std::string(errtrap::ErrorMessage(error.number)));
+    return kStatusFailed;
+  }
+  piclib::Drawing drawing;
+  try {
+    drawing = picmake::DrawingFromJson(toolkit::ParseJson(input));
+  } catch (const std::runtime_error& error) {
+    Report("standard input: " + std::string(error.what()));
+    return kStatusFailed;
+  }
+  try {
+    piclib::WriteDrawing(file, drawing);
+  } catch (const piclib::WriteError& error) {
+    std::string text = toolkit::ShownName(file);
+    if (error.row() > 0) text += ": row " + std::to_string(error.row());
+    // The reason alone: what() begins with the file and the row.
+    const std::string what = error.what();
+    text += what.substr(what.rfind(": "));
+    Report(text);
+    return kStatusFailed;
+  }
+  return kStatusDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::StartProgram(platform::BrokenPipe::kWriteFails);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::vector<std::string_view> files;
+  bool optionsEnded = false;
+  for (std::string_view arg : args) {
+    if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "-h" || arg == "--help") {
+      return Show(kHelp);
+    } else if (arg == "-V" || arg == "--version") {
+      return Show(std::string("picmake ") + PICMAKE_VERSION + "\n");
+    } else {
+      return UsageError("unknown option " + toolkit::TypedArgument(arg));
+    }
+  }
+  if (files.empty()) return UsageError("missing FILE");
+  if (files.size() > 1) return UsageError("only one FILE may be given");
+  try {
+    return Make(std::string(files[0]));
+  } catch (const std::bad_alloc&) {
+    Report("out of memory");
+    return kStatusFailed;
+  }
+}

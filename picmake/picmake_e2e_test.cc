@@ -1,0 +1,141 @@
+// End-to-end tests of the built picmake: picdump's JSON of a drawing, edited or not, made
+// into a picture file that reads back as the JSON says; refusals, bad input and bad usage
+// leave the directory as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "piclib/reader.h"
+#include "testing/pic_writer.h"
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using fixture::PicWriter;
+using fixture::ProgramResult;
+
+class PicmakeTest : public testing::Test {
+ protected:
+  ProgramResult Picmake(const std::vector<std::string>& args, const std::string& input = "") {
+    return fixture::RunProgram(fixture::ToolPath("PICMAKE_BIN"), args, dir_.Path(), input, 30,
+                               fixture::ErrorStream::kApart);
+  }
+  // picdump --json SOURCE, then SED's edit of it, into picmake TARGET, through the shell.
+  ProgramResult Pipeline(const std::string& source, const std::string& sed,
+                         const std::string& target) {
+    return fixture::RunProgram(
+        "/bin/sh",
+        {"-c", "\"$0\" --json \"$2\" | sed \"$3\" | \"$1\" \"$4\"",
+         fixture::ToolPath("PICDUMP_BIN"), fixture::ToolPath("PICMAKE_BIN"), source, sed, target},
+        dir_.Path(), "", 30, fixture::ErrorStream::kApart);
+  }
+  piclib::Drawing Read(const std::string& name) {
+    piclib::Drawing drawing = piclib::ReadDrawing(dir_.File(name));
+    drawing.file.clear();
+    return drawing;
+  }
+
+  fixture::TempDir dir_;
+};
+
+// Canonical: words, an old version's shift, a long text over continuation records, blanks.
+std::string CanonicalDrawing() {
+  return PicWriter()
+      .Header(4, '1', 1, 'C', 2, -3)
+      .Element(400, 200, 9, 500, 300, 1, 2, 3)
+      .Text(400, 200, 4, 0, "SE|PLAN~")
+      .Continuation("PUMP|HOU")
+      .Text(346, 80, 100, 100, "Q")
+      .Element(-1, -2, 0x0203, 4, 5, 6, 7, 8)
+      .Bytes();
+}
+
+TEST_F(PicmakeTest, MakesThePictureFileThatPicdumpShows) {
+  dir_.Write("SRC.pic", CanonicalDrawing());
+  ProgramResult run = Pipeline("SRC.pic", "", "NEW.pic");
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_EQ(run.errorOutput, "");
+  EXPECT_EQ(dir_.Read("NEW.pic"), CanonicalDrawing());
+
+  // An edit of a text and of a column, and a row removed (the count follows the rows).
+  run = Pipeline("SRC.pic",
+                 "s/PUMP HOUSE PLAN/PUMP STATION PLAN/; s/,515,4,5,/,771,4,5,/; "
+                 "/\"columns\":\\[54,120,9/d",
+                 "NEW.pic");
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  const piclib::Drawing made = Read("NEW.pic");
+  ASSERT_EQ(made.rows.size(), 3u);
+  EXPECT_EQ(made.header.elementCount, 3);
+  EXPECT_EQ(made.rows[0].text, "PUMP STATION PLAN");
+  EXPECT_EQ(made.rows[2].columns[2], 771);
+  EXPECT_EQ(made.header.sheetLetter, "C");
+}
+
+TEST_F(PicmakeTest, RefusesAndFailsWithoutWritingAnything) {
+  dir_.Write("SRC.pic", CanonicalDrawing());
+  dir_.Write("KEEP.pic", "kept");
+  ASSERT_EQ(mkdir(dir_.File("DIR.pic").c_str(), 0755), 0);
+  const auto listing = fixture::TreeListing(dir_.Path());
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"NEW.pic"},
+       "{\"rows\":[",
+       1,
+       "picmake: standard input: JSON: unexpected end at offset 9\n"},
+      {{"NEW.pic"}, "", 1, "picmake: standard input: JSON: unexpected end at offset 0\n"},
+      {{"NEW.pic"},
+       R"({"rows":[{"columns":[0,0,1,0,0,0,0,0],"kind":4}]})",
+       1,
+       "picmake: standard input: rows[0].kind: is not the low byte of column 2, the kind word\n"},
+      {{"KEEP.pic"},
+       R"({"rows":[{"columns":[0,0,4,0,0,0,0,0],"text":"A|B"}]})",
+       1,
+       "picmake: KEEP.pic: row 1: a text that holds \"|\" (\"|\" is stored for a blank)\n"},
+      {{"DIR.pic"}, "{}", 1, "picmake: DIR.pic: Path/File access error\n"},
+      {{"NODIR/N.pic"}, "{}", 1, "picmake: NODIR/N.pic: Path not found\n"},
+      {{"bad\nname"}, "{\"rows\":[1]}", 1, "picmake: standard input: rows[0]: needs an object\n"},
+      {{"bad\x1b]name/X"}, "{}", 1, "picmake: \"bad\\x1B]name/X\": Path not found\n"},
+      {{}, "{}", 2, "picmake: missing FILE\nTry 'picmake --help' for more information.\n"},
+      {{"A", "B"},
+       "{}",
+       2,
+       "picmake: only one FILE may be given\nTry 'picmake --help' for more information.\n"},
+      {{"--json", "A"},
+       "{}",
+       2,
+       "picmake: unknown option '--json'\nTry 'picmake --help' for more information.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProgramResult run = Picmake(c.args, c.input);
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.errorOutput, c.message);
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_EQ(fixture::TreeListing(dir_.Path()), listing);
+  EXPECT_EQ(dir_.Read("KEEP.pic"), "kept");
+}
+
+TEST_F(PicmakeTest, HelpAndVersion) {
+  ProgramResult run = Picmake({"--help"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output.rfind("Usage: picmake FILE\n", 0), 0u);
+  run = Picmake({"-V"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, "picmake " + std::string(PICLIB_VERSION) + "\n");
+  // "--" ends the options: a file named "-x".
+  run = Picmake({"--", "-x"}, "{}");
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_TRUE(dir_.Exists("-x"));
+}
+
+}  // namespace
