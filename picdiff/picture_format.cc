@@ -1,6 +1,7 @@
 #include "picdiff/picture_format.h"
 
 #include "picdiff/text_format.h"
+#include "pictures/dxf.h"
 #include "pictures/html_report.h"
 #include "pictures/svg.h"
 
@@ -14,7 +15,7 @@ pictures::PictureOptions PictureOptionsOf(const Style& style, pictures::SvgForm 
   return options;
 }
 
-std::string Settings(const DiffOptions& options) {
+std::string Settings(const engine::DiffOptions& options) {
   std::string settings = "match ";
   settings += MatchName(options.match);
   settings += ", tolerance " + std::to_string(options.tolerance);
@@ -66,6 +67,11 @@ void RenderSvgComparison(const Comparison& comparison, const Style& style, std::
   pictures::AppendComparisonSvg(out, *comparison.oldDrawing, *comparison.newDrawing,
                                 comparison.result,
                                 PictureOptionsOf(style, pictures::SvgForm::kFile));
+}
+
+void RenderDxfComparison(const Comparison& comparison, std::string& out) {
+  pictures::AppendComparisonDxf(out, *comparison.oldDrawing, *comparison.newDrawing,
+                                comparison.result);
 }
 
 void RenderHtmlComparison(const Comparison& comparison, const Style& style, std::string& out) {

@@ -6,13 +6,13 @@
 
 namespace picdiff {
 
-Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
-                           const DiffOptions& options) {
+Comparison MakeComparison(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                          const engine::DiffOptions& options) {
   Comparison comparison;
   comparison.oldDrawing = &oldDrawing;
   comparison.newDrawing = &newDrawing;
   comparison.options = options;
-  comparison.result = DiffDrawings(oldDrawing, newDrawing, options);
+  comparison.result = engine::DiffDrawings(oldDrawing, newDrawing, options);
   return comparison;
 }
 
@@ -31,6 +31,9 @@ void RenderComparison(Format format, const Comparison& comparison, const Style& 
     case Format::kHtml:
       RenderHtmlComparison(comparison, style, out);
       return;
+    case Format::kDxf:
+      RenderDxfComparison(comparison, out);
+      return;
   }
 }
 
@@ -42,6 +45,7 @@ void RenderRunStart(Format format, const RunStart& start, std::string& out) {
       RenderJsonRunStart(start, out);
       return;
     case Format::kSvg:  // refused for directories
+    case Format::kDxf:
       return;
     case Format::kHtml:
       RenderHtmlRunStart(start, out);
@@ -59,6 +63,7 @@ void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry,
       RenderJsonRunEntry(entry, first, out);
       return;
     case Format::kSvg:
+    case Format::kDxf:
       return;
     case Format::kHtml:
       RenderHtmlRunEntry(entry, style, out);
@@ -76,6 +81,7 @@ void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summar
       RenderJsonRunEnd(summary, out);
       return;
     case Format::kSvg:
+    case Format::kDxf:
       return;
     case Format::kHtml:
       RenderHtmlRunEnd(summary, out);

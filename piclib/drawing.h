@@ -69,7 +69,7 @@ class ElementView {
   }
   // The text of a text element or a kind-100 element; empty for every other kind.
   const std::string& text() const { return row_->text; }
-  bool hasText() const { return HasText(kind()); }
+  bool hasText() const { return IsTextKind(kind()); }
   const DrawingRow& row() const { return *row_; }
 
  private:

@@ -29,8 +29,8 @@ inline constexpr std::int16_t kEmptyKind = 0;
 inline constexpr std::int16_t kTextKind = 4;  // the text element
 inline constexpr std::int16_t kKind100 = 100;
 
-// Whether elements of KIND carry a text: the text element and kind 100.
-constexpr bool HasText(std::int16_t kind) {
+// The text kinds carry a text: the text element and kind 100.
+constexpr bool IsTextKind(std::int16_t kind) {
   return kind == kTextKind || kind == kKind100;
 }
 

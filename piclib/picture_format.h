@@ -17,7 +17,7 @@ inline constexpr int kRecordLength = platform::kRecordBytes;
 // The extension a picture file's name carries after the drawing or entry name.
 using platform::kPicExtension;
 
-// The element kinds and the two-point kinds are in element.h.
+// The element kinds, the two-point kinds and the text kinds are in element.h.
 
 // An entry row (EntryTable, entry_loader.h): 0 ElementCount, 1 first block header row, 2
 // next-block markers found, 7 the no-kind-100 flag; other columns are not touched.

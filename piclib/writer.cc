@@ -247,7 +247,7 @@ void StoreDrawing(const Drawing& drawing, const PicHeader& header, const Drawing
                        errtrap::Wrap16(-format.yOffset));
     }
     if (kind == kKind100 && format.oldKind100Layout) OldPackedWord(row.columns[3], words[3]);
-    if (kind == kTextKind || kind == kKind100) {
+    if (IsTextKind(kind)) {
       for (int w = 0; w < 4; ++w) out.Word(words[w]);
       if (kind == kKind100 && format.oldKind100Layout) {
         out.Text(row.text, kTailBytes, false);

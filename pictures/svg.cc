@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "piclib/picture_format.h"
+#include "pictures/drawn_shape.h"
 #include "pictures/xml_text.h"
 #include "toolkit/escape.h"
 
@@ -40,15 +41,15 @@ const LookStyle& StyleOf(Look look) {
 // One element to draw and what its title says about it.
 struct Item {
   const piclib::DrawingRow* row = nullptr;
-  bool fromOld = false;                             // OLD's element: moved by the offset
-  std::int32_t oldRow = 0;                          // 0 where OLD is not concerned
-  std::int32_t newRow = 0;                          // 0 where NEW is not concerned
-  const picdiff::Difference* difference = nullptr;  // for a changed pair
+  bool fromOld = false;                            // OLD's element: moved by the offset
+  std::int32_t oldRow = 0;                         // 0 where OLD is not concerned
+  std::int32_t newRow = 0;                         // 0 where NEW is not concerned
+  const engine::Difference* difference = nullptr;  // for a changed pair
 };
 
 struct Scene {
   std::array<std::vector<Item>, kLooks> items;
-  picdiff::Offset offset;
+  engine::Offset offset;
   YDirection y = YDirection::kUp;
 };
 
@@ -72,20 +73,15 @@ constexpr int kLegendHeight = 44;
 constexpr long kMinPictureWidth = 640;
 constexpr std::size_t kLongestTextEstimate = 60;  // characters counted into the bounds
 
-using piclib::IsTwoPointKind;
+using piclib::IsTextKind;
 using toolkit::AppendNumber;
-
-// The kinds drawn as their text.
-bool IsTextKind(std::int16_t kind) {
-  return piclib::HasText(kind);
-}
 
 std::int16_t KindOf(const piclib::DrawingRow& row) {
   return piclib::ElementKind(row.columns[2]);
 }
 
 bool DrawnAsText(const piclib::DrawingRow& row) {
-  return IsTextKind(KindOf(row)) && !row.text.empty();
+  return DrawnShapeOf(row) == DrawnShape::kText;
 }
 
 void AppendReal(std::string& out, double value) {
@@ -162,7 +158,7 @@ Layout LayOut(const Scene& scene) {
     for (const Item& item : items) {
       Point first = PointOf(scene, item, 0, 1);
       bounds.Add(static_cast<double>(first.x), static_cast<double>(first.y));
-      if (IsTwoPointKind(KindOf(*item.row))) {
+      if (DrawnShapeOf(*item.row) == DrawnShape::kSegment) {
         Point second = PointOf(scene, item, 3, 4);
         bounds.Add(static_cast<double>(second.x), static_cast<double>(second.y));
       }
@@ -211,7 +207,7 @@ void AppendColumns(std::string& out, const piclib::DrawingRow& row) {
   }
 }
 
-void AppendChangedColumns(std::string& out, const picdiff::Difference& difference) {
+void AppendChangedColumns(std::string& out, const engine::Difference& difference) {
   if (difference.changedColumns.empty() && !difference.textChanged) return;
   out += ", differs in";
   if (!difference.changedColumns.empty()) out += " columns";
@@ -268,7 +264,7 @@ void AppendTitle(std::string& out, const Scene& scene, Look look, const Item& it
 void AppendItem(std::string& out, const Scene& scene, const Layout& layout, Look look,
                 const Item& item) {
   Point first = PointOf(scene, item, 0, 1);
-  if (IsTwoPointKind(KindOf(*item.row))) {
+  if (DrawnShapeOf(*item.row) == DrawnShape::kSegment) {
     Point second = PointOf(scene, item, 3, 4);
     out += "<line";
     AppendAttribute(out, "x1", first.x);
@@ -439,29 +435,29 @@ void AppendDrawingSvg(std::string& out, const piclib::Drawing& drawing,
 }
 
 void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
-                         const piclib::Drawing& newDrawing, const picdiff::DiffResult& diff,
+                         const piclib::Drawing& newDrawing, const engine::DiffResult& diff,
                          const PictureOptions& options) {
   Scene scene;
   scene.y = options.y;
   scene.offset = diff.offset;
-  auto add = [&](Look look, bool fromOld, const picdiff::Difference& d) {
+  auto add = [&](Look look, bool fromOld, const engine::Difference& d) {
     const piclib::Drawing& drawing = fromOld ? oldDrawing : newDrawing;
     const piclib::DrawingRow& row = RowOf(drawing, fromOld ? d.oldRow : d.newRow);
     scene.items[static_cast<int>(look)].push_back(Item{&row, fromOld, d.oldRow, d.newRow, &d});
   };
-  for (const picdiff::Difference& d : diff.same) add(Look::kSame, false, d);
-  for (const picdiff::Difference& d : diff.differences) {
+  for (const engine::Difference& d : diff.same) add(Look::kSame, false, d);
+  for (const engine::Difference& d : diff.differences) {
     switch (d.change) {
-      case picdiff::Change::kSame:
+      case engine::Change::kSame:
         add(Look::kSame, false, d);
         break;
-      case picdiff::Change::kRemoved:
+      case engine::Change::kRemoved:
         add(Look::kRemoved, true, d);
         break;
-      case picdiff::Change::kAdded:
+      case engine::Change::kAdded:
         add(Look::kAdded, false, d);
         break;
-      case picdiff::Change::kChanged:
+      case engine::Change::kChanged:
         add(Look::kOld, true, d);
         add(Look::kNew, false, d);
         break;

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "piclib/reader.h"
 
 namespace pictures {
@@ -48,7 +48,7 @@ void AppendDrawingSvg(std::string& out, const piclib::Drawing& drawing,
 // drawn moved by DIFF's offset. The legend gives the two file names, the four counts and the
 // offset. DIFF must come from comparing these two drawings (its rows must exist in them).
 void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
-                         const piclib::Drawing& newDrawing, const picdiff::DiffResult& diff,
+                         const piclib::Drawing& newDrawing, const engine::DiffResult& diff,
                          const PictureOptions& options);
 
 }  // namespace pictures

@@ -126,8 +126,8 @@ TEST(ComparisonSvg, ViewFitsBothDrawingsWithOldMovedByTheOffset) {
   c.oldDrawing.rows = {Row(-1000, 500, 3)};
   c.newDrawing.rows = {Row(2000, -700, 9, 2500, 300)};
   c.diff.offset = {-37, 12};
-  c.diff.differences = {{picdiff::Change::kRemoved, 1, 0, {}, false},
-                        {picdiff::Change::kAdded, 0, 1, {}, false}};
+  c.diff.differences = {{engine::Change::kRemoved, 1, 0, {}, false},
+                        {engine::Change::kAdded, 0, 1, {}, false}};
   XmlNode root = ParseOrFail(ComparisonSvg(c, {YDirection::kDown, SvgForm::kFile}));
   const XmlNode* removed = Group(root, "removed").at(0);
   EXPECT_EQ(removed->attributes.at("cx"), "-1037");
