@@ -24,6 +24,7 @@ set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 # test-only headers stay out.
 set(PICLIB_READER_HEADERS
   piclib/drawing.h piclib/element.h piclib/error.h piclib/reader.h piclib/writer.h
+  engine/compare.h
 )
 set(PICLIB_PUBLIC_HEADERS ${PICLIB_READER_HEADERS}
   piclib/drawing_loader.h piclib/element_table.h piclib/entry_layout.h piclib/entry_loader.h
@@ -35,9 +36,9 @@ set(PICLIB_PUBLIC_HEADERS ${PICLIB_READER_HEADERS}
   platform/files.h platform/program_end.h
 )
 # Everything of the library is installed under names of the project: the headers in
-# include/drawcmp/ (piclib/, errtrap/, platform/ inside it, so that a program's #include
-# lines read as they do in this tree), and the three layers in one archive,
-# libdrawcmp-piclib.a, whose CMake target is piclib::piclib.
+# include/drawcmp/ (piclib/, engine/, errtrap/, platform/ inside it, so that a program's
+# #include lines read as they do in this tree), and the layers with the comparison engine in
+# one archive, libdrawcmp-piclib.a, whose CMake target is piclib::piclib.
 set(PICLIB_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/drawcmp)
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
@@ -46,7 +47,7 @@ endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/generated/piclib/version.h
   DESTINATION ${PICLIB_INCLUDEDIR}/piclib)
 
-set(PICLIB_LAYERS piclib errtrap platform)
+set(PICLIB_LAYERS piclib errtrap platform drawcmp_engine)
 add_library(drawcmp_piclib STATIC)
 set_target_properties(drawcmp_piclib PROPERTIES
   OUTPUT_NAME drawcmp-piclib EXPORT_NAME piclib LINKER_LANGUAGE CXX)
