@@ -188,6 +188,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The dependencies of the two programs, from the libraries they link (none when they are
 # linked statically).
+# The Python module needs the Python it was built for.
+if(TARGET piclib_python)
+  math(EXPR next_minor "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${next_minor})")
+endif()
 find_program(DRAWCMP_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DRAWCMP_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -200,6 +206,11 @@ if(DRAWCMP_TESTS)
   # against the installation. A test whose compiler is missing, or that cannot link a
   # sanitizer build's libraries, prints why and counts as skipped.
   string(REPLACE ";" "," tools "${DRAWCMP_TOOLS}")
+  # The Python module's installed path, where it is built.
+  set(python_module "")
+  if(TARGET piclib_python)
+    set(python_module "${DRAWCMP_PYTHON_INSTALL_DIR}/$<TARGET_FILE_NAME:piclib_python>")
+  endif()
   function(piclib_install_test name mode)
     cmake_parse_arguments(T "" "COMPILER;FLAGS;SKIP_REASON" "" ${ARGN})
     add_test(NAME ${name}
@@ -220,6 +231,8 @@ if(DRAWCMP_TESTS)
         -DMANDIR=${CMAKE_INSTALL_MANDIR}
         -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
         -DDATAROOTDIR=${CMAKE_INSTALL_DATAROOTDIR}
+        -DPYTHON_MODULE=${python_module}
+        -DPYTHON=${Python3_EXECUTABLE}
         -DPKG_CONFIG=${DRAWCMP_PKG_CONFIG}
         -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "^skipped: ")
@@ -307,6 +320,7 @@ if(DRAWCMP_TESTS)
     -DMANDIR=${CMAKE_INSTALL_MANDIR}
     -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
     -DMULTIARCH=${CMAKE_LIBRARY_ARCHITECTURE}
+    -DPYTHON_MODULE=${python_module}
     -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
   add_test(NAME debian_package COMMAND ${CMAKE_COMMAND} -DMODE=contents ${package_test})
   add_test(NAME debian_package_lintian COMMAND ${CMAKE_COMMAND} -DMODE=lintian ${package_test})
