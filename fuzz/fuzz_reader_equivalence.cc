@@ -54,13 +54,7 @@ void ExpectSameEnd(const std::optional<std::int16_t>& procedure, const std::opti
 }
 
 void CheckDrawing(fuzz::InputBytes& input) {
-  const std::uint8_t flags = input.Byte();
-  if ((flags & 1) != 0) {
-    input.Word();
-    input.Word();
-  }
-  const auto repeats = static_cast<std::uint16_t>((flags & 4) != 0 ? input.Word() : 0);
-  const std::string bytes = fuzz::RepeatLastRecord(input.Rest(), repeats);
+  const std::string bytes = fuzz::DrawingFileBytes(input);
   fuzz::InputBytes header(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   const std::int16_t count = header.Word();
 

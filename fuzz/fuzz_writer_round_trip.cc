@@ -17,13 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::InputBytes input(data, size);
-  const std::uint8_t flags = input.Byte();
-  if ((flags & 1) != 0) {
-    input.Word();
-    input.Word();
-  }
-  const auto repeats = static_cast<std::uint16_t>((flags & 4) != 0 ? input.Word() : 0);
-  const std::string bytes = fuzz::RepeatLastRecord(input.Rest(), repeats);
+  const std::string bytes = fuzz::DrawingFileBytes(input);
 
   piclib::Drawing drawing;
   try {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "errtrap/messages.h"
+#include "errtrap/run_time_error.h"
 
 namespace piclib {
 namespace {
@@ -23,6 +24,26 @@ std::string Describe(const std::string& file, const char* where, std::int32_t nu
   text += message;
   return text;
 }
+
+// The numbers are the error trap's.
+static_assert(static_cast<int>(ErrorCode::kIllegalFunctionCall) == errtrap::kIllegalFunctionCall);
+static_assert(static_cast<int>(ErrorCode::kOverflow) == errtrap::kOverflow);
+static_assert(static_cast<int>(ErrorCode::kOutOfMemory) == errtrap::kOutOfMemory);
+static_assert(static_cast<int>(ErrorCode::kSubscriptOutOfRange) == errtrap::kSubscriptOutOfRange);
+static_assert(static_cast<int>(ErrorCode::kOutOfStringSpace) == errtrap::kOutOfStringSpace);
+static_assert(static_cast<int>(ErrorCode::kDeviceFault) == errtrap::kDeviceFault);
+static_assert(static_cast<int>(ErrorCode::kFileNotFound) == errtrap::kFileNotFound);
+static_assert(static_cast<int>(ErrorCode::kDeviceIoError) == errtrap::kDeviceIOError);
+static_assert(static_cast<int>(ErrorCode::kDiskFull) == errtrap::kDiskFull);
+static_assert(static_cast<int>(ErrorCode::kInputPastEndOfFile) == errtrap::kInputPastEndOfFile);
+static_assert(static_cast<int>(ErrorCode::kBadFileName) == errtrap::kBadFileName);
+static_assert(static_cast<int>(ErrorCode::kTooManyFiles) == errtrap::kTooManyFiles);
+static_assert(static_cast<int>(ErrorCode::kDeviceUnavailable) == errtrap::kDeviceUnavailable);
+static_assert(static_cast<int>(ErrorCode::kPermissionDenied) == errtrap::kPermissionDenied);
+static_assert(static_cast<int>(ErrorCode::kDiskNotReady) == errtrap::kDiskNotReady);
+static_assert(static_cast<int>(ErrorCode::kDiskMediaError) == errtrap::kDiskMediaError);
+static_assert(static_cast<int>(ErrorCode::kPathFileAccessError) == errtrap::kPathFileAccessError);
+static_assert(static_cast<int>(ErrorCode::kPathNotFound) == errtrap::kPathNotFound);
 
 class Category : public std::error_category {
  public:

@@ -3,7 +3,13 @@
 // leave the directory as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -123,6 +129,50 @@ TEST_F(PicmakeTest, RefusesAndFailsWithoutWritingAnything) {
   }
   EXPECT_EQ(fixture::TreeListing(dir_.Path()), listing);
   EXPECT_EQ(dir_.Read("KEEP.pic"), "kept");
+}
+
+// A run ended by a signal while the kernel holds one of its writing calls (strace's delay):
+// the signal is held off until the file is in its place, so the file is the new one and no
+// temporary file is left.
+TEST_F(PicmakeTest, AnInterruptedRunLeavesTheFileWholeAndNoTemporaryFile) {
+  constexpr char kStrace[] = "/usr/bin/strace";
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << kStrace << " is not there";
+  if (fixture::RunProgram(kStrace, {"-qq", "-o", "/dev/null", "/bin/true"}, dir_.Path())
+          .exitStatus != 0)
+    GTEST_SKIP() << "strace cannot trace a program here";
+  dir_.Write("SRC.pic", CanonicalDrawing());
+  fixture::RunProgram(
+      "/bin/sh", {"-c", "\"$0\" --json SRC.pic > drawing.json", fixture::ToolPath("PICDUMP_BIN")},
+      dir_.Path());
+  struct Call {
+    const char* name;
+    long number;
+  };
+  for (const Call call : {Call{"write", SYS_write}, Call{"fsync", SYS_fsync}}) {
+    SCOPED_TRACE(call.name);
+    dir_.Write("NEW.pic", "old");
+    const std::string inject = std::string("inject=") + call.name + ":delay_enter=2000000";
+    const pid_t tracer = fixture::SpawnProgram(
+        "/bin/sh",
+        {"-c",
+         "exec \"$0\" -qq -o /dev/null -e trace=\"$1\" -e \"$2\" -- \"$3\" NEW.pic "
+         "< drawing.json",
+         kStrace, call.name, inject, fixture::ToolPath("PICMAKE_BIN")},
+        dir_.Path());
+    ASSERT_GT(tracer, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool held = false;
+    while (!held && std::chrono::steady_clock::now() < deadline) {
+      const pid_t run = fixture::ChildOf(tracer);
+      held = run > 0 && fixture::CurrentSystemCall(run) == call.number;
+      if (held) kill(run, SIGTERM);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(held) << "the run never made the call";
+    EXPECT_EQ(fixture::WaitForProgram(tracer, 20), 128 + SIGTERM);
+    EXPECT_EQ(dir_.Read("NEW.pic"), CanonicalDrawing());
+    EXPECT_EQ(fixture::TreeListing(dir_.Path()).size(), 3u);  // SRC.pic, drawing.json, NEW.pic
+  }
 }
 
 TEST_F(PicmakeTest, HelpAndVersion) {

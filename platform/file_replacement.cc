@@ -2,6 +2,8 @@
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,17 @@ std::string TemporaryName(const std::string& directory, const std::string& name,
   return temporary;
 }
 
+// The signals whose default action ends the program and that a handler may catch.
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGPIPE, SIGXCPU,
+                SIGXFSZ, SIGVTALRM, SIGPROF}) {
+    sigaddset(&set, s);
+  }
+  return set;
+}
+
 int SyncRetrying(int fd) {
   for (;;) {
     if (fsync(fd) == 0) return 0;
@@ -65,6 +78,8 @@ FileReplacement::FileReplacement(const std::string& path) : path_(path) {
     RaiseErrno(errno, FileActivity::kOpen);
   }
 
+  const sigset_t ending = EndingSignals();
+  holding_ = pthread_sigmask(SIG_BLOCK, &ending, &previousMask_) == 0;
   std::random_device seed;
   std::mt19937_64 random((std::uint64_t{seed()} << 32) ^ seed());
   for (int attempt = 0; fd_ < 0; ++attempt) {
@@ -74,6 +89,7 @@ FileReplacement::FileReplacement(const std::string& path) : path_(path) {
     if (fd_ < 0 && (errno != EEXIST || attempt + 1 == kCreateAttempts)) {
       const int err = errno;
       temporary_.clear();
+      LetSignalsIn();
       RaiseErrno(err, FileActivity::kCreate);
     }
   }
@@ -93,6 +109,13 @@ void FileReplacement::Discard() {
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
+  LetSignalsIn();
+}
+
+// A signal that came meanwhile is taken now.
+void FileReplacement::LetSignalsIn() {
+  if (holding_) pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+  holding_ = false;
 }
 
 void FileReplacement::Write(std::string_view bytes) {
@@ -116,6 +139,7 @@ void FileReplacement::Commit() {
     RaiseErrno(err, FileActivity::kClose);
   }
   temporary_.clear();
+  LetSignalsIn();
   // The new directory entry on the disk too. The file is whole in its place already; a
   // directory that cannot be synced (a file system without it) changes nothing of that.
   const int dir = posix::OpenRetrying(directory_.empty() ? "." : directory_,

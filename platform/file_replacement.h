@@ -1,9 +1,14 @@
 // A file written whole or not at all: the bytes go to a new temporary file in the same
 // directory, which takes the file's place by a rename once every byte is on the disk. Until
 // then the file keeps what it held (or stays missing); a failure, or an object destroyed
-// without Commit, removes the temporary file and leaves the file as it was. Failures raise
-// run-time errors (errtrap/run_time_error.h) whose numbers come from the errno table.
+// without Commit, removes the temporary file and leaves the file as it was. The signals that
+// end a program are held off on the calling thread while the temporary file exists, so that
+// an interrupted program leaves none behind: it ends once the file is in place or the
+// temporary file removed. Failures raise run-time errors (errtrap/run_time_error.h) whose
+// numbers come from the errno table.
 #pragma once
+
+#include <signal.h>
 
 #include <string>
 #include <string_view>
@@ -35,11 +40,14 @@ class FileReplacement {
 
  private:
   void Discard();
+  void LetSignalsIn();
 
   std::string path_;
   std::string temporary_;
   std::string directory_;
   int fd_ = -1;
+  sigset_t previousMask_;
+  bool holding_ = false;  // the signals are held off
 };
 
 }  // namespace platform
