@@ -5,8 +5,8 @@
 #   MODE=lintian   runs LINTIAN on that package and fails on any error; its warnings are
 #                  shown. Without LINTIAN the test prints why and counts as skipped.
 # Inputs: TOOLS (separated by commas), VERSION, the install directories LIBDIR, INCLUDEDIR,
-# MANDIR, DOCDIR, MULTIARCH (the multiarch directory name, when the system has one) and
-# PYTHON_MODULE (the Python module's path below the prefix, where one is built).
+# MANDIR, DOCDIR, COMPLETIONSDIR, MULTIARCH (the multiarch directory name, when the system has
+# one) and PYTHON_MODULE (the Python module's path below the prefix, where one is built).
 
 if(MODE STREQUAL "lintian")
   if(NOT LINTIAN)
@@ -66,7 +66,8 @@ set(required ${usr}/${LIBDIR}/libdrawcmp-piclib.a
              ${usr}/${DOCDIR}/copyright ${usr}/${DOCDIR}/changelog.gz)
 string(REPLACE "," ";" TOOLS "${TOOLS}")
 foreach(tool IN LISTS TOOLS)
-  list(APPEND required ${usr}/bin/${tool} ${usr}/${MANDIR}/man1/${tool}.1.gz)
+  list(APPEND required ${usr}/bin/${tool} ${usr}/${MANDIR}/man1/${tool}.1.gz
+    ${usr}/${COMPLETIONSDIR}/${tool})
 endforeach()
 # The Python module where Debian's python3 finds it, and the dependency on that Python.
 if(PYTHON_MODULE)

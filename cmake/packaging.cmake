@@ -1,5 +1,6 @@
 # Installation and the Debian package: the tools (drawcmp_tool()) in bin with their man
-# pages, the library in one archive with its public headers, a CMake package
+# pages, the library (the reader API and the comparison engine, engine/compare.h) in one
+# archive with its public headers, a CMake package
 # (find_package(piclib) gives piclib::piclib) and a pkg-config file (drawcmp-piclib);
 # "cpack -G DEB" turns the same into a .deb.
 
@@ -20,8 +21,9 @@ set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 # headers. Internal headers (piclib/library_state.h, the loader cores piclib/load_core.h and
 # piclib/entry_core.h, the reader's piclib/file_records.h, piclib/memory_records.h and
 # piclib/chain_walk.h, platform/errno_map.h, platform/line_editor.h, platform/posix_io.h,
-# platform/record_file.h, platform/record_window.h), the test seam (platform/faults.h) and
-# test-only headers stay out.
+# platform/record_file.h, platform/record_window.h, the engine's own engine/align.h,
+# element.h, mix.h, nearest.h, order_pass.h, pairing.h, placed_map.h and placement.h), the
+# test seam (platform/faults.h) and test-only headers stay out.
 set(PICLIB_READER_HEADERS
   piclib/drawing.h piclib/element.h piclib/error.h piclib/reader.h piclib/writer.h
   engine/compare.h
@@ -37,8 +39,8 @@ set(PICLIB_PUBLIC_HEADERS ${PICLIB_READER_HEADERS}
 )
 # Everything of the library is installed under names of the project: the headers in
 # include/drawcmp/ (piclib/, engine/, errtrap/, platform/ inside it, so that a program's
-# #include lines read as they do in this tree), and the layers with the comparison engine in
-# one archive, libdrawcmp-piclib.a, whose CMake target is piclib::piclib.
+# #include lines read as they do in this tree), and the four layers in one archive,
+# libdrawcmp-piclib.a, whose CMake target is piclib::piclib.
 set(PICLIB_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/drawcmp)
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
@@ -71,13 +73,19 @@ foreach(layer IN LISTS PICLIB_LAYERS)
   endif()
 endforeach()
 
-# The tools that drawcmp_tool() has named, each with its man page.
+# The tools that drawcmp_tool() has named, each with its man page and its bash completion
+# (completion/<tool>, installed where bash-completion loads it when the tool is completed).
 get_property(DRAWCMP_TOOLS GLOBAL PROPERTY DRAWCMP_TOOLS)
+set(DRAWCMP_COMPLETIONSDIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 foreach(tool IN LISTS DRAWCMP_TOOLS)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/man/${tool}.1)
     message(FATAL_ERROR "the tool ${tool} has no man page man/${tool}.1")
   endif()
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/completion/${tool})
+    message(FATAL_ERROR "the tool ${tool} has no bash completion completion/${tool}")
+  endif()
   install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/${tool} DESTINATION ${DRAWCMP_COMPLETIONSDIR})
   # A stripped tool (cmake --install --strip, the package) loses the compilers' notes too.
   if(CMAKE_STRIP)
     install(CODE "
@@ -231,6 +239,7 @@ if(DRAWCMP_TESTS)
         -DMANDIR=${CMAKE_INSTALL_MANDIR}
         -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
         -DDATAROOTDIR=${CMAKE_INSTALL_DATAROOTDIR}
+        -DCOMPLETIONSDIR=${DRAWCMP_COMPLETIONSDIR}
         -DPYTHON_MODULE=${python_module}
         -DPYTHON=${Python3_EXECUTABLE}
         -DPKG_CONFIG=${DRAWCMP_PKG_CONFIG}
@@ -319,6 +328,7 @@ if(DRAWCMP_TESTS)
     -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
     -DMANDIR=${CMAKE_INSTALL_MANDIR}
     -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+    -DCOMPLETIONSDIR=${DRAWCMP_COMPLETIONSDIR}
     -DMULTIARCH=${CMAKE_LIBRARY_ARCHITECTURE}
     -DPYTHON_MODULE=${python_module}
     -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
@@ -327,6 +337,21 @@ if(DRAWCMP_TESTS)
   set_tests_properties(debian_package PROPERTIES TIMEOUT 300 FIXTURES_SETUP debian_package)
   set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 300
     FIXTURES_REQUIRED debian_package SKIP_REGULAR_EXPRESSION "^skipped: ")
+
+  find_program(DRAWCMP_BASH bash REQUIRED)
+  # README's "Drawings in git", run with real git on a repository of the test's own.
+  add_test(NAME readme_drawings_in_git
+    COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/cmake/git_test.sh
+      ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/git_test/setup.sh
+      $<TARGET_FILE:picdump> $<TARGET_FILE:picdiff>)
+  set_tests_properties(readme_drawings_in_git PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
+
+  # The bash completions offer every option of the tools' --help and only those, the words
+  # of the options that take words, and the picture files.
+  add_test(NAME bash_completion
+    COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/completion/completion_test.sh
+      ${PROJECT_SOURCE_DIR}/completion $<TARGET_FILE:picdump> $<TARGET_FILE:picdiff>)
+  set_tests_properties(bash_completion PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
 
   # The man pages format without a warning.
   add_test(NAME man_pages

@@ -120,7 +120,7 @@ fixture::PicWriter Hostile() {
   pic.Header(6, '3')
       .Text(10, 10, 4, 0, "LINE~")
       .Continuation("\n  0\nLINE\n  8\n~")
-      .Continuation("0\r\nEOF\n~")
+      .Continuation("0\r\nEOF\n")
       .Text(20, 20, 4, 0, "^J^ ^~")
       .Continuation("\\U+0041\\M+1~")
       .Continuation(std::string("\0\x01\x1B\x7F\x80\x9F\xE9\xFF%%d", 11))
@@ -140,9 +140,19 @@ TEST(DxfExport, HostileTextsStayTexts) {
   fixture::TempDir dir;
   Hostile().WriteTo(dir.File("hostile.pic"));
   CheckDrawing(dir, "hostile");
-  // The fixture is what it means to be: the longest texts are whole (the continued pieces
+  // The fixture is what it means to be: six texts, the longest whole (the continued pieces
   // go in front of the tail text).
   auto dump = RunTool("PICDUMP_BIN", {"--json", "hostile"}, dir.Path());
+  for (const char* text : {
+           R"("text":"0\u000D\u000AEOF\u000A\u000A  0\u000ALINE\u000A  8\u000ALINE")",
+           // 0xE9 and 0xFF in UTF-8, as the JSON writes them.
+           R"("text":"\u0000\u0001\u001B\u007F\u0080\u009F)"
+           "\xC3\xA9\xC3\xBF"
+           R"(%%d\\U+0041\\M+1^J^ ^")",
+           R"("text":" \\end")",
+       }) {
+    EXPECT_NE(dump.output.find(text), std::string::npos) << text;
+  }
   std::string newlines;
   for (int i = 0; i < 32766; ++i) newlines += "\\u000A";
   EXPECT_NE(dump.output.find("\"" + newlines + "N\""), std::string::npos);

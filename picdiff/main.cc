@@ -13,7 +13,9 @@
 #include "picdiff/run.h"
 #include "platform/console.h"
 #include "platform/error_output.h"
+#include "platform/parallel.h"
 #include "platform/program_start.h"
+#include "platform/standard_input.h"
 #include "toolkit/options.h"
 #include "toolkit/output.h"
 
@@ -29,6 +31,9 @@ bool UseColor(const picdiff::Options& options) {
     case picdiff::ColorWhen::kAuto:
       break;
   }
+  // NO_COLOR set and not empty asks for no colour, unless --color=always asks for it.
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor != nullptr && *noColor != '\0') return false;
   const char* term = std::getenv("TERM");
   return platform::ConsoleOutputIsTerminal() &&
          !(term != nullptr && std::string_view(term) == "dumb");
@@ -40,6 +45,9 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output comes back from the write as EPIPE, which ends the run
   // quietly (below), whatever disposition of SIGPIPE the program was started with.
   platform::StartProgram(platform::BrokenPipe::kWriteFails);
+  // A directory run compares pair after pair on each of its threads: the memory one pair
+  // frees is kept for the next.
+  platform::KeepFreedMemory();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   picdiff::Options options;
   std::string error;
@@ -52,6 +60,7 @@ int main(int argc, char** argv) {
   picdiff::Sinks sinks;
   sinks.out = toolkit::WriteStandardOutput;
   sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
+  sinks.in = platform::ReadStandardInput;
   try {
     if (options.help) {
       sinks.out(picdiff::HelpText());
@@ -64,6 +73,7 @@ int main(int argc, char** argv) {
     picdiff::Style style;
     style.color = UseColor(options);
     style.yDown = options.yDown;
+    style.brief = options.brief;
     return picdiff::RunComparison(options, style, sinks);
   } catch (const toolkit::OutputError& failure) {
     // A reader of the pipe that has gone wants no more output, and no message.

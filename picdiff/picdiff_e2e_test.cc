@@ -1,10 +1,16 @@
 // End-to-end tests of the built picdiff on fixture files: the exact output of both formats,
 // exit statuses, the name rules, files that cannot be read (nothing created), write
 // failures, memory that runs out, colour on a terminal, and directory runs whose output is
-// the same for any -j, also where fewer threads can be started.
+// the same for any -j, also where fewer threads can be started and under limits of
+// descriptors and memory, and a deep tree walked in a small stack.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -33,9 +39,11 @@ std::string PicdiffPath() {
   return fixture::ToolPath("PICDIFF_BIN");
 }
 
-Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir) {
+// Runs picdiff with ARGS in DIR, INPUT on its standard input.
+Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir,
+                   const std::string& input = "") {
   fixture::ProgramResult r =
-      fixture::RunProgram(PicdiffPath(), args, dir, "", 60, fixture::ErrorStream::kApart);
+      fixture::RunProgram(PicdiffPath(), args, dir, input, 60, fixture::ErrorStream::kApart);
   return Outcome{r.output, r.errorOutput, r.exitStatus};
 }
 
@@ -127,24 +135,19 @@ TEST_F(PicdiffTest, WritesTheJsonOutput) {
   Outcome run = RunPicdiff({"--align", "--format=json", "old", "NEW"}, dir_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(
-      run.out,
-      "{\n"
-      "  \"old\": {\"file\": \"OLD.pic\", \"elements\": 4},\n"
-      "  \"new\": {\"file\": \"new.PIC\", \"elements\": 5},\n"
-      "  \"match\": \"elements\",\n"
-      "  \"tolerance\": 0,\n"
-      "  \"align\": true,\n"
-      "  \"offset\": {\"x\": 37, \"y\": -12},\n"
-      "  \"differences\": [\n"
-      "    {\"change\": \"changed\", \"old\": {\"row\": 2, \"columns\": [50, 25, 3, 10, 0, 0, "
-      "0, 0], \"text\": \"\"}, \"new\": {\"row\": 3, \"columns\": [87, 13, 3, 12, 0, 0, 0, "
-      "0], \"text\": \"\"}, \"changedColumns\": [3], \"textChanged\": false},\n"
-      "    {\"change\": \"added\", \"old\": null, \"new\": {\"row\": 1, \"columns\": [0, 0, "
-      "4, 12, 0, 0, 0, 0], \"text\": \"NEW\"}}\n"
-      "  ],\n"
-      "  \"counts\": {\"same\": 3, \"changed\": 1, \"removed\": 0, \"added\": 1}\n"
-      "}\n");
+  EXPECT_EQ(run.out,
+            "{\"tool\":\"picdiff\",\"mode\":\"files\","
+            "\"old\":{\"file\":\"OLD.pic\",\"elements\":4},"
+            "\"new\":{\"file\":\"new.PIC\",\"elements\":5},"
+            "\"match\":\"elements\",\"tolerance\":0,\"align\":true,"
+            "\"offset\":{\"x\":37,\"y\":-12},\"differences\":[\n"
+            "{\"change\":\"changed\","
+            "\"old\":{\"row\":2,\"columns\":[50,25,3,10,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"new\":{\"row\":3,\"columns\":[87,13,3,12,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"changedColumns\":[3],\"textChanged\":false},\n"
+            "{\"change\":\"added\",\"old\":null,"
+            "\"new\":{\"row\":1,\"columns\":[0,0,4,12,0,0,0,0,0],\"kind\":4,\"text\":\"NEW\"}}],"
+            "\"counts\":{\"same\":3,\"changed\":1,\"removed\":0,\"added\":1}}\n");
 }
 
 TEST_F(PicdiffTest, StatusFollowsCmp) {
@@ -291,6 +294,165 @@ TEST_F(PicdiffTest, ColoursOnlyOnATerminalWhenAuto) {
   }
 }
 
+TEST_F(PicdiffTest, NoColorTurnsOffAutomaticColour) {
+  // NO_COLOR set and not empty: no colour on a terminal, unless --color=always asks for it.
+  const struct {
+    std::string noColor;
+    std::string color;
+    bool colored;
+  } cases[] = {
+      {"NO_COLOR=1", "--color", false},
+      {"NO_COLOR=", "--color", true},
+      {"NO_COLOR=1", "--color=always", true},
+  };
+  for (const auto& c : cases) {
+    fixture::Pty pty;
+    pty.Start("/usr/bin/env", {c.noColor, PicdiffPath(), c.color, "OLD", "new"}, dir_.Path());
+    EXPECT_EQ(pty.WaitExit(), 1);
+    const bool colored = pty.Output().find("\33[32m+ 1:") != std::string::npos;
+    EXPECT_EQ(colored, c.colored) << c.noColor << " " << c.color;
+  }
+}
+
+TEST_F(PicdiffTest, ReadsStandardInputAndDevNull) {
+  const std::string listing = RunPicdiff({"OLD", "new"}, dir_.Path()).out;
+  auto named = [&](const std::string& oldName, const std::string& newName) {
+    std::string text = listing;
+    text.replace(text.find("OLD.pic"), 7, oldName);
+    text.replace(text.find("new.PIC"), 7, newName);
+    return text;
+  };
+  Outcome run = RunPicdiff({"-", "new"}, dir_.Path(), OldBytes());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, named("-", "new.PIC"));
+  // Both operands "-": standard input is read once and is the same drawing on both sides.
+  run = RunPicdiff({"-q", "-", "-"}, dir_.Path(), OldBytes());
+  EXPECT_EQ(run.status, 0);
+  // The labels stand for the names, in the listing as in JSON.
+  run = RunPicdiff({"--label=a/plan.pic", "-L", "b/plan.pic", "OLD", "-"}, dir_.Path(), NewBytes());
+  EXPECT_EQ(run.out, named("a/plan.pic", "b/plan.pic"));
+  run = RunPicdiff({"--format=json", "--label", "before", "OLD", "new"}, dir_.Path());
+  const toolkit_test::Json doc = toolkit_test::ParseJson(run.out);
+  EXPECT_EQ(doc["old"]["file"].Text(), "before");
+  EXPECT_EQ(doc["new"]["file"].Text(), "new.PIC");
+  run = RunPicdiff({"-L", "a", "-L", "b", "-L", "c", "OLD", "new"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "picdiff: too many file label options\nTry 'picdiff --help' for more information.\n");
+
+  // /dev/null is an empty drawing on either side.
+  run = RunPicdiff({"/dev/null", "OLD"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out.starts_with("--- /dev/null (0 elements)\n+++ OLD.pic (4 elements)\n"))
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with("0 same, 0 changed, 0 removed, 4 added\n")) << run.out;
+  run = RunPicdiff({"OLD", "/dev/null"}, dir_.Path());
+  EXPECT_TRUE(run.out.ends_with("0 same, 0 changed, 4 removed, 0 added\n")) << run.out;
+  EXPECT_EQ(RunPicdiff({"/dev/null", "/dev/null"}, dir_.Path()).status, 0);
+}
+
+TEST_F(PicdiffTest, BriefListsOnlyWhatDiffers) {
+  dir_.Write("copy.pic", OldBytes());
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"-s", "OLD", "new"}, 1, "Files OLD.pic and new.PIC differ\n"},
+      {{"--brief", "OLD", "copy"}, 0, ""},
+      {{"--brief", "-L", "a/x.pic", "-L", "b/x.pic", "OLD", "new"},
+       1,
+       "Files a/x.pic and b/x.pic differ\n"},
+      // -q writes nothing whatever else is asked.
+      {{"-qs", "OLD", "new"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    Outcome run = RunPicdiff(c.args, dir_.Path());
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+  Outcome run = RunPicdiff({"-s", "--format=json", "OLD", "new"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "picdiff: --brief lists pairs as text; it cannot be combined with --format=json\n"
+            "Try 'picdiff --help' for more information.\n");
+}
+
+TEST_F(PicdiffTest, AFileShorterThanItsHeaderIsTroubleUnlessAllowed) {
+  dir_.Write("text.pic", "Jumps");  // five bytes: a partial header giving 30026 elements
+  dir_.Write("cut.pic", OldBytes().substr(0, 40));
+  dir_.Write("empty.pic", "");  // the empty drawing, which drawcmp creates
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"text", "OLD"},
+       2,
+       "picdiff: text.pic: the header gives 30026 elements, the file holds 0 records\n"},
+      {{"OLD", "cut"},
+       2,
+       "picdiff: cut.pic: the header gives 4 elements, the file holds 1 record\n"},
+      {{"-", "OLD"}, 2, "picdiff: -: the header gives 4 elements, the file holds 1 record\n"},
+      {{"--allow-short", "-q", "OLD", "cut"}, 1, ""},
+      {{"-q", "empty", "/dev/null"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Outcome run = RunPicdiff(c.args, dir_.Path(), OldBytes().substr(0, 40));
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 2) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+TEST_F(PicdiffTest, IsGitsExternalDiffDriver) {
+  // git's seven arguments: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE, nine for
+  // a rename, PATH alone for an unmerged path. The status is 0 unless there is trouble.
+  const std::string hex = "0123456789abcdef0123456789abcdef01234567";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string head;  // the first lines of the output
+  } cases[] = {
+      {{"plan.pic", "OLD.pic", hex, "100644", "new.PIC", hex, "100644"},
+       0,
+       "--- plan.pic (4 elements)\n+++ plan.pic (5 elements)\n"},
+      {{"plan.pic", "OLD.pic", hex, "100644", "OLD.pic", hex, "100644"},
+       0,
+       "--- plan.pic (4 elements)\n+++ plan.pic (4 elements)\n4 same"},
+      {{"plan.pic", "/dev/null", ".", ".", "new.PIC", hex, "100644"},
+       0,
+       "--- /dev/null (0 elements)\n+++ plan.pic (5 elements)\n"},
+      {{"plan.pic", "OLD.pic", hex, "100644", "/dev/null", ".", "."},
+       0,
+       "--- plan.pic (4 elements)\n+++ /dev/null (0 elements)\n"},
+      {{"old/plan.pic", "OLD.pic", hex, "100644", "new.PIC", hex, "100644", "new/plan.pic",
+        "similarity index 90%\nrename from old/plan.pic\nrename to new/plan.pic\n"},
+       0,
+       "--- old/plan.pic (4 elements)\n+++ new/plan.pic (5 elements)\n"},
+      {{"plan.pic"}, 0, "* Unmerged path plan.pic\n"},
+      {{"plan.pic", "gone.pic", hex, "100644", "new.PIC", hex, "100644"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--git-driver"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome run = RunPicdiff(args, dir_.Path());
+    EXPECT_EQ(run.status, c.status) << c.args[1 % c.args.size()];
+    EXPECT_TRUE(run.out.starts_with(c.head)) << run.out;
+    EXPECT_EQ(run.err.empty(), c.status == 0) << run.err;
+  }
+  Outcome run = RunPicdiff({"--git-driver", "a", "b", "c"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "picdiff: --git-driver takes git's 1, 7 or 9 arguments, not 3\n"
+            "Try 'picdiff --help' for more information.\n");
+}
+
 // Two directories: a pair that differs, a pair that is the same (names matched ignoring
 // case), a file on each side only, a subdirectory on one side only, one in both (compared
 // with -r only), a file that cannot be read and a file that is no picture file.
@@ -355,6 +517,35 @@ TEST_F(DirectoryTest, ComparesThePictureFilesOfBoth) {
             "3 same, 1 changed, 0 removed, 1 added\n"
             "3 compared (1 same, 2 different), 2 only in a, 1 only in b, 0 could not be read\n");
   EXPECT_EQ(fixture::TreeListing(dir_.Path()), before);
+}
+
+TEST_F(DirectoryTest, BriefListsThePairsThatDifferInDiffsWords) {
+  Outcome run = RunPicdiff({"-r", "--brief", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "Files a/deep/inner.pic and b/DEEP/inner.pic differ\n"
+            "Only in a: extra\n"
+            "Only in b: new-only.pic\n"
+            "Only in a: old-only.pic\n"
+            "Files a/pump.pic and b/PUMP.PIC differ\n");
+  run = RunPicdiff({"--label=x", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "picdiff: --label names the two files; it cannot label directories\n");
+}
+
+TEST_F(DirectoryTest, AShortFileIsAPairThatCannotBeRead) {
+  dir_.Write("b/same.pic", OldBytes().substr(0, 40));
+  Outcome run = RunPicdiff({"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "picdiff: b/same.pic: the header gives 4 elements, the file holds 1 record\n");
+  EXPECT_TRUE(
+      run.out.ends_with("1 compared (0 same, 1 different), 1 only in a, 1 only in b, 1 "
+                        "could not be read\n"))
+      << run.out;
+  run = RunPicdiff({"--allow-short", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {
@@ -459,6 +650,106 @@ TEST_F(DirectoryTest, JobsThatCannotStartLeaveTheWorkToFewer) {
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.err, "");
   EXPECT_EQ(limited.out, one.out);
+}
+
+// Pairs that fail for want of descriptors or memory while others run are compared again
+// when the others have finished: under a limit the output is the one of -j 1.
+TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCountUnderResourceLimits) {
+  // The sanitizers reserve far more address space than the program uses, and probe memory
+  // through pipes of their own, which a descriptor limit refuses (a false "invalid vptr").
+  if (picdump_test::UnderAddressSpaceHungrySanitizer()) {
+    GTEST_SKIP() << "the sanitizer needs address space and descriptors beyond the limits";
+  }
+  namespace fs = std::filesystem;
+  // Descriptors: 0, 1 and 2 leave four to sixteen jobs that each open one file at a time.
+  fs::create_directory(dir_.File("fa"));
+  fs::create_directory(dir_.File("fb"));
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "/p" + std::to_string(i) + ".pic";
+    dir_.Write("fa" + name, ManyLines(2000, 0));
+    dir_.Write("fb" + name, ManyLines(2000, i % 2));
+  }
+  const Outcome one = RunPicdiff({"-j", "1", "fa", "fb"}, dir_.Path());
+  ASSERT_EQ(one.status, 1);
+  ASSERT_EQ(one.err, "");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const Outcome limited = RunPicdiffUnder("ulimit -n 7", {"-j", "16", "fa", "fb"}, dir_.Path());
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "");
+    EXPECT_EQ(limited.out, one.out);
+  }
+
+  // Memory: at the smallest of these limits under which -j 1 compares every pair, so do 16
+  // jobs.
+  fs::create_directory(dir_.File("ma"));
+  fs::create_directory(dir_.File("mb"));
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "/big" + std::to_string(i) + ".pic";
+    dir_.Write("ma" + name, ManyLines(32767, 0));
+    dir_.Write("mb" + name, ManyLines(32767, i + 1));
+  }
+  bool tried = false;
+  for (const char* kilobytes : {"30000", "45000", "60000", "90000", "150000", "250000"}) {
+    const std::string limit = std::string("ulimit -v ") + kilobytes;
+    const Outcome alone =
+        RunPicdiffUnder(limit, {"-q", "--align", "-j", "1", "ma", "mb"}, dir_.Path());
+    if (alone.status != 1 || !alone.err.empty()) continue;
+    const Outcome many = RunPicdiffUnder(limit, {"--align", "-j", "16", "ma", "mb"}, dir_.Path());
+    EXPECT_EQ(many.status, 1) << limit;
+    EXPECT_EQ(many.err, "") << limit;
+    EXPECT_EQ(many.out, RunPicdiff({"--align", "-j", "1", "ma", "mb"}, dir_.Path()).out);
+    tried = true;
+    break;
+  }
+  EXPECT_TRUE(tried) << "no limit of the table lets -j 1 compare the pairs";
+}
+
+// ROOT/d/d/.../d (LEVELS of d) holding x.pic with BYTES, made a level at a time from the one
+// above, since the whole path is longer than a path may be.
+void MakeDeepTree(const std::string& root, int levels, const std::string& bytes) {
+  ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+  int at = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < levels && at >= 0; ++level) {
+    ASSERT_EQ(mkdirat(at, "d", 0755), 0) << level;
+    const int inner = openat(at, "d", O_RDONLY | O_DIRECTORY);
+    close(at);
+    at = inner;
+  }
+  ASSERT_GE(at, 0);
+  const int file = openat(at, "x.pic", O_WRONLY | O_CREAT, 0644);
+  close(at);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(file);
+}
+
+// Removes what MakeDeepTree made, the top level at a time (ROOT/d/d becomes ROOT/d).
+void RemoveDeepTree(const std::string& root) {
+  const std::string top = root + "/d", lifted = root + "/e";
+  while (rename((top + "/d").c_str(), lifted.c_str()) == 0) {
+    rmdir(top.c_str());
+    rename(lifted.c_str(), top.c_str());
+  }
+  unlink((top + "/x.pic").c_str());
+  rmdir(top.c_str());
+  rmdir(root.c_str());
+}
+
+// The walk of -r keeps its place in a deep tree on the heap: 2,040 levels (the deepest
+// relative name just below PATH_MAX) end cleanly in a stack of 1 MiB.
+TEST_F(DirectoryTest, ADeepTreeIsWalkedInASmallStack) {
+  constexpr int kLevels = 2040;
+  MakeDeepTree(dir_.File("ta"), kLevels, OldBytes());
+  MakeDeepTree(dir_.File("tb"), kLevels, NewBytes());
+  std::string deep;
+  for (int level = 0; level < kLevels; ++level) deep += "d/";
+  const Outcome run = RunPicdiffUnder("ulimit -s 1024", {"-r", "ta", "tb"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("--- ta/" + deep + "x.pic (4 elements)\n"), std::string::npos);
+  EXPECT_NE(run.out.find("1 compared (0 same, 1 different)"), std::string::npos);
+  RemoveDeepTree(dir_.File("ta"));
+  RemoveDeepTree(dir_.File("tb"));
 }
 
 }  // namespace

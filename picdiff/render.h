@@ -54,6 +54,7 @@ Comparison MakeComparison(const piclib::Drawing& oldDrawing, const piclib::Drawi
 struct Style {
   bool color = false;  // text: ANSI colours (red removed, green added)
   bool yDown = false;  // svg, html: y grows downward in the pictures (upward by default)
+  bool brief = false;  // text: a pair that differs is one line, "Files OLD and NEW differ"
 };
 
 // The output for one comparison of two files.

@@ -20,6 +20,7 @@ inline constexpr int kStatusTrouble = 2;
 struct Sinks {
   std::function<void(std::string_view)> out;  // standard output
   std::function<void(std::string_view)> err;  // standard error, whole lines
+  std::function<std::string()> in;            // all of standard input, for the operand "-"
 };
 
 // Compares what OPTIONS names (files or directories) and returns the exit status: 0 when
@@ -27,7 +28,9 @@ struct Sinks {
 // 2 when something could not be read.
 int RunComparison(const Options& options, const Style& style, const Sinks& sinks);
 
-// The jobs of a directory run: OPTIONS.jobs, or the number of processors for 0.
+// The jobs of a directory run: OPTIONS.jobs, or for 0 the processors the process may run
+// on; never more than those processors, nor more threads than an address-space limit
+// leaves room for.
 int JobCount(const Options& options);
 
 }  // namespace picdiff

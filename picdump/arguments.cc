@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 
 namespace picdump {
@@ -19,6 +20,7 @@ enum OptionId : int {
   kLoadMode,
   kRowCount,
   kFindBlock,
+  kTextconv,
 };
 
 using toolkit::Takes;
@@ -35,6 +37,7 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"mode", 0, Takes::kValue, kLoadMode},
     {"row-count", 0, Takes::kValue, kRowCount},
     {"find-block", 0, Takes::kValue, kFindBlock},
+    {"textconv", 0, Takes::kNothing, kTextconv},
 };
 
 constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
@@ -61,6 +64,7 @@ struct Flags {
   bool records = false;
   bool entry = false;
   bool yAxis = false;
+  bool textconv = false;
   std::string entryOnlyOption;  // the last option given that needs --entry
 };
 
@@ -86,6 +90,9 @@ bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, st
       return true;
     case kEntry:
       flags.entry = true;
+      return true;
+    case kTextconv:
+      flags.textconv = true;
       return true;
     case kYAxis:
       if (given.value != "up" && given.value != "down") {
@@ -145,6 +152,11 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = "--records and --entry cannot be combined";
     return false;
   }
+  if (flags.textconv && (flags.svg || flags.dxf || flags.json || flags.records || flags.entry)) {
+    error = "--textconv is the text of the drawing; it cannot be combined with another mode";
+    return false;
+  }
+  options.textconv = flags.textconv;
   options.mode = flags.entry     ? DumpMode::kEntry
                  : flags.records ? DumpMode::kRecords
                                  : DumpMode::kDrawing;
@@ -160,6 +172,14 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = toolkit::ExtraOperand(line.operands[1]) + " (only --entry takes several FILEs)";
     return false;
   }
+  if (flags.records || flags.entry) {
+    for (std::string_view operand : line.operands) {
+      if (operand == toolkit::kStandardInputName) {
+        error = "standard input ('-') is read as a drawing: not with --records or --entry";
+        return false;
+      }
+    }
+  }
   // Entry numbers are 16-bit words counted from 1.
   if (options.files.size() > static_cast<std::size_t>(kWordHigh)) {
     error = "too many FILEs (at most " + std::to_string(kWordHigh) + ")";
@@ -169,7 +189,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 }
 
 std::string_view HelpText() {
-  return R"(Usage: picdump [--json] FILE
+  return R"(Usage: picdump [--json | --textconv] FILE
        picdump --svg [--y-axis=up|down] FILE
        picdump --dxf FILE
        picdump --records [--json] FILE
@@ -195,11 +215,14 @@ Options:
   --y-axis=DIR      --svg: 'up' (default: as drawings are drafted) or 'down' (as on a
                     screen)
   --json            write one JSON document instead of text
+  --textconv        the drawing's text without its file line, for git's
+                    diff.<driver>.textconv (git names the file itself)
   -h, --help        show this help and exit
   -V, --version     show the version and exit
 
 FILE names a picture file with or without ".pic"; letter case is ignored and a
-backslash separates directories, as for drawcmp. Texts are shown in double quotes:
+backslash separates directories, as for drawcmp. "-" is standard input and
+/dev/null an empty drawing. Texts are shown in double quotes:
 \\ is a backslash, \" a quotation mark, and \xHH a control byte (\x00 is NUL), a
 byte above 0x7E, or a blank at the end of the text. picdump never creates or
 changes a file.

@@ -83,7 +83,8 @@ TEST(PicdumpSvg, UsageErrorsAndMissingFiles) {
       {{"--y-axis=down", "plan"}, 2, "picdump: option '--y-axis' needs --svg" + tryHelp},
       {{"--svg", "--y-axis=left", "plan"},
        2,
-       "picdump: invalid argument 'left' for '--y-axis' (valid arguments are 'up' and 'down')" + tryHelp},
+       "picdump: invalid argument 'left' for '--y-axis' (valid arguments are 'up' and 'down')" +
+           tryHelp},
       {{"--svg", "plan", "plan"},
        2,
        "picdump: extra operand 'plan' (only --entry takes several FILEs)" + tryHelp},

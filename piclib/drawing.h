@@ -115,13 +115,22 @@ struct Drawing {
   std::string file;  // the path that was opened, or the name given to bytes read from memory
   DrawingHeader header;
   std::vector<DrawingRow> rows;  // rows[i] is row i + 1; none for a count below 1
+  // Whether the file holds what the load read: the number of records the load read that
+  // the file lacks or holds only in part (read as LoadDrawing reads them, their missing
+  // bytes 0), and the whole 16-byte records the file holds, header included. A file of no
+  // bytes is the empty drawing (as LoadDrawing creates it): no record is missing there.
+  // They describe the file read, not the drawing: == and sameContent do not compare them,
+  // and the writer does not use them.
+  std::int32_t recordsNotInFile = 0;
+  std::int64_t fileRecords = 0;
 
   // Element I (0-based: row I + 1) in the drawing's terms; std::out_of_range past the rows.
   ElementView element(std::size_t i) const { return ElementView(rows.at(i)); }
   // Every element in the drawing's terms, in row order: for (ElementView e : d.elements()).
   ElementRange elements() const { return ElementRange(rows); }
 
-  bool operator==(const Drawing&) const = default;
+  // The same file name, header values and rows.
+  bool operator==(const Drawing& other) const { return file == other.file && sameContent(other); }
 
   // Equal header values and rows; the file names may differ.
   bool sameContent(const Drawing& other) const {

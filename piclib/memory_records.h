@@ -13,6 +13,7 @@
 
 #include "errtrap/run_time_error.h"
 #include "errtrap/text.h"
+#include "piclib/load_core.h"
 #include "piclib/pic_record.h"
 #include "piclib/picture_format.h"
 
@@ -38,8 +39,11 @@ class MemoryRecords {
     record_ = PicRecord{};
     if (held > 0) std::memcpy(record_.bytes.data(), bytes_.data() + offset, held);
     lastReadWhole_ = held == kRecordLength;
+    if (!lastReadWhole_) ++notWhole_;
     next_ = number + 1;
   }
+  // The records read so far that the bytes lack or hold only in part.
+  std::int32_t NotWhole() const { return notWhole_; }
   void ReadElement() { ReadNumber(next_); }
   void ReadContinuation() { ReadNumber(next_); }
 
@@ -54,7 +58,10 @@ class MemoryRecords {
   bool lastReadWhole_ = false;
   std::int32_t number_ = 0;
   std::int32_t next_ = 1;
+  std::int32_t notWhole_ = 0;
   std::unique_ptr<char[]> chain_;  // made at the first continued text
 };
+
+static_assert(RecordSource<MemoryRecords>);
 
 }  // namespace piclib

@@ -5,23 +5,24 @@
 #include <optional>
 #include <utility>
 
-#include "errtrap/ascii.h"
 #include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/file_records.h"
 #include "piclib/load_core.h"
 #include "piclib/memory_records.h"
 #include "piclib/picture_format.h"
+#include "piclib/record_walk.h"
+#include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 
 namespace piclib {
 namespace {
 
-// Reads the header and the rows of DRAWING from RECORDS; a run-time error leaves as the
-// ReadError naming DRAWING's file and the record being read.
+// Reads the header and the rows of DRAWING from RECORDS, the records of a file of SIZE bytes;
+// a run-time error leaves as the ReadError naming DRAWING's file and the record being read.
 template <class Source>
-void ReadRecords(Source& records, Drawing& drawing) {
+void ReadRecords(Source& records, std::int64_t size, Drawing& drawing) {
   try {
     records.ReadNumber(1);
     DrawingFormat format;
@@ -34,6 +35,8 @@ void ReadRecords(Source& records, Drawing& drawing) {
   } catch (const errtrap::RunTimeError& error) {
     RaiseReadError(error, drawing.file, records.RecordNumber());
   }
+  drawing.fileRecords = size / kRecordLength;
+  if (size > 0) drawing.recordsNotInFile = records.NotWhole();
 }
 
 }  // namespace
@@ -43,14 +46,15 @@ void RaiseReadError(const errtrap::RunTimeError& error, const std::string& file,
   throw ReadError(error.number, file, record, std::string(errtrap::ErrorMessage(error.number)));
 }
 
-void OpenForReading(const std::string& path, MissingFile missingFile,
-                    std::optional<platform::RecordFile>& file) {
+std::optional<platform::RecordFile> OpenForReading(const std::string& path,
+                                                   MissingFile missingFile) {
   try {
-    file.emplace(path, platform::OpenDisposition::kOpenExisting);
+    return platform::RecordFile(path, platform::OpenDisposition::kOpenExisting);
   } catch (const errtrap::RunTimeError& error) {
     if (error.number != errtrap::kFileNotFound || missingFile != MissingFile::kEmptyDrawing)
       RaiseReadError(error, path, 0);
   }
+  return std::nullopt;
 }
 
 void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, DrawingFormat& format) {
@@ -60,16 +64,23 @@ void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, Drawing
   header.yScaleCode = decoded.YScaleCode;
   header.headerWord2 = decoded.HeaderWord2;
   header.headerWord3 = decoded.HeaderWord3;
-  SheetLetterText(decoded.SheetLetter, header.sheetLetter);
+  header.sheetLetter = SheetLetterText(decoded.SheetLetter);
   header.sheetByte = decoded.SheetLetter;
   header.versionChar = decoded.VersionChar;
   FormatVersion(decoded, header.formatVersion);
-  DrawingFormatOf(decoded, format);
+  format = DrawingFormatOf(decoded);
+}
+
+DrawingHeader DrawingHeaderOf(const PicRecord& record) {
+  DrawingHeader header;
+  DrawingFormat format;
+  DecodeDrawingHeader(record, header, format);
+  return header;
 }
 
 std::string FindPictureFile(const std::string& name) {
   if (platform::FileExistsAsGiven(name)) return name;
-  const std::string candidate = errtrap::EndsWithIgnoringAsciiCase(name, kPicExtension)
+  const std::string candidate = platform::EndsWithIgnoringAsciiCase(name, kPicExtension)
                                     ? name
                                     : name + std::string(kPicExtension);
   std::string path;
@@ -89,10 +100,9 @@ std::string FindPictureFile(const std::string& name) {
 Drawing ReadDrawing(const std::filesystem::path& path, const ReadOptions& options) {
   Drawing drawing;
   drawing.file = path.native();
-  std::optional<platform::RecordFile> file;
-  OpenForReading(drawing.file, options.missingFile, file);
+  std::optional<platform::RecordFile> file = OpenForReading(drawing.file, options.missingFile);
   FileRecords records(file ? &*file : nullptr);
-  ReadRecords(records, drawing);
+  ReadRecords(records, file ? file->Size() : 0, drawing);
   return drawing;
 }
 
@@ -100,7 +110,7 @@ Drawing ReadDrawing(std::span<const std::byte> bytes, std::string_view name) {
   Drawing drawing;
   drawing.file = name;
   MemoryRecords records(bytes);
-  ReadRecords(records, drawing);
+  ReadRecords(records, static_cast<std::int64_t>(bytes.size()), drawing);
   return drawing;
 }
 

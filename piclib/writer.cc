@@ -153,9 +153,7 @@ void CheckDrawing(const std::string& file, const Drawing& drawing, PicHeader& he
   header.HeaderWord3 = values.headerWord3;
   header.SheetLetter = values.sheetByte;
   header.VersionChar = values.versionChar;
-  std::string letter;
-  SheetLetterText(values.sheetByte, letter);
-  if (letter != values.sheetLetter)
+  if (SheetLetterText(values.sheetByte) != values.sheetLetter)
     Refuse(file, 0, errtrap::kIllegalFunctionCall,
            "the sheet letter \"" + values.sheetLetter + "\" does not follow from the sheet byte");
   std::int16_t version = 0;
@@ -164,7 +162,7 @@ void CheckDrawing(const std::string& file, const Drawing& drawing, PicHeader& he
     Refuse(file, 0, errtrap::kIllegalFunctionCall,
            "the format version " + std::to_string(values.formatVersion) +
                " does not follow from the version character");
-  DrawingFormatOf(header, format);
+  format = DrawingFormatOf(header);
   for (std::size_t i = 0; i < drawing.rows.size(); ++i) {
     CheckRow(file, static_cast<std::int32_t>(i + 1), drawing.rows[i], format);
   }
@@ -264,7 +262,7 @@ void StoreDrawing(const Drawing& drawing, const PicHeader& header, const Drawing
 }  // namespace
 
 void CompleteHeader(DrawingHeader& header) {
-  SheetLetterText(header.sheetByte, header.sheetLetter);
+  header.sheetLetter = SheetLetterText(header.sheetByte);
   PicHeader bytes;
   bytes.VersionChar = header.versionChar;
   FormatVersion(bytes, header.formatVersion);
