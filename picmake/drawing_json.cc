@@ -84,11 +84,23 @@ piclib::Drawing DrawingFromJson(const Json& document) {
   header.yScaleCode = OptionalWord(fields, "yScaleCode", "header");
   header.headerWord2 = OptionalWord(fields, "headerWord2", "header");
   header.headerWord3 = OptionalWord(fields, "headerWord3", "header");
-  header.sheetByte = OneByte(fields, "sheetLetter", "header", 'A');
-  if (header.sheetByte < 'A' || header.sheetByte > 'E')
-    Fail("header.sheetLetter", "needs one of \"A\" to \"E\"");
+  // The sheet byte as stored where it is given, and the letter checked against it; else the
+  // letter, one that the byte gives back.
+  const bool byteGiven = Member(fields, "sheetByte") != nullptr;
+  if (byteGiven) {
+    header.sheetByte = OneByte(fields, "sheetByte", "header", 'A');
+  } else {
+    header.sheetByte = OneByte(fields, "sheetLetter", "header", 'A');
+    if (header.sheetByte < 'A' || header.sheetByte > 'E')
+      Fail("header.sheetLetter", "needs one of \"A\" to \"E\"");
+  }
   header.versionChar = OneByte(fields, "versionChar", "header", '3');
   piclib::CompleteHeader(header);
+  if (byteGiven && Member(fields, "sheetLetter") != nullptr &&
+      OneByte(fields, "sheetLetter", "header", 'A') !=
+          static_cast<unsigned char>(header.sheetLetter[0]))
+    Fail("header.sheetLetter",
+         "does not follow from sheetByte (\"A\" to \"E\" as stored, \"A\" for any other byte)");
   if (const Json* version = Member(fields, "formatVersion");
       version != nullptr && Word(*version, "header.formatVersion") != header.formatVersion)
     Fail("header.formatVersion",

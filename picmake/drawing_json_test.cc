@@ -42,6 +42,10 @@ TEST(DrawingJsonTest, ReadsTheFieldsOfPicdumpsJson) {
   EXPECT_EQ(empty.header.versionChar, '3');
   EXPECT_EQ(empty.header.formatVersion, 3);
   EXPECT_EQ(FromJson("{}").header.elementCount, 0);
+  // The sheet byte as stored, with the letter it gives.
+  const piclib::Drawing byte = FromJson(R"({"header":{"sheetByte":"e","sheetLetter":"A"}})");
+  EXPECT_EQ(byte.header.sheetByte, 'e');
+  EXPECT_EQ(byte.header.sheetLetter, "A");
 }
 
 TEST(DrawingJsonTest, RefusesWhatDescribesNoDrawing) {
@@ -57,6 +61,7 @@ TEST(DrawingJsonTest, RefusesWhatDescribesNoDrawing) {
       {R"({"header":{"headerWord2":"1"}})", "header.headerWord2: needs a whole number"},
       {R"({"header":{"sheetLetter":"AB"}})", "header.sheetLetter: needs a text of one"},
       {R"({"header":{"sheetLetter":"e"}})", "header.sheetLetter: needs one of"},
+      {R"({"header":{"sheetByte":"e","sheetLetter":"e"}})", "header.sheetLetter: does not follow"},
       {R"({"header":{"versionChar":"2","formatVersion":3}})", "header.formatVersion: does not"},
       {R"({"rows":{}})", "rows: needs an array"},
       {R"({"rows":[1]})", "rows[0]: needs an object"},

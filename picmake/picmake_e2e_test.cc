@@ -66,6 +66,12 @@ TEST_F(PicmakeTest, MakesThePictureFileThatPicdumpShows) {
   EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
   EXPECT_EQ(run.errorOutput, "");
   EXPECT_EQ(dir_.Read("NEW.pic"), CanonicalDrawing());
+  // A sheet byte that gives the letter "A" is kept as stored.
+  std::string lowerSheet = CanonicalDrawing();
+  lowerSheet[8] = 'e';
+  dir_.Write("LOWER.pic", lowerSheet);
+  EXPECT_EQ(Pipeline("LOWER.pic", "", "NEW.pic").exitStatus, 0);
+  EXPECT_EQ(dir_.Read("NEW.pic"), lowerSheet);
 
   // An edit of a text and of a column, and a row removed (the count follows the rows).
   run = Pipeline("SRC.pic",
