@@ -184,9 +184,11 @@ differing elements to ERROR.DOC. picdump shows what a picture file holds,
 record by record and row by row. picdiff compares drawings, or directories
 of them, for scripts: elements paired regardless of row order, a tolerance,
 a translation found by alignment, text or JSON output, exit status as cmp.
+picmake writes a picture file from picdump's JSON of a drawing.
 .
 The package also holds the picture-file library piclib (one static archive,
-its headers, a CMake package and a pkg-config file) for programs of one's own.")
+its headers, a CMake package and a pkg-config file) for programs of one's own,
+and the Python module piclib that reads, writes and compares drawings.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAWCMP_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
