@@ -1,7 +1,8 @@
 # Runs the CI step .ci/unprivileged (SCRIPT) as a clone in a directory of mode 700 would:
 # copies of the test binaries PLATFORM_TESTS, PICLIB_TESTS and TOOL_TESTS and of DRAWCMP and
-# PICDUMP lie in such a directory under WORK_DIR, which is also the current directory of the step. Run with
-# cmake -P. When the step skips, its reason is printed first (the test counts as skipped).
+# PICDUMP lie in such a directory under WORK_DIR, which is also the current directory of the
+# step. Run with cmake -P. When the step skips, its reason is printed first (the test counts
+# as skipped).
 file(REMOVE_RECURSE ${WORK_DIR})
 set(clone ${WORK_DIR}/clone)
 file(MAKE_DIRECTORY ${clone}/build/platform ${clone}/build/piclib ${clone}/build/tool
