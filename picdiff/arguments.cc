@@ -25,6 +25,8 @@ enum OptionId : int {
   kBrief,
   kGitDriver,
   kAllowShort,
+  kPairsFrom,
+  kNul,
 };
 
 using toolkit::Takes;
@@ -45,6 +47,8 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"brief", 's', Takes::kNothing, kBrief},
     {"git-driver", 0, Takes::kNothing, kGitDriver},
     {"allow-short", 0, Takes::kNothing, kAllowShort},
+    {"pairs-from", 0, Takes::kValue, kPairsFrom},
+    {"null", '0', Takes::kNothing, kNul},
 };
 
 bool ParseCount(const toolkit::GivenOption& given, int low, int high, int& value,
@@ -137,6 +141,12 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
     case kAllowShort:
       options.allowShort = true;
       return true;
+    case kPairsFrom:
+      options.pairsFrom = value;
+      return true;
+    case kNul:
+      options.nulSeparated = true;
+      return true;
   }
   return true;
 }
@@ -189,6 +199,26 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     return false;
   }
   if (options.gitDriver) return TakeGitOperands(operands, options, error);
+  if (!options.pairsFrom.empty()) {
+    if (!operands.empty()) {
+      error = toolkit::ExtraOperand(operands[0]) + " (--pairs-from lists the pairs)";
+      return false;
+    }
+    if (options.format != Format::kText && options.format != Format::kJson &&
+        options.format != Format::kJsonl) {
+      error = "--pairs-from writes --format text, json or jsonl";
+      return false;
+    }
+    if (!options.labels.empty()) {
+      error = "--label names two files; it cannot label the pairs of a list";
+      return false;
+    }
+    return true;
+  }
+  if (options.nulSeparated) {
+    error = "-0 separates the names of --pairs-from";
+    return false;
+  }
   if (operands.size() < 2) {
     error = toolkit::MissingOperand(operands);
     return false;
@@ -217,11 +247,12 @@ the picture files found in both are compared.
                         (default 0)
   -a, --align           find the translation of OLD that makes the most elements the
                         same, report it, and compare with it
-  -f, --format=FORMAT   'text' (default), 'json', 'svg' (a picture of two files:
-                        removed red, added green, changed both, same grey), 'dxf'
-                        (the same picture for a CAD program, a layer for each of
-                        SAME, REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or 'html'
-                        (a self-contained report with a picture of each pair)
+  -f, --format=FORMAT   'text' (default), 'json', 'jsonl' (JSON Lines: a document for
+                        each pair, written as it is done), 'svg' (a picture of two
+                        files: removed red, added green, changed both, same grey),
+                        'dxf' (the same picture for a CAD program, a layer for each
+                        of SAME, REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or
+                        'html' (a self-contained report with a picture of each pair)
       --y-axis=DIR      'up' (default: as drawings are drafted) or 'down' (as on a
                         screen): the direction of y in the pictures
       --color[=WHEN]    colour the text: 'auto' (default: on a terminal), 'always',
@@ -237,8 +268,13 @@ the picture files found in both are compared.
                         arguments, label the files with git's paths, and end with
                         status 0 unless there is trouble
   -r, --recursive       compare the subdirectories of two directories too
-  -j, --jobs=N          compare N pairs of a directory run at once (default: the
-                        number of processors); the output is the same for every N
+  -j, --jobs=N          compare N pairs of a directory run or a list at once
+                        (default: the number of processors); the output is the
+                        same for every N
+      --pairs-from=FILE compare the pairs that FILE lists ("-": standard input), one
+                        pair a line, OLD and NEW separated by blanks
+  -0, --null            the names of --pairs-from each end in a NUL byte, OLD and
+                        NEW one after the other (as find -print0 and xargs -0)
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 

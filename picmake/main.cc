@@ -69,12 +69,20 @@ int UsageError(const std::string& text) {
   return kStatusUsage;
 }
 
+// The most JSON read: far more than any drawing that people draw, and a bound on the memory
+// that an endless or hostile stream can take.
+constexpr std::size_t kLargestInput = std::size_t{1} << 30;
+
 int Make(const std::string& file) {
   std::string input;
   try {
-    input = platform::ReadStandardInput();
+    input = platform::ReadStandardInput(kLargestInput + 1);
   } catch (const errtrap::RunTimeError& error) {
     Report("standard input: " + std::string(errtrap::ErrorMessage(error.number)));
+    return kStatusFailed;
+  }
+  if (input.size() > kLargestInput) {
+    Report("standard input: more than 1 GiB of JSON");
     return kStatusFailed;
   }
   piclib::Drawing drawing;
