@@ -68,13 +68,13 @@ std::string ErrorMessage(ErrorCode code) {
   return ErrorCategory().message(static_cast<int>(code));
 }
 
-Error::Error(int code, std::string file, const std::string& what)
-    : std::runtime_error(what), code_(code), file_(std::move(file)) {}
+Error::Error(int code, std::string file, const std::string& what, std::string message)
+    : std::runtime_error(what), code_(code), file_(std::move(file)), message_(std::move(message)) {}
 
 ReadError::ReadError(int code, std::string file, std::int32_t record, const std::string& message)
-    : Error(code, file, Describe(file, "record", record, message)), record_(record) {}
+    : Error(code, file, Describe(file, "record", record, message), message), record_(record) {}
 
 WriteError::WriteError(int code, std::string file, std::int32_t row, const std::string& message)
-    : Error(code, file, Describe(file, "row", row, message)), row_(row) {}
+    : Error(code, file, Describe(file, "row", row, message), message), row_(row) {}
 
 }  // namespace piclib

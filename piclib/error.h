@@ -44,15 +44,18 @@ std::string ErrorMessage(ErrorCode code);
 // where one is concerned, the record or row: "OLD.pic: record 7: Illegal function call".
 class Error : public std::runtime_error {
  public:
-  Error(int code, std::string file, const std::string& what);
+  Error(int code, std::string file, const std::string& what, std::string message);
   // The run-time error number (53, 57, 64, ...).
   int code() const noexcept { return code_; }
   ErrorCode errorCode() const noexcept { return static_cast<ErrorCode>(code_); }
   const std::string& file() const noexcept { return file_; }
+  // The last part of what(): the reason alone, without the file, record or row.
+  const std::string& message() const noexcept { return message_; }
 
  private:
   int code_;
   std::string file_;
+  std::string message_;
 };
 
 // A failure to read a picture file. code() is the run-time error number of the error trap's

@@ -25,6 +25,9 @@ constexpr int kStatusDone = 0;
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 
+// The FILE that stands for standard output.
+constexpr std::string_view kStandardOutputName = "-";
+
 constexpr std::string_view kHelp = R"(Usage: picmake FILE
 Build the picture file FILE from the JSON of a drawing read from standard input, as
 'picdump --json' writes it:
@@ -39,7 +42,8 @@ stands is refused (the message names the row and why), and nothing is written.
 
 FILE is taken as given (no ".pic" is added) and replaced whole: the bytes go to a
 new file in FILE's directory, which takes FILE's place once it is complete. FILE
-must be a regular file, or not exist; no other file is touched.
+must be a regular file, or not exist; no other file is touched. A FILE of "-"
+writes the picture file to standard output.
 
   -h, --help        show this help and exit
   -V, --version     show the version and exit
@@ -93,14 +97,21 @@ int Make(const std::string& file) {
     return kStatusFailed;
   }
   try {
-    piclib::WriteDrawing(file, drawing);
+    if (file == kStandardOutputName) {
+      // Every refusal comes before the first byte, as for a file.
+      const std::vector<std::byte> bytes = piclib::EncodeDrawing(drawing);
+      toolkit::WriteStandardOutput(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } else {
+      piclib::WriteDrawing(file, drawing);
+    }
   } catch (const piclib::WriteError& error) {
-    std::string text = toolkit::ShownName(file);
+    std::string text = file == kStandardOutputName ? "standard output" : toolkit::ShownName(file);
     if (error.row() > 0) text += ": row " + std::to_string(error.row());
-    // The reason alone: what() begins with the file and the row.
-    const std::string what = error.what();
-    text += what.substr(what.rfind(": "));
-    Report(text);
+    Report(text + ": " + error.message());
+    return kStatusFailed;
+  } catch (const toolkit::OutputError& error) {
+    if (!error.brokenPipe()) Report(error.what());
     return kStatusFailed;
   }
   return kStatusDone;

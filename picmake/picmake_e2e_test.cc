@@ -188,6 +188,15 @@ TEST_F(PicmakeTest, HelpAndVersion) {
   run = Picmake({"-V"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output, "picmake " + std::string(PICLIB_VERSION) + "\n");
+  // "-" is standard output.
+  run = Picmake({"-"}, R"({"rows":[{"columns":[1,2,1,3,4,0,0,0]}]})");
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_EQ(run.output, PicWriter().Header(1, '3').Element(1, 2, 1, 3, 4).Bytes());
+  run = Picmake({"-"}, R"({"rows":[{"columns":[1,2,1,3,4,0,0,0],"text":"A"}]})");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errorOutput,
+            "picmake: standard output: row 1: a text on an element of kind 1, which has none\n");
   // "--" ends the options: a file named "-x".
   run = Picmake({"--", "-x"}, "{}");
   EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
