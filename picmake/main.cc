@@ -17,6 +17,7 @@
 #include "platform/standard_input.h"
 #include "toolkit/escape.h"
 #include "toolkit/json_reader.h"
+#include "toolkit/options.h"
 #include "toolkit/output.h"
 
 namespace {
@@ -68,8 +69,7 @@ int Show(std::string_view text) {
 }
 
 int UsageError(const std::string& text) {
-  platform::WriteStandardError("picmake: " + text +
-                               "\nTry 'picmake --help' for more information.\n");
+  platform::WriteStandardError(toolkit::UsageMessage("picmake", text));
   return kStatusUsage;
 }
 
@@ -121,26 +121,23 @@ int Make(const std::string& file) {
 
 int main(int argc, char** argv) {
   platform::StartProgram(platform::BrokenPipe::kWriteFails);
+  enum Option { kHelpOption, kVersionOption };
+  static constexpr toolkit::OptionSpec kOptions[] = {
+      {"help", 'h', toolkit::Takes::kNothing, kHelpOption},
+      {"version", 'V', toolkit::Takes::kNothing, kVersionOption},
+  };
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  std::vector<std::string_view> files;
-  bool optionsEnded = false;
-  for (std::string_view arg : args) {
-    if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "-h" || arg == "--help") {
-      return Show(kHelp);
-    } else if (arg == "-V" || arg == "--version") {
-      return Show(std::string("picmake ") + PICMAKE_VERSION + "\n");
-    } else {
-      return UsageError("unknown option " + toolkit::TypedArgument(arg));
-    }
+  toolkit::CommandLine line;
+  std::string error;
+  if (!toolkit::ParseCommandLine(kOptions, args, line, error)) return UsageError(error);
+  for (const toolkit::GivenOption& option : line.options) {
+    if (option.spec->id == kHelpOption) return Show(kHelp);
+    return Show(std::string("picmake ") + PICMAKE_VERSION + "\n");
   }
-  if (files.empty()) return UsageError("missing FILE");
-  if (files.size() > 1) return UsageError("only one FILE may be given");
+  if (line.operands.empty()) return UsageError(toolkit::MissingOperand(line.operands));
+  if (line.operands.size() > 1) return UsageError(toolkit::ExtraOperand(line.operands[1]));
   try {
-    return Make(std::string(files[0]));
+    return Make(std::string(line.operands[0]));
   } catch (const std::bad_alloc&) {
     Report("out of memory");
     return kStatusFailed;

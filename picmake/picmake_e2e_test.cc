@@ -116,15 +116,15 @@ TEST_F(PicmakeTest, RefusesAndFailsWithoutWritingAnything) {
       {{"NODIR/N.pic"}, "{}", 1, "picmake: NODIR/N.pic: Path not found\n"},
       {{"bad\nname"}, "{\"rows\":[1]}", 1, "picmake: standard input: rows[0]: needs an object\n"},
       {{"bad\x1b]name/X"}, "{}", 1, "picmake: \"bad\\x1B]name/X\": Path not found\n"},
-      {{}, "{}", 2, "picmake: missing FILE\nTry 'picmake --help' for more information.\n"},
+      {{}, "{}", 2, "picmake: missing operand\nTry 'picmake --help' for more information.\n"},
       {{"A", "B"},
        "{}",
        2,
-       "picmake: only one FILE may be given\nTry 'picmake --help' for more information.\n"},
+       "picmake: extra operand 'B'\nTry 'picmake --help' for more information.\n"},
       {{"--json", "A"},
        "{}",
        2,
-       "picmake: unknown option '--json'\nTry 'picmake --help' for more information.\n"},
+       "picmake: unrecognized option '--json'\nTry 'picmake --help' for more information.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
