@@ -6,8 +6,13 @@
 //
 //   LoadDrawing/N       LoadDrawing of a drawing of N elements of mixed kinds with
 //                       continued texts, into a table that is loaded again and again
-//   ReadDrawing/N       the reader's ReadDrawing of the same drawing, a new value each time;
-//                       also printed as its ratio to LoadDrawing/N of the same run
+//   LoadDrawingNewTable/N  the same, into a table made new for each load, as drawcmp makes
+//                       one for its run
+//   ReadDrawing/N       the reader's ReadDrawing of the same drawing, a new value each time
+//   ReadDrawingInto/N   the reader's ReadDrawingInto of the same drawing into one Drawing
+//                       read again and again
+//   The reader's cases are also printed as ratios to the loader's of the same run, like for
+//   like (a new value against a new table, a reused Drawing against a reused table).
 //   LoadLibraryEntry/N  LoadLibraryEntry of entries (a repeated block with substitution
 //                       lines, and a second block) until N rows of a 2500-row table are filled
 //   RowsDiffer/N        the row test of the comparison over rows 1 to N of two loaded
@@ -190,12 +195,37 @@ void LoadDrawingCase(benchmark::State& state) {
   CountAllocations(state, before);
 }
 
+// LoadDrawing into a table made for this load alone, as a run of drawcmp does it.
+void LoadDrawingNewTableCase(benchmark::State& state) {
+  const std::string name = DrawingName(false, static_cast<int>(state.range(0)));
+  const std::int64_t before = gAllocations;
+  for (auto _ : state) {
+    Drawing d;
+    piclib::NewElementTable(kDrawingLastRow, d.table, d.texts);
+    Load(name, d);
+    benchmark::DoNotOptimize(d.table.data());
+  }
+  CountAllocations(state, before);
+}
+
 // The reader's read of the same drawing: a value of its own each time, nothing shared.
 void ReadDrawingCase(benchmark::State& state) {
   const std::string path = DrawingName(false, static_cast<int>(state.range(0))) + ".pic";
   const std::int64_t before = gAllocations;
   for (auto _ : state) {
     piclib::Drawing drawing = piclib::ReadDrawing(path);
+    benchmark::DoNotOptimize(drawing.rows.data());
+  }
+  CountAllocations(state, before);
+}
+
+// The reader's read of the same drawing into one Drawing, read again and again.
+void ReadDrawingIntoCase(benchmark::State& state) {
+  const std::string path = DrawingName(false, static_cast<int>(state.range(0))) + ".pic";
+  piclib::Drawing drawing;
+  const std::int64_t before = gAllocations;
+  for (auto _ : state) {
+    piclib::ReadDrawingInto(path, drawing);
     benchmark::DoNotOptimize(drawing.rows.data());
   }
   CountAllocations(state, before);
@@ -278,7 +308,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("LoadDrawing", LoadDrawingCase)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("LoadDrawingNewTable", LoadDrawingNewTableCase)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ReadDrawing", ReadDrawingCase)
+        ->Arg(n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ReadDrawingInto", ReadDrawingIntoCase)
         ->Arg(n)
         ->Unit(benchmark::kMicrosecond);
   }
@@ -312,7 +348,10 @@ int main(int argc, char** argv) {
         {"RowsDiffer/", "ReadPairBytes/"}}},
       {"the reader's ReadDrawing against LoadDrawing of the same file",
        "LoadDrawing",
-       {{"ReadDrawing/", "LoadDrawing/"}}},
+       {{"ReadDrawing/", "LoadDrawing/"}, {"ReadDrawingInto/", "LoadDrawing/"}}},
+      {"a new drawing each read: ReadDrawing against LoadDrawing into a new table",
+       "LoadDrawingNewTable",
+       {{"ReadDrawing/", "LoadDrawingNewTable/"}}},
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

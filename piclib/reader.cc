@@ -2,6 +2,7 @@
 // the call; run-time errors from the core and the file layer leave as ReadError.
 #include "piclib/reader.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -19,17 +20,24 @@
 namespace piclib {
 namespace {
 
-// Reads the header and the rows of DRAWING from RECORDS, the records of a file of SIZE bytes;
-// a run-time error leaves as the ReadError naming DRAWING's file and the record being read.
+// Reads the header and the rows of DRAWING from RECORDS, the records of a file of SIZE bytes,
+// over what DRAWING held before: its rows and their texts keep their storage, every value is
+// read anew. A run-time error leaves as the ReadError naming DRAWING's file and the record
+// being read.
 template <class Source>
 void ReadRecords(Source& records, std::int64_t size, Drawing& drawing) {
+  drawing.recordsNotInFile = 0;
+  drawing.fileRecords = 0;
   try {
     records.ReadNumber(1);
     DrawingFormat format;
     DecodeDrawingHeader(records.Record(), drawing.header, format);
-    if (drawing.header.elementCount > 0)
-      drawing.rows.resize(static_cast<std::size_t>(drawing.header.elementCount));
+    drawing.rows.resize(
+        static_cast<std::size_t>(std::max<std::int16_t>(drawing.header.elementCount, 0)));
     for (DrawingRow& row : drawing.rows) {
+      // The element reader writes only the cells and the text that the element's kind has.
+      row.columns = {};
+      row.text.clear();
       ReadDrawingElement(records, format, row.columns, row.text);
     }
   } catch (const errtrap::RunTimeError& error) {
@@ -97,12 +105,25 @@ std::string FindPictureFile(const std::string& name) {
   return path;
 }
 
+void ReadDrawingInto(const std::filesystem::path& path, Drawing& into, const ReadOptions& options) {
+  into.file = path.native();
+  try {
+    std::optional<platform::RecordFile> file = OpenForReading(into.file, options.missingFile);
+    FileRecords records(file ? &*file : nullptr);
+    ReadRecords(records, file ? file->Size() : 0, into);
+  } catch (...) {
+    // Nothing of the drawing read before, nor half of this one, stays behind.
+    into.header = {};
+    into.rows.clear();
+    into.recordsNotInFile = 0;
+    into.fileRecords = 0;
+    throw;
+  }
+}
+
 Drawing ReadDrawing(const std::filesystem::path& path, const ReadOptions& options) {
   Drawing drawing;
-  drawing.file = path.native();
-  std::optional<platform::RecordFile> file = OpenForReading(drawing.file, options.missingFile);
-  FileRecords records(file ? &*file : nullptr);
-  ReadRecords(records, file ? file->Size() : 0, drawing);
+  ReadDrawingInto(path, drawing, options);
   return drawing;
 }
 

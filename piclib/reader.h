@@ -50,6 +50,16 @@ std::string FindPictureFile(const std::string& name);
 // the program.
 Drawing ReadDrawing(const std::filesystem::path& path, const ReadOptions& options = {});
 
+// Reads the picture file at PATH into INTO exactly as ReadDrawing(PATH, OPTIONS) reads it:
+// afterwards INTO holds what that call hands back (file name, header, rows, what the file
+// lacks), whatever it held before. What it held keeps its storage for the new rows and
+// texts, so a program that reads drawing after drawing into one Drawing allocates only
+// when a drawing needs more than the ones before. Raises what ReadDrawing raises; INTO is
+// then the empty drawing of PATH (file PATH, the default header, no rows, both counts 0).
+// One Drawing serves one thread at a time.
+void ReadDrawingInto(const std::filesystem::path& path, Drawing& into,
+                     const ReadOptions& options = {});
+
 // Reads the drawing held in BYTES, a picture file's content, exactly as ReadDrawing reads a
 // file of those bytes: the same drawing, or the same ReadError (5 and 14 at the same record).
 // NAME stands for the file in Drawing::file and in the errors' messages. The bytes are not

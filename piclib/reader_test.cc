@@ -269,6 +269,92 @@ TEST_F(ReaderTest, FailuresAreReadErrors) {
   EXPECT_FALSE(errtrap::Trap().armed);
 }
 
+// One Drawing read again and again: each read gives what a fresh read of the file gives,
+// whatever the drawing before held (more rows, fewer, longer texts, shorter, a failed read).
+TEST_F(ReaderTest, ReadingIntoAUsedDrawingGivesAFreshRead) {
+  PicWriter many;
+  many.Header(40, '3');
+  for (int i = 0; i < 40; ++i) {
+    many.Text(static_cast<std::int16_t>(i), 1, 4, 0, "LongTxt~")
+        .Continuation("continued " + std::to_string(i));
+  }
+  many.WriteTo(dir_.File("MANY.pic"));
+  // Fewer rows; texts shorter than before where there were texts, other kinds where there
+  // were texts (their cells 4 to 7 set, no text), a kind-100 row.
+  PicWriter()
+      .Header(3, '3')
+      .Text(1, 2, 4, 0, "S")
+      .Element(3, 4, 1, 5, 6, 7, 8, 9)
+      .Text(5, 6, 100, 100, "Q")
+      .WriteTo(dir_.File("FEW.pic"));
+  // More rows than FEW, texts longer than before.
+  PicWriter grow;
+  grow.Header(6, '3');
+  for (int i = 0; i < 6; ++i) {
+    grow.Text(static_cast<std::int16_t>(i), 1, 4, 0, std::string(7, 'G') + "~")
+        .Continuation(std::string(14, 'H') + "~")
+        .Continuation(std::to_string(i));
+  }
+  grow.WriteTo(dir_.File("GROW.pic"));
+  PicWriter().Header(1, '0', 1, 'e').Element(400, 200, 9, 500, 300).WriteTo(dir_.File("OLD.pic"));
+  PicWriter().Header(5, '3').Element(1, 1, 1).WriteTo(dir_.File("SHORT.pic"));
+  PicWriter()
+      .Header(3, '2')
+      .Element(1, 1, 1)
+      .Text(1, 1, 4, 0, "A~")
+      .Continuation("")
+      .WriteTo(dir_.File("BLANK.pic"));
+  dir_.Write("EMPTY.pic", "");
+
+  ReadOptions emptyWhenMissing;
+  emptyWhenMissing.missingFile = MissingFile::kEmptyDrawing;
+  const struct {
+    std::string file;
+    ReadOptions options;
+    int error;  // the ReadError's code, 0 for none
+  } reads[] = {
+      {"MANY.pic", {}, 0},
+      {"FEW.pic", {}, 0},
+      {"GROW.pic", {}, 0},
+      {"SHORT.pic", {}, 0},
+      {"OLD.pic", {}, 0},
+      {"MANY.pic", {}, 0},
+      {"BLANK.pic", {}, 5},  // fails at a continuation after a whole row was read
+      {"FEW.pic", {}, 0},
+      {"MANY.pic", {}, 0},
+      {"NONE.pic", {}, 53},
+      {"GROW.pic", {}, 0},
+      {"NONE.pic", emptyWhenMissing, 0},
+      {"SHORT.pic", {}, 0},
+      {"EMPTY.pic", {}, 0},
+      {"MANY.pic", {}, 0},
+      {"DIR/NONE.pic", emptyWhenMissing, 76},
+      {"FEW.pic", {}, 0},
+  };
+  Drawing used;
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.file);
+    if (r.error != 0) {
+      ExpectReadError([&] { ReadDrawingInto(r.file, used, r.options); }, r.error, r.file,
+                      r.error == 5 ? 4 : 0);
+      ExpectReadError([&] { ReadDrawing(r.file, r.options); }, r.error, r.file,
+                      r.error == 5 ? 4 : 0);
+      Drawing emptyOfFile;
+      emptyOfFile.file = r.file;
+      EXPECT_EQ(used, emptyOfFile);
+      EXPECT_EQ(used.recordsNotInFile, 0);
+      EXPECT_EQ(used.fileRecords, 0);
+      continue;
+    }
+    ReadDrawingInto(r.file, used, r.options);
+    const Drawing fresh = ReadDrawing(r.file, r.options);
+    EXPECT_EQ(used, fresh);
+    EXPECT_EQ(used.header, fresh.header);
+    EXPECT_EQ(used.recordsNotInFile, fresh.recordsNotInFile);
+    EXPECT_EQ(used.fileRecords, fresh.fileRecords);
+  }
+}
+
 TEST_F(ReaderTest, ErrorCodesKeepTheirNumbers) {
   try {
     ReadDrawing("MISSING.pic");
