@@ -223,14 +223,19 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     entry.oldName = item.oldPath;
     entry.newName = item.newPath;
   }
-  piclib::Drawing oldDrawing, newDrawing;
+  // Each thread reads pair after pair into the same two drawings, their storage reused; a
+  // thread compares one pair at a time, and nothing of them outlives the comparison.
+  thread_local piclib::Drawing oldDrawing, newDrawing;
   Comparison comparison;
   if (item.kind == EntryStatus::kSame) {
     try {
-      oldDrawing = item.listed ? toolkit::ReadNamedDrawing(item.oldPath, nullptr)
-                               : piclib::ReadDrawing(item.oldPath);
-      newDrawing = item.listed ? toolkit::ReadNamedDrawing(item.newPath, nullptr)
-                               : piclib::ReadDrawing(item.newPath);
+      if (item.listed) {
+        oldDrawing = toolkit::ReadNamedDrawing(item.oldPath, nullptr);
+        newDrawing = toolkit::ReadNamedDrawing(item.newPath, nullptr);
+      } else {
+        piclib::ReadDrawingInto(item.oldPath, oldDrawing);
+        piclib::ReadDrawingInto(item.newPath, newDrawing);
+      }
       for (const piclib::Drawing* drawing : {&oldDrawing, &newDrawing}) {
         entry.message = ShortFileRefusal(options, *drawing);
         if (entry.message.empty()) continue;

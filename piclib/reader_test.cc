@@ -305,6 +305,19 @@ TEST_F(ReaderTest, ReadingIntoAUsedDrawingGivesAFreshRead) {
       .Continuation("")
       .WriteTo(dir_.File("BLANK.pic"));
   dir_.Write("EMPTY.pic", "");
+  // Rows of each kind where the other drawing has rows of other kinds with every cell set.
+  PicWriter()
+      .Header(3, '3')
+      .Element(1, 2, 1, 3, 4, 5, 6, 7)
+      .Element(8, 9, 7, 10, 11, 12, 13, 14)
+      .Text(1, 2, 4, 0, "M")
+      .WriteTo(dir_.File("MIXED.pic"));
+  PicWriter()
+      .Header(3, '3')
+      .Text(1, 2, 100, 100, "K")
+      .Text(3, 4, 4, 0, "T")
+      .Element(5, 6, 2, 7, 8, 9, 10, 11)
+      .WriteTo(dir_.File("SWAP.pic"));
 
   ReadOptions emptyWhenMissing;
   emptyWhenMissing.missingFile = MissingFile::kEmptyDrawing;
@@ -330,10 +343,20 @@ TEST_F(ReaderTest, ReadingIntoAUsedDrawingGivesAFreshRead) {
       {"MANY.pic", {}, 0},
       {"DIR/NONE.pic", emptyWhenMissing, 76},
       {"FEW.pic", {}, 0},
+      {"MIXED.pic", {}, 0},
+      {"SWAP.pic", {}, 0},
+      {"MIXED.pic", {}, 0},
+      {"SWAP.pic", {}, 0},
   };
   Drawing used;
   for (const auto& r : reads) {
     SCOPED_TRACE(r.file);
+    // Whatever the caller made of the drawing read before is read over too.
+    for (DrawingRow& row : used.rows) {
+      row.columns[8] = 99;
+      row.text += "!";
+    }
+    used.header.headerWord2 = 77;
     if (r.error != 0) {
       ExpectReadError([&] { ReadDrawingInto(r.file, used, r.options); }, r.error, r.file,
                       r.error == 5 ? 4 : 0);

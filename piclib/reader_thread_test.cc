@@ -1,6 +1,7 @@
 // The reader on several threads at once: threads that read the same files and different
-// files, drawings, record walks and entry layouts, all at the same time, get exactly what
-// the same calls give one after another. Run under ThreadSanitizer by the tsan preset, which
+// files, drawings (each thread also into a Drawing of its own, read again and again), record
+// walks and entry layouts, all at the same time, get exactly what the same calls give one
+// after another. Run under ThreadSanitizer by the tsan preset, which
 // also reports any data race between the calls.
 #include <gtest/gtest.h>
 
@@ -31,7 +32,9 @@ std::string Describe(const Drawing& drawing) {
   return out;
 }
 
-std::string Round(const std::vector<std::string>& drawings, const std::string& entry, int first) {
+// One round of calls; REUSED is the thread's own Drawing, read into again for each drawing.
+std::string Round(const std::vector<std::string>& drawings, const std::string& entry, int first,
+                  Drawing& reused) {
   std::string out;
   const std::size_t n = drawings.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -40,6 +43,13 @@ std::string Round(const std::vector<std::string>& drawings, const std::string& e
       out += Describe(ReadDrawing(path));
     } catch (const ReadError& error) {
       out += std::string(error.what()) + " " + std::to_string(error.code()) + "\n";
+    }
+    try {
+      ReadDrawingInto(path, reused);
+      out += Describe(reused);
+    } catch (const ReadError& error) {
+      out +=
+          std::string(error.what()) + " " + std::to_string(error.code()) + "\n" + Describe(reused);
     }
   }
   const std::string& walked = drawings[static_cast<std::size_t>(first) % n];
@@ -105,15 +115,19 @@ TEST(ReaderThreadsTest, CallsAtOnceGiveWhatTheyGiveOneAfterAnother) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 6;
   std::vector<std::string> serial;
-  for (int t = 0; t < kThreads; ++t) serial.push_back(Round(drawings, entryPath, t));
+  Drawing serialReused;
+  for (int t = 0; t < kThreads; ++t) {
+    serial.push_back(Round(drawings, entryPath, t, serialReused));
+  }
 
   std::vector<std::vector<std::string>> parallel(kThreads);
   {
     std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
+        Drawing reused;
         for (int round = 0; round < kRounds; ++round)
-          parallel[static_cast<std::size_t>(t)].push_back(Round(drawings, entryPath, t));
+          parallel[static_cast<std::size_t>(t)].push_back(Round(drawings, entryPath, t, reused));
       });
     }
   }
