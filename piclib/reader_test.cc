@@ -63,6 +63,17 @@ class ReaderTest : public ::testing::Test {
     }
   }
 
+  // Writes NAME: a drawing whose second element goes on in an all-blank record, record 4
+  // (ReadError 5 there).
+  void WriteBlankContinuation(const std::string& name) {
+    PicWriter()
+        .Header(3, '2')
+        .Element(1, 1, 1)
+        .Text(1, 1, 4, 0, "A~")
+        .Continuation("")
+        .WriteTo(dir_.File(name));
+  }
+
   // Expects CALL to throw a ReadError with CODE concerning FILE and RECORD.
   template <class Call>
   static void ExpectReadError(Call call, int code, const std::string& file, std::int32_t record) {
@@ -232,12 +243,7 @@ TEST_F(ReaderTest, TouchesNoLibraryStateAndCreatesNothing) {
 
 TEST_F(ReaderTest, FailuresAreReadErrors) {
   ::mkdir(dir_.File("DIR.pic").c_str(), 0755);
-  PicWriter()
-      .Header(3, '2')
-      .Element(1, 1, 1)
-      .Text(1, 1, 4, 0, "A~")
-      .Continuation("")
-      .WriteTo(dir_.File("BLANK.pic"));
+  WriteBlankContinuation("BLANK.pic");
   // "A" and 2185 pieces of 15 bytes pass the longest text at the 2185th, record 2187.
   PicWriter longText;
   longText.Header(1, '2').Text(1, 1, 4, 0, "A~");
@@ -298,12 +304,7 @@ TEST_F(ReaderTest, ReadingIntoAUsedDrawingGivesAFreshRead) {
   grow.WriteTo(dir_.File("GROW.pic"));
   PicWriter().Header(1, '0', 1, 'e').Element(400, 200, 9, 500, 300).WriteTo(dir_.File("OLD.pic"));
   PicWriter().Header(5, '3').Element(1, 1, 1).WriteTo(dir_.File("SHORT.pic"));
-  PicWriter()
-      .Header(3, '2')
-      .Element(1, 1, 1)
-      .Text(1, 1, 4, 0, "A~")
-      .Continuation("")
-      .WriteTo(dir_.File("BLANK.pic"));
+  WriteBlankContinuation("BLANK.pic");
   dir_.Write("EMPTY.pic", "");
   // Rows of each kind where the other drawing has rows of other kinds with every cell set.
   PicWriter()
