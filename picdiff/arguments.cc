@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "pictures/raster.h"
 #include "toolkit/escape.h"
 
 namespace picdiff {
@@ -24,7 +25,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"color", 0, Takes::kOptionalValue}, {"quiet", 'q', Takes::kNothing},
     {"recursive", 'r', Takes::kNothing}, {"jobs", 'j', Takes::kValue},
     {"help", 'h', Takes::kNothing},      {"version", 'V', Takes::kNothing},
-    {"y-axis", 0, Takes::kValue},
+    {"y-axis", 0, Takes::kValue},        {"view", 0, Takes::kValue},
 };
 
 bool ParseCount(std::string_view text, int low, int high, int& value) {
@@ -64,6 +65,10 @@ bool Apply(const KnownOption& known, std::string_view value, bool hasValue, Opti
   } else if (known.longName == "format") {
     std::string names;
     for (const FormatName& f : kFormats) {
+      if (value == f.name && f.format == Format::kPng && !pictures::CanRenderPng()) {
+        error = "--format png is not available: picdiff was " + std::string(pictures::WhyNoPng());
+        return false;
+      }
       if (value == f.name) {
         options.format = f.format;
         return true;
@@ -84,6 +89,11 @@ bool Apply(const KnownOption& known, std::string_view value, bool hasValue, Opti
   } else if (known.longName == "y-axis") {
     if (value != "up" && value != "down") return invalid("valid arguments are 'up' and 'down'");
     options.yDown = value == "down";
+  } else if (known.longName == "view") {
+    if (value != "overlay" && value != "side-by-side") {
+      return invalid("valid arguments are 'overlay' and 'side-by-side'");
+    }
+    options.sideBySide = value == "side-by-side";
   } else if (known.longName == "quiet") {
     options.quiet = true;
   } else if (known.longName == "recursive") {
@@ -197,8 +207,12 @@ When both are directories, the picture files found in both are compared.
   -a, --align           find the translation of OLD that makes the most elements the
                         same, report it, and compare with it
   -f, --format=FORMAT   'text' (default), 'json', 'svg' (a picture of two files:
-                        removed red, added green, changed both, same grey) or
-                        'html' (a self-contained report with a picture of each pair)
+                        removed red, added green, changed both, same faded, each
+                        difference framed and numbered by its line of the text
+                        listing), 'png' (that picture as an image) or 'html' (a
+                        self-contained report with the pictures of each pair)
+      --view=VIEW       svg, png: 'overlay' (default: OLD over NEW) or 'side-by-side'
+                        (OLD left, NEW right, at the same scale)
       --y-axis=DIR      'up' (default: as drawings are drafted) or 'down' (as on a
                         screen): the direction of y in the pictures
       --color[=WHEN]    colour the text: 'auto' (default: on a terminal), 'always',

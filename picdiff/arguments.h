@@ -17,7 +17,8 @@ struct Options {
   DiffOptions diff;
   Format format = Format::kText;
   ColorWhen color = ColorWhen::kAuto;
-  bool yDown = false;  // --y-axis=down
+  bool yDown = false;       // --y-axis=down
+  bool sideBySide = false;  // --view=side-by-side
   bool quiet = false;
   bool recursive = false;
   int jobs = 0;  // 0: as many as there are processors

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     picdiff::Style style;
     style.color = UseColor(options);
     style.yDown = options.yDown;
+    style.sideBySide = options.sideBySide;
     return picdiff::RunComparison(options, style, sinks);
   } catch (const toolkit::OutputError& failure) {
     // A reader of the pipe that has gone wants no more output, and no message.

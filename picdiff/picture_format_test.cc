@@ -100,13 +100,14 @@ TEST(PicdiffHtml, ReportOfTwoFilesHoldsThePictureAndTheTextListing) {
   auto html = Picdiff({"--color=always", "--format=html", "old", "new"}, dir.Path());
   EXPECT_EQ(html.exitStatus, 1) << html.errorOutput;
   XmlNode root = Parse(html.output);
-  EXPECT_EQ(FindAll(root, "pre").at(0)->text, plain.output);
+  EXPECT_EQ(pictures::testing::ListingText(*FindAll(root, "pre").at(0)), plain.output);
   EXPECT_EQ(html.output.find('\33'), std::string::npos) << "colour codes in the report";
   auto cells = FindAll(*FindAll(root, "tbody").at(0), "td");
   ASSERT_EQ(cells.size(), 8u);
   EXPECT_EQ(pictures::testing::AllText(*cells[1]), "old.pic against new.pic");
   EXPECT_EQ(cells[2]->text, "different");
-  EXPECT_EQ(FindAll(root, "svg").size(), 2u);
+  // The overlay, a zoomed view of each of the two differences, and the pair side by side.
+  EXPECT_EQ(FindAll(root, "svg").size(), 8u);
   EXPECT_TRUE(FindAll(root, "script").empty());
 }
 

@@ -31,6 +31,9 @@ void RenderComparison(Format format, const Comparison& comparison, const Style& 
     case Format::kHtml:
       RenderHtmlComparison(comparison, style, out);
       return;
+    case Format::kPng:
+      RenderPngComparison(comparison, style, out);
+      return;
   }
 }
 
@@ -42,6 +45,7 @@ void RenderRunStart(Format format, const RunStart& start, std::string& out) {
       RenderJsonRunStart(start, out);
       return;
     case Format::kSvg:  // refused for directories
+    case Format::kPng:
       return;
     case Format::kHtml:
       RenderHtmlRunStart(start, out);
@@ -59,6 +63,7 @@ void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry,
       RenderJsonRunEntry(entry, first, out);
       return;
     case Format::kSvg:
+    case Format::kPng:
       return;
     case Format::kHtml:
       RenderHtmlRunEntry(entry, style, out);
@@ -76,6 +81,7 @@ void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summar
       RenderJsonRunEnd(summary, out);
       return;
     case Format::kSvg:
+    case Format::kPng:
       return;
     case Format::kHtml:
       RenderHtmlRunEnd(summary, out);

@@ -14,22 +14,23 @@
 
 namespace picdiff {
 
-enum class Format : std::uint8_t { kText, kJson, kSvg, kHtml };
+enum class Format : std::uint8_t { kText, kJson, kSvg, kHtml, kPng };
 
 struct FormatName {
   std::string_view name;  // as --format takes it
   Format format;
 };
-inline constexpr std::array<FormatName, 4> kFormats = {{
+inline constexpr std::array<FormatName, 5> kFormats = {{
     {"text", Format::kText},
     {"json", Format::kJson},
     {"svg", Format::kSvg},  // one comparison of two files only
     {"html", Format::kHtml},
+    {"png", Format::kPng},  // the svg picture as an image; only where the build renders PNG
 }};
 
 // Whether FORMAT can write a directory run.
 inline bool WritesRuns(Format format) {
-  return format != Format::kSvg;
+  return format != Format::kSvg && format != Format::kPng;
 }
 
 // A match mode as --match and the JSON output name it.
@@ -51,8 +52,9 @@ Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Draw
                            const DiffOptions& options);
 
 struct Style {
-  bool color = false;  // text: ANSI colours (red removed, green added)
-  bool yDown = false;  // svg, html: y grows downward in the pictures (upward by default)
+  bool color = false;       // text: ANSI colours (red removed, green added)
+  bool yDown = false;       // svg, html: y grows downward in the pictures (upward by default)
+  bool sideBySide = false;  // svg, png: OLD and NEW side by side (over each other by default)
 };
 
 // The output for one comparison of two files.

@@ -358,7 +358,9 @@ int RunComparison(const Options& options, const Style& style, const Sinks& sinks
   const bool newIsDirectory = IsDirectory(options.newName);
   if (oldIsDirectory && newIsDirectory) {
     if (!WritesRuns(options.format)) {
-      sinks.err(ErrorLine("--format svg pictures two files; for directories use --format html"));
+      sinks.err(
+          ErrorLine(std::string(options.format == Format::kPng ? "--format png" : "--format svg") +
+                    " pictures two files; for directories use --format html"));
       return kStatusTrouble;
     }
     return CompareDirectories(options, style, sinks);

@@ -82,13 +82,21 @@ void AppendChanged(std::string& out, const Style& style, const Comparison& c, co
   out += '\n';
 }
 
+bool ListsOffset(const Offset& offset) {
+  return offset.x != 0 || offset.y != 0;
+}
+
 }  // namespace
+
+int FirstDifferenceLine(const DiffResult& result) {
+  return ListsOffset(result.offset) ? 4 : 3;
+}
 
 void RenderTextComparison(const Comparison& c, const Style& style, std::string& out) {
   AppendHeader(out, style, "---", *c.oldDrawing);
   AppendHeader(out, style, "+++", *c.newDrawing);
   const Offset& offset = c.result.offset;
-  if (offset.x != 0 || offset.y != 0) {
+  if (ListsOffset(offset)) {
     AppendColored(out, style, kCyan, "offset " + Signed(offset.x) + " " + Signed(offset.y));
     out += '\n';
   }

@@ -23,6 +23,10 @@ namespace picdiff {
 
 void RenderTextComparison(const Comparison& comparison, const Style& style, std::string& out);
 
+// The number of the listing's line that reports the first difference of RESULT (the lines
+// of the others follow it, one each): the pictures number the differences by these lines.
+int FirstDifferenceLine(const DiffResult& result);
+
 // A directory run: the listing of each pair that differs, a line "Only in DIR: NAME" for a
 // name found on one side only, and a closing summary line.
 void RenderTextRunEntry(const RunStart& start, const RunEntry& entry, const Style& style,

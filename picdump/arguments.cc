@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "pictures/raster.h"
 #include "toolkit/escape.h"
 
 namespace picdump {
@@ -29,6 +30,7 @@ struct Flags {
   bool version = false;
   bool json = false;
   bool svg = false;
+  bool png = false;
   bool records = false;
   bool entry = false;
 };
@@ -43,9 +45,10 @@ constexpr FlagOption kFlagOptions[] = {
     {"--help", "-h", &Flags::help}, {"--version", "-V", &Flags::version},
     {"--json", "", &Flags::json},   {"--records", "", &Flags::records},
     {"--entry", "", &Flags::entry}, {"--svg", "", &Flags::svg},
+    {"--png", "", &Flags::png},
 };
 
-// The one option that takes a word: the direction of y in the picture of --svg.
+// The one option that takes a word: the direction of y in the picture of --svg and --png.
 constexpr std::string_view kYAxisOption = "--y-axis";
 
 // The options with a whole-number value from LOW to HIGH; all of them need --entry.
@@ -154,14 +157,24 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   options.version = flags.version;
   options.json = flags.json;
   options.svg = flags.svg;
+  options.png = flags.png;
   if (options.help || options.version) return true;
 
-  if (flags.svg && (flags.json || flags.records || flags.entry)) {
-    error = "--svg pictures the drawing; it cannot be combined with --json, --records or --entry";
+  if (flags.svg && flags.png) {
+    error = "--svg and --png cannot be combined";
     return false;
   }
-  if (yAxisGiven && !flags.svg) {
-    error = "option '--y-axis' needs --svg";
+  if ((flags.svg || flags.png) && (flags.json || flags.records || flags.entry)) {
+    error = std::string(flags.svg ? "--svg" : "--png") +
+            " pictures the drawing; it cannot be combined with --json, --records or --entry";
+    return false;
+  }
+  if (flags.png && !pictures::CanRenderPng()) {
+    error = "--png is not available: picdump was " + std::string(pictures::WhyNoPng());
+    return false;
+  }
+  if (yAxisGiven && !flags.svg && !flags.png) {
+    error = "option '--y-axis' needs --svg or --png";
     return false;
   }
 
@@ -194,7 +207,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 
 std::string_view HelpText() {
   return R"(Usage: picdump [--json] FILE
-       picdump --svg [--y-axis=up|down] FILE
+       picdump --svg|--png [--y-axis=up|down] FILE
        picdump --records [--json] FILE
        picdump --entry [--mode M] [--row-count R] [--find-block N] [--json] FILE...
 Show what a picture file holds, as the picture-file library reads it.
@@ -205,6 +218,8 @@ Modes:
   --svg             the drawing as an SVG picture: every element at its first point,
                     the two-point kinds 1, 2, 5 and 9 a segment to their second point,
                     kinds 4 and 100 their text, every other kind a small marker
+  --png             the same picture as a PNG image (where picdump is built with
+                    librsvg)
   --records         the 16-byte records as the drawing loader walks them
   --entry           symbol-library entries laid into one table by LoadLibraryEntry,
                     one after the other, with the role of every row
@@ -212,7 +227,7 @@ Options:
   --mode M          load mode of --entry (default 0)
   --row-count R     last table row in use before the first entry (default 0)
   --find-block N    also show what FindChain returns for block N of each entry
-  --y-axis=DIR      --svg: 'up' (default: as drawings are drafted) or 'down' (as on a
+  --y-axis=DIR      --svg, --png: 'up' (default: as drawings are drafted) or 'down' (as on a
                     screen)
   --json            write one JSON document instead of text
   -h, --help        show this help and exit

@@ -14,6 +14,7 @@
 #include "picdump/text_output.h"
 #include "piclib/reader.h"
 #include "piclib/record_walk.h"
+#include "pictures/raster.h"
 #include "pictures/svg.h"
 #include "platform/error_output.h"
 #include "toolkit/escape.h"
@@ -38,10 +39,16 @@ std::string ReadProblem(const piclib::ReadError& error) {
 
 void DumpDrawing(const std::string& path, const Options& options, toolkit::Output& out) {
   const piclib::Drawing drawing = piclib::ReadDrawing(path);
-  if (options.svg) {
+  if (options.svg || options.png) {
     pictures::PictureOptions picture;
     picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
-    pictures::AppendDrawingSvg(out.Text(), drawing, picture);
+    if (options.svg) {
+      pictures::AppendDrawingSvg(out.Text(), drawing, picture);
+    } else {
+      std::string svg;
+      pictures::AppendDrawingSvg(svg, drawing, picture);
+      pictures::AppendPng(out.Text(), svg);
+    }
   } else if (options.json) {
     RenderDrawingJson(drawing, out);
   } else {

@@ -284,11 +284,11 @@ TEST_F(BrowserTest, HtmlReportShowsThePictureInline) {
   c.oldDrawing.rows[2].text = testing::HostileText();
   std::string picture;
   AppendComparisonSvg(picture, c.oldDrawing, c.newDrawing, c.diff,
-                      {YDirection::kUp, SvgForm::kInline});
+                      testing::OptionsOf(YDirection::kUp, SvgForm::kInline));
   ReportPair pair{"old.pic", PairStatus::kDifferent, c.diff.counts, c.diff.offset, ""};
   std::string html;
   AppendReportStart(html, {"old.pic", "new.pic", "match elements"});
-  AppendReportSection(html, pair, picture, "removed " + testing::HostileText() + "\n");
+  AppendReportSection(html, pair, {picture, "", {}}, "removed " + testing::HostileText() + "\n");
   AppendReportEnd(html, {pair});
   dir_.Write("report.html", html);
   std::string dom = ExpectLoads("report.html");
@@ -313,9 +313,10 @@ TEST_F(BrowserTest, OpensPicturesOfTheLargestDrawings) {
        at = dom.find("<title>", at + 1)) {
     ++titles;
   }
+  // One per element drawn, and one per difference's highlight.
   std::size_t drawn = c.diff.same.size() + c.diff.differences.size() +
                       static_cast<std::size_t>(c.diff.counts.changed);
-  EXPECT_EQ(titles, drawn);
+  EXPECT_EQ(titles, drawn + c.diff.differences.size());
   XmlNode picture = ParseOrFail(svg);
   Image image = ScreenshotAtItsSize("large.svg", picture);
   int left = 0;

@@ -13,6 +13,7 @@ namespace pictures {
 namespace {
 
 using testing::FindAll;
+using testing::OptionsOf;
 using testing::ParseOrFail;
 using testing::Row;
 using testing::XmlNode;
@@ -34,11 +35,20 @@ const XmlNode& DrawingArea(const XmlNode& root) {
   return *FindAll(root, "svg").at(1);
 }
 
-// The drawn elements of the group of class NAME.
+// The drawing areas: one, or two side by side.
+std::vector<const XmlNode*> DrawingAreas(const XmlNode& root) {
+  std::vector<const XmlNode*> areas = FindAll(root, "svg");
+  areas.erase(areas.begin());
+  return areas;
+}
+
+// The drawn elements of the group of class NAME, in every area.
 std::vector<const XmlNode*> Group(const XmlNode& root, const std::string& name) {
   std::vector<const XmlNode*> elements;
-  if (const XmlNode* g = testing::FindByClass(DrawingArea(root), name)) {
-    for (const XmlNode& child : g->children) elements.push_back(&child);
+  for (const XmlNode* area : DrawingAreas(root)) {
+    if (const XmlNode* g = testing::FindByClass(*area, name)) {
+      for (const XmlNode& child : g->children) elements.push_back(&child);
+    }
   }
   return elements;
 }
@@ -48,7 +58,10 @@ TEST(ComparisonSvg, MatchesGoldenFiles) {
   testing::ExpectMatchesGolden("comparison.svg", ComparisonSvg(c));
   c.diff.offset = {37, -12};
   testing::ExpectMatchesGolden("comparison_offset_y_down.svg",
-                               ComparisonSvg(c, {YDirection::kDown, SvgForm::kFile}));
+                               ComparisonSvg(c, OptionsOf(YDirection::kDown, SvgForm::kFile)));
+  testing::ExpectMatchesGolden(
+      "comparison_side_by_side.svg",
+      ComparisonSvg(c, OptionsOf(YDirection::kUp, SvgForm::kFile, PictureView::kSideBySide)));
   testing::ExpectMatchesGolden("drawing.svg", DrawingSvg(c.newDrawing));
 }
 
@@ -63,7 +76,7 @@ TEST(ComparisonSvg, ColoursEachKindOfDifferenceAndTitlesEveryElement) {
   };
   const Expected expected[] = {
       {"same",
-       "#a0a0a0",
+       "#c4c4c4",
        {"line"},
        {"same: old row 1, new row 1; kind 1, columns 0 0 1 100 0 0 0 0"}},
       {"removed", "#d00000", {"circle"}, {"removed: old row 2; kind 3, columns 50 50 3 0 0 0 0 0"}},
@@ -110,7 +123,7 @@ TEST(ComparisonSvg, YGrowsUpwardUnlessAskedOtherwise) {
   REQUIRE_XML_PARSER();
   auto c = testing::MakeSmallComparison();
   for (YDirection y : {YDirection::kUp, YDirection::kDown}) {
-    XmlNode root = ParseOrFail(ComparisonSvg(c, {y, SvgForm::kFile}));
+    XmlNode root = ParseOrFail(ComparisonSvg(c, OptionsOf(y, SvgForm::kFile)));
     const XmlNode* removed = Group(root, "removed").at(0);
     const XmlNode* added = Group(root, "added").at(0);
     EXPECT_EQ(removed->attributes.at("cy"), y == YDirection::kUp ? "-50" : "50");
@@ -128,13 +141,15 @@ TEST(ComparisonSvg, ViewFitsBothDrawingsWithOldMovedByTheOffset) {
   c.diff.offset = {-37, 12};
   c.diff.differences = {{picdiff::Change::kRemoved, 1, 0, {}, false},
                         {picdiff::Change::kAdded, 0, 1, {}, false}};
-  XmlNode root = ParseOrFail(ComparisonSvg(c, {YDirection::kDown, SvgForm::kFile}));
+  XmlNode root = ParseOrFail(ComparisonSvg(c, OptionsOf(YDirection::kDown, SvgForm::kFile)));
   const XmlNode* removed = Group(root, "removed").at(0);
   EXPECT_EQ(removed->attributes.at("cx"), "-1037");
   EXPECT_EQ(removed->attributes.at("cy"), "512");
   EXPECT_NE(removed->children.at(0).text.find("drawn moved by (-37, 12)"), std::string::npos);
-  // Points span x -1037 to 2500 and y -700 to 512: the extent is 3537, the margin 177.
-  EXPECT_EQ(DrawingArea(root).attributes.at("viewBox"), "-1214 -877 3891 1566");
+  // Points span x -1037 to 2500 and y -700 to 512 (an extent of 3537, a margin of 177), and
+  // the highlights reach 30 pixels beyond, at the scale of that view (600 / 3891 pixels a
+  // unit): 195 units. That is an extent of 3927 and a margin of 197.
+  EXPECT_EQ(DrawingArea(root).attributes.at("viewBox"), "-1429 -1092 4321 1996");
 }
 
 struct RuleCase {
@@ -204,8 +219,9 @@ TEST(Svg, HostileTextsAndNamesAddNoMarkup) {
   c.oldDrawing.rows[2].text = hostile;
   c.newDrawing.rows[1] = Row(10, 80, 100, 0, 0, hostile);
   harmless.newDrawing.rows[1] = Row(10, 80, 100, 0, 0, "NEW");
-  for (PictureOptions options :
-       {PictureOptions{}, PictureOptions{YDirection::kUp, SvgForm::kInline}}) {
+  for (const PictureOptions& options :
+       {PictureOptions{}, OptionsOf(YDirection::kUp, SvgForm::kInline),
+        OptionsOf(YDirection::kUp, SvgForm::kFile, PictureView::kSideBySide)}) {
     std::string svg = ComparisonSvg(c, options);
     EXPECT_EQ(svg.find("<script"), std::string::npos);
     EXPECT_EQ(svg.find('\0'), std::string::npos);
