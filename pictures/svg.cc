@@ -288,44 +288,13 @@ void SetTextsApart(const Scene& scene, Area& area, double fontSize) {
   }
 }
 
-// Fits the view to every drawn point, then widens it by an estimate of the texts' boxes at
-// the font size that the points and the number of texts give, and adds a margin of a
-// twentieth of the extent.
-Layout LayOut(Scene& scene, double areaWidth, double areaHeight) {
-  Box bounds;
-  std::size_t drawn = 0;
-  std::size_t texts = 0;
-  std::size_t characters = 0;
-  for (const Area& area : scene.areas) {
-    for (const auto& items : area.items) {
-      for (const Item& item : items) {
-        bounds.Add(ItemBox(scene, item, 0));
-        ++drawn;
-        if (DrawnAsText(*item.row)) {
-          ++texts;
-          characters += std::max<std::size_t>(1, EstimatedLength(item));
-        }
-      }
-    }
-  }
-  if (!bounds.any) bounds.Add(0, 0);
-  const double perArea = static_cast<double>(drawn) / static_cast<double>(scene.areas.size());
-  const double growth = std::clamp(std::sqrt(perArea / kBusy), 1.0, kMostGrowth);
-  areaWidth *= growth;
-  areaHeight *= growth;
-  double extent = bounds.Extent();
-  double side = extent + 2 * Margin(extent);
-  const double firstScale = PixelsPerUnit(side, side, areaWidth, areaHeight);
-  double fontPixels = kLargestFont;
-  if (texts > 0) {
-    // Each character's box is about kCharWidth by 1.2 of the font size.
-    double perCharacter = kTextShare * areaWidth * areaHeight *
-                          static_cast<double>(scene.areas.size()) /
-                          (static_cast<double>(characters) * kCharWidth * 1.2);
-    fontPixels = std::clamp(std::sqrt(perCharacter), kSmallestFont, kLargestFont);
-  }
+// Fits the view to the points BOUNDS, the texts' boxes at FONTPIXELS at the scale SCALE (a
+// guess) with the differences' texts set apart, and the highlights with their badges, and
+// adds a margin of a twentieth of the extent.
+Layout FitView(Scene& scene, Box bounds, double fontPixels, double scale, double areaWidth,
+               double areaHeight) {
   Layout layout;
-  layout.fontSize = fontPixels / firstScale;
+  layout.fontSize = fontPixels / scale;
   for (Area& area : scene.areas) SetTextsApart(scene, area, layout.fontSize);
   std::vector<Box> changes(scene.changes.size());
   for (const Area& area : scene.areas) {
@@ -338,7 +307,7 @@ Layout LayOut(Scene& scene, double areaWidth, double areaHeight) {
     }
   }
   // Room for the highlights and their badges.
-  const double room = (kHighlightFloor + kBadgeHeight) / firstScale;
+  const double room = (kHighlightFloor + kBadgeHeight) / scale;
   for (const Box& box : changes) {
     bounds.Add(box.minX - room, box.minY - room);
     bounds.Add(box.maxX + room, box.maxY + room);
@@ -371,6 +340,43 @@ Layout LayOut(Scene& scene, double areaWidth, double areaHeight) {
   }
   layout.highlights = std::move(changes);
   return layout;
+}
+
+// The layout of SCENE in areas of AREAWIDTH by AREAHEIGHT pixels, grown for a busy drawing.
+// The font's size in pixels follows from the number of characters the texts show; the view
+// is fitted twice, the second time at the scale the first found, so that the texts come out
+// at that size on screen (the view barely changes between the two).
+Layout LayOut(Scene& scene, double areaWidth, double areaHeight) {
+  Box bounds;
+  std::size_t drawn = 0;
+  std::size_t characters = 0;
+  for (const Area& area : scene.areas) {
+    for (const auto& items : area.items) {
+      for (const Item& item : items) {
+        bounds.Add(ItemBox(scene, item, 0));
+        ++drawn;
+        if (DrawnAsText(*item.row)) characters += std::max<std::size_t>(1, EstimatedLength(item));
+      }
+    }
+  }
+  if (!bounds.any) bounds.Add(0, 0);
+  const auto areas = static_cast<double>(scene.areas.size());
+  const double growth =
+      std::clamp(std::sqrt(static_cast<double>(drawn) / areas / kBusy), 1.0, kMostGrowth);
+  areaWidth *= growth;
+  areaHeight *= growth;
+  double fontPixels = kLargestFont;
+  if (characters > 0) {
+    // Each character's box is about kCharWidth by 1.2 of the font size.
+    double perCharacter = kTextShare * areaWidth * areaHeight * areas /
+                          (static_cast<double>(characters) * kCharWidth * 1.2);
+    fontPixels = std::clamp(std::sqrt(perCharacter), kSmallestFont, kLargestFont);
+  }
+  double extent = bounds.Extent();
+  double side = extent + 2 * Margin(extent);
+  double scale = PixelsPerUnit(side, side, areaWidth, areaHeight);
+  scale = FitView(scene, bounds, fontPixels, scale, areaWidth, areaHeight).scale;
+  return FitView(scene, bounds, fontPixels, scale, areaWidth, areaHeight);
 }
 
 void AppendColumns(std::string& out, const piclib::DrawingRow& row) {
@@ -655,7 +661,7 @@ ChangeView ViewOf(const Layout& layout, const Box& box, double left, double top)
   const double aspect = static_cast<double>(layout.width) / static_cast<double>(layout.height);
   double boxWidth = (box.maxX - box.minX) * layout.scale;
   double boxHeight = (box.maxY - box.minY) * layout.scale;
-  double width = std::max({boxWidth * 2, boxHeight * 2 * aspect, 160.0});
+  double width = std::max({boxWidth * 2, boxHeight * 2 * aspect, 240.0});
   width = std::min(width, static_cast<double>(layout.width));
   double height = width / aspect;
   double centreX =
