@@ -87,8 +87,11 @@ void RenderSvgComparison(const Comparison& comparison, const Style& style, std::
 }
 
 void RenderPngComparison(const Comparison& comparison, const Style& style, std::string& out) {
+  pictures::PictureOptions options = PictureOptionsOf(style, pictures::SvgForm::kFile, comparison);
+  options.strokesInUnits = true;
   std::string svg;
-  RenderSvgComparison(comparison, style, svg);
+  pictures::AppendComparisonSvg(svg, *comparison.oldDrawing, *comparison.newDrawing,
+                                comparison.result, options);
   pictures::AppendPng(out, svg);
 }
 

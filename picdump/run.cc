@@ -45,6 +45,7 @@ void DumpDrawing(const std::string& path, const Options& options, toolkit::Outpu
     if (options.svg) {
       pictures::AppendDrawingSvg(out.Text(), drawing, picture);
     } else {
+      picture.strokesInUnits = true;
       std::string svg;
       pictures::AppendDrawingSvg(svg, drawing, picture);
       pictures::AppendPng(out.Text(), svg);

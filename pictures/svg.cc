@@ -30,7 +30,7 @@ constexpr std::array<LookStyle, kLooks> kLookStyles = {{
     {"same", "#c4c4c4", ""},
     {"removed", "#d00000", ""},
     {"new", "#00a000", ""},
-    {"old", "#d00000", " stroke-dasharray=\"6 4\" font-style=\"italic\""},
+    {"old", "#d00000", " font-style=\"italic\""},  // and dashes of 6 and 4 pixels
     {"added", "#00a000", ""},
 }};
 
@@ -114,7 +114,26 @@ struct Layout {
   double markerRadius = 1;      // drawing units
   double fontSize = 1;          // drawing units
   std::vector<Box> highlights;  // per difference, in drawing units
+  bool strokesInUnits = false;  // PictureOptions::strokesInUnits
 };
+
+// Appends the width of a stroke of PIXELS on screen: kept at any zoom, or in the area's units
+// at the picture's own size for a renderer that does not keep it.
+void AppendStrokeWidth(std::string& out, const Layout& layout, double pixels) {
+  out += " stroke-width=\"";
+  toolkit::AppendReal(out, layout.strokesInUnits ? pixels / layout.scale : pixels);
+  out += layout.strokesInUnits ? "\"" : "\" vector-effect=\"non-scaling-stroke\"";
+}
+
+// Appends dashes of DASH and GAP pixels on screen, in the manner of AppendStrokeWidth.
+void AppendDashes(std::string& out, const Layout& layout, double dash, double gap) {
+  const double unit = layout.strokesInUnits ? 1 / layout.scale : 1;
+  out += " stroke-dasharray=\"";
+  toolkit::AppendReal(out, dash * unit);
+  out += ' ';
+  toolkit::AppendReal(out, gap * unit);
+  out += '"';
+}
 
 constexpr double kAreaWidth = 800;  // pixels, for up to kBusy elements drawn
 constexpr double kAreaHeight = 600;
@@ -127,9 +146,10 @@ constexpr double kSmallestFont = 7;
 // The share of the area that the texts' boxes may cover before their size goes down.
 constexpr double kTextShare = 0.04;
 constexpr double kCharWidth = 0.6;  // of the font size: monospace advance
-constexpr double kTextAscent = 0.95;
-constexpr double kTextDescent = 0.25;
-constexpr double kLineStep = 1.3;  // a lifted text's step, of the font size
+// A text's box, of the font size, as browsers measure a line of monospace text.
+constexpr double kTextAscent = 1.05;
+constexpr double kTextDescent = 0.35;
+constexpr double kLineStep = 1.5;  // a lifted text's step, of the font size
 constexpr int kMostLifts = 40;
 constexpr double kHighlightFloor = 16;  // pixels, the smallest side of a highlight
 constexpr double kHighlightPad = 4;
@@ -458,7 +478,8 @@ void AppendItem(std::string& out, const Scene& scene, const Layout& layout, Look
     AppendAttribute(out, "y1", first.y);
     AppendAttribute(out, "x2", second.x);
     AppendAttribute(out, "y2", second.y);
-    out += " vector-effect=\"non-scaling-stroke\">";
+    if (!layout.strokesInUnits) out += " vector-effect=\"non-scaling-stroke\"";
+    out += '>';
     AppendTitle(out, scene, look, item);
     out += "</line>\n";
   } else if (DrawnAsText(*item.row)) {
@@ -487,15 +508,19 @@ void AppendItem(std::string& out, const Scene& scene, const Layout& layout, Look
     out += " r=\"";
     AppendReal(out, layout.markerRadius);
     out += '"';
-    if (look == Look::kOld) out += " fill=\"none\" vector-effect=\"non-scaling-stroke\"";
+    if (look == Look::kOld) {
+      out += " fill=\"none\"";
+      if (!layout.strokesInUnits) out += " vector-effect=\"non-scaling-stroke\"";
+    }
     out += '>';
     AppendTitle(out, scene, look, item);
     out += "</circle>\n";
   }
 }
 
-void AppendLine(std::string& out, double x1, double y1, double x2, double y2, const char* colour,
-                const char* dashes) {
+// A thin line of a text's marks: solid, or dotted for a DOTTED one.
+void AppendLine(std::string& out, const Layout& layout, double x1, double y1, double x2, double y2,
+                const char* colour, bool dotted) {
   out += "<line";
   AppendRealAttribute(out, "x1", x1);
   AppendRealAttribute(out, "y1", y1);
@@ -503,9 +528,14 @@ void AppendLine(std::string& out, double x1, double y1, double x2, double y2, co
   AppendRealAttribute(out, "y2", y2);
   out += " stroke=\"";
   out += colour;
-  out += "\" stroke-dasharray=\"";
-  out += dashes;
-  out += "\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/>\n";
+  out += '"';
+  if (dotted) {
+    AppendDashes(out, layout, 2, 2);
+  } else {
+    out += " stroke-dasharray=\"none\"";
+  }
+  AppendStrokeWidth(out, layout, 1);
+  out += "/>\n";
 }
 
 // The marks of the differences' texts: a line through OLD's text of a changed pair, and a
@@ -521,12 +551,12 @@ void AppendTextMarks(std::string& out, const Scene& scene, const Area& area, con
       double y = static_cast<double>(first.y) - item.lift;
       if (static_cast<Look>(look) == Look::kOld) {
         double width = static_cast<double>(EstimatedLength(item)) * kCharWidth * layout.fontSize;
-        AppendLine(marks, x, y - 0.3 * layout.fontSize, x + width, y - 0.3 * layout.fontSize,
-                   colour, "none");
+        AppendLine(marks, layout, x, y - 0.3 * layout.fontSize, x + width,
+                   y - 0.3 * layout.fontSize, colour, false);
       }
       if (item.lift > 0) {
-        AppendLine(marks, x, static_cast<double>(first.y), x, y + kTextDescent * layout.fontSize,
-                   colour, "2 2");
+        AppendLine(marks, layout, x, static_cast<double>(first.y), x,
+                   y + kTextDescent * layout.fontSize, colour, true);
       }
     }
   }
@@ -547,7 +577,7 @@ void AppendChangeId(std::string& out, const PictureOptions& options, int number)
 void AppendHighlights(std::string& out, const Scene& scene, const Layout& layout,
                       const PictureOptions& options) {
   if (scene.changes.empty()) return;
-  out += "<g class=\"highlights\" fill=\"none\" stroke-width=\"2\">\n";
+  out += "<g class=\"highlights\" fill=\"none\">\n";
   const double badgeHeight = kBadgeHeight / layout.scale;
   const double badgeFont = kBadgeFont / layout.scale;
   for (std::size_t i = 0; i < scene.changes.size(); ++i) {
@@ -578,7 +608,9 @@ void AppendHighlights(std::string& out, const Scene& scene, const Layout& layout
     AppendRealAttribute(out, "height", box.maxY - box.minY);
     out += " stroke=\"";
     out += style.colour;
-    out += "\" vector-effect=\"non-scaling-stroke\"/><a href=\"#";
+    out += '"';
+    AppendStrokeWidth(out, layout, 2);
+    out += "/><a href=\"#";
     AppendChangeId(out, options, number);
     out += "\"><rect";
     double badgeWidth = (static_cast<double>(digits.size()) * 0.62 * kBadgeFont + 6) / layout.scale;
@@ -717,7 +749,10 @@ void AppendArea(std::string& out, const Scene& scene, const Area& area, const La
   AppendNumber(out, layout.viewHeight);
   out += "\" overflow=\"hidden\">\n<g font-family=\"monospace\" font-size=\"";
   AppendReal(out, layout.fontSize);
-  out += "\" stroke-width=\"1.5\" stroke-linecap=\"round\" style=\"white-space:pre\">\n";
+  // The elements' width, which each keeps at any zoom unless it is in units.
+  out += "\" stroke-width=\"";
+  AppendReal(out, layout.strokesInUnits ? 1.5 / layout.scale : 1.5);
+  out += "\" stroke-linecap=\"round\" style=\"white-space:pre\">\n";
   for (int look = 0; look < kLooks; ++look) {
     const auto& items = area.items[look];
     if (items.empty()) continue;
@@ -730,6 +765,7 @@ void AppendArea(std::string& out, const Scene& scene, const Area& area, const La
     out += style.colour;
     out += '"';
     out += style.extra;
+    if (static_cast<Look>(look) == Look::kOld) AppendDashes(out, layout, 6, 4);
     out += ">\n";
     for (const Item& item : items) AppendItem(out, scene, layout, static_cast<Look>(look), item);
     out += "</g>\n";
@@ -746,6 +782,7 @@ void AppendPicture(std::string& out, Scene& scene, const PictureOptions& options
                    std::string_view title, std::vector<ChangeView>* views, LegendWriter legend) {
   const bool sideBySide = scene.areas.size() == 2;
   Layout layout = LayOut(scene, sideBySide ? kHalfWidth : kAreaWidth, kAreaHeight);
+  layout.strokesInUnits = options.strokesInUnits;
   const long areaStep = layout.width + kAreaGap;
   const long areasWidth = sideBySide ? layout.width + areaStep : layout.width;
   const long top = kLegendHeight + (sideBySide ? kCaptionHeight : 0);

@@ -63,6 +63,10 @@ struct PictureOptions {
   // shows difference N zoomed; an inline picture holds none (the page provides the targets).
   // Must be made of letters, digits and "-".
   std::string idPrefix;
+  // Stroke widths in the area's units, as the picture's own size shows them, for a renderer
+  // that does not keep widths at any zoom (vector-effect), such as librsvg; by default they
+  // are kept, as browsers do.
+  bool strokesInUnits = false;
 };
 
 // Where a picture shows a difference zoomed: a rectangle in the picture's own pixels.

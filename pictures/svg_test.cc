@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "pictures/test_golden.h"
 #include "pictures/test_scenes.h"
@@ -268,9 +268,9 @@ TEST(ComparisonSvg, FramesAndNumbersEveryDifference) {
     SvgForm form;
     PictureView view;
   };
-  for (const Case& form : {Case{SvgForm::kFile, PictureView::kOverlay},
-                           Case{SvgForm::kInline, PictureView::kOverlay},
-                           Case{SvgForm::kFile, PictureView::kSideBySide}}) {
+  for (const Case& form :
+       {Case{SvgForm::kFile, PictureView::kOverlay}, Case{SvgForm::kInline, PictureView::kOverlay},
+        Case{SvgForm::kFile, PictureView::kSideBySide}}) {
     PictureOptions options = OptionsOf(YDirection::kUp, form.form, form.view);
     options.firstNumber = 3;
     std::vector<ChangeView> views;
@@ -314,7 +314,8 @@ TEST(ComparisonSvg, FramesAndNumbersEveryDifference) {
     std::vector<std::string> viewIds;
     for (const XmlNode* view : FindAll(root, "view")) viewIds.push_back(view->attributes.at("id"));
     if (form.form == SvgForm::kFile) {
-      EXPECT_EQ(viewIds, (std::vector<std::string>{"change-3", "change-4", "change-5", "change-6"}));
+      EXPECT_EQ(viewIds,
+                (std::vector<std::string>{"change-3", "change-4", "change-5", "change-6"}));
     } else {
       EXPECT_TRUE(viewIds.empty());
     }
@@ -347,7 +348,7 @@ TEST(ComparisonSvg, TextSizeFollowsTheDrawing) {
     double highest;
   };
   const Case cases[] = {
-      {3, 100, 13, 13},   {3, 60000, 13, 13},    {10, 1000, 13, 13},
+      {3, 100, 13, 13},   {3, 60000, 13, 13},  {10, 1000, 13, 13},
       {100, 1000, 8, 11}, {2000, 30000, 7, 7}, {32767, 60000, 7, 7},
   };
   for (const Case& t : cases) {
@@ -386,8 +387,8 @@ TEST(ComparisonSvg, TextsOfTheDifferencesNeverCoverEachOther) {
       auto x = static_cast<std::int16_t>(next(3) * 40);
       auto y = static_cast<std::int16_t>(next(3) * 5);
       c.oldDrawing.rows.push_back(Row(x, y, 4, 0, 0, std::string(1 + next(12), 'O')));
-      c.newDrawing.rows.push_back(Row(static_cast<std::int16_t>(x + next(3)), y, 4, 0, 0,
-                                      std::string(1 + next(12), 'N')));
+      c.newDrawing.rows.push_back(
+          Row(static_cast<std::int16_t>(x + next(3)), y, 4, 0, 0, std::string(1 + next(12), 'N')));
       c.diff.differences.push_back({picdiff::Change::kChanged, i, i, {}, true});
     }
     XmlNode root = ParseOrFail(ComparisonSvg(c));
@@ -401,7 +402,7 @@ TEST(ComparisonSvg, TextsOfTheDifferencesNeverCoverEachOther) {
       for (const XmlNode* text : Group(root, group)) {
         double x = Number(*text, "x");
         double y = Number(*text, "y");
-        boxes.push_back({x, y - 0.95 * font, x + Number(*text, "textLength"), y + 0.25 * font});
+        boxes.push_back({x, y - 1.05 * font, x + Number(*text, "textLength"), y + 0.35 * font});
       }
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -455,10 +456,12 @@ TEST(ComparisonSvg, SideBySideDrawsOldLeftAndNewRightInOneView) {
     }
     return names;
   };
-  EXPECT_EQ(classes(*areas[0]), "same removed old text-marks highlights highlight removed "
-                                "highlight changed highlight changed highlight added ");
-  EXPECT_EQ(classes(*areas[1]), "same new added highlights highlight removed "
-                                "highlight changed highlight changed highlight added ");
+  EXPECT_EQ(classes(*areas[0]),
+            "same removed old text-marks highlights highlight removed "
+            "highlight changed highlight changed highlight added ");
+  EXPECT_EQ(classes(*areas[1]),
+            "same new added highlights highlight removed "
+            "highlight changed highlight changed highlight added ");
   // OLD's same line at OLD's place moved by the offset; NEW's at NEW's.
   const XmlNode& oldSame = testing::FindByClass(*areas[0], "same")->children.at(0);
   const XmlNode& newSame = testing::FindByClass(*areas[1], "same")->children.at(0);
