@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "picdiff/run.h"
 #include "piclib/picture_format.h"
 #include "piclib/reader.h"
@@ -181,10 +181,10 @@ void DiffAligned(benchmark::State& state, const std::string& kind) {
   const int n = static_cast<int>(state.range(0));
   const piclib::Drawing oldDrawing = piclib::ReadDrawing(PairPath(kind, n, false));
   const piclib::Drawing newDrawing = piclib::ReadDrawing(PairPath(kind, n, true));
-  const picdiff::DiffOptions options{picdiff::MatchMode::kElements, 0, true};
-  picdiff::DiffResult result;
+  const engine::DiffOptions options{engine::MatchMode::kElements, 0, true};
+  engine::DiffResult result;
   for (auto _ : state) {
-    result = picdiff::DiffDrawings(oldDrawing, newDrawing, options);
+    result = engine::DiffDrawings(oldDrawing, newDrawing, options);
     benchmark::DoNotOptimize(result.differences.data());
   }
   if (result.offset.x != 37 || result.offset.y != -12) {

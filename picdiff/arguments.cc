@@ -1,9 +1,7 @@
 #include "picdiff/arguments.h"
 
-#include <charconv>
-
 #include "pictures/raster.h"
-#include "toolkit/escape.h"
+#include "toolkit/options.h"
 
 namespace picdiff {
 namespace {
@@ -11,101 +9,123 @@ namespace {
 constexpr int kLargestTolerance = 65535;
 constexpr int kMostJobs = 1024;
 
-enum class Takes : std::uint8_t { kNothing, kValue, kOptionalValue };
-
-struct KnownOption {
-  std::string_view longName;
-  char shortName;  // 0 for none
-  Takes takes;
+enum OptionId : int {
+  kMatch,
+  kTolerance,
+  kAlign,
+  kFormat,
+  kColor,
+  kYAxis,
+  kView,
+  kQuiet,
+  kRecursive,
+  kJobs,
+  kHelp,
+  kVersion,
 };
 
-constexpr KnownOption kKnownOptions[] = {
-    {"match", 'm', Takes::kValue},       {"tolerance", 't', Takes::kValue},
-    {"align", 'a', Takes::kNothing},     {"format", 'f', Takes::kValue},
-    {"color", 0, Takes::kOptionalValue}, {"quiet", 'q', Takes::kNothing},
-    {"recursive", 'r', Takes::kNothing}, {"jobs", 'j', Takes::kValue},
-    {"help", 'h', Takes::kNothing},      {"version", 'V', Takes::kNothing},
-    {"y-axis", 0, Takes::kValue},        {"view", 0, Takes::kValue},
+using toolkit::Takes;
+
+constexpr toolkit::OptionSpec kOptionTable[] = {
+    {"match", 'm', Takes::kValue, kMatch},
+    {"tolerance", 't', Takes::kValue, kTolerance},
+    {"align", 'a', Takes::kNothing, kAlign},
+    {"format", 'f', Takes::kValue, kFormat},
+    {"color", 0, Takes::kOptionalValue, kColor},
+    {"quiet", 'q', Takes::kNothing, kQuiet},
+    {"recursive", 'r', Takes::kNothing, kRecursive},
+    {"jobs", 'j', Takes::kValue, kJobs},
+    {"help", 'h', Takes::kNothing, kHelp},
+    {"version", 'V', Takes::kNothing, kVersion},
+    {"y-axis", 0, Takes::kValue, kYAxis},
+    {"view", 0, Takes::kValue, kView},
 };
 
-bool ParseCount(std::string_view text, int low, int high, int& value) {
-  int number = 0;
-  auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || status != std::errc() || end != text.data() + text.size()) return false;
-  if (number < low || number > high) return false;
-  value = number;
+bool ParseCount(const toolkit::GivenOption& given, int low, int high, int& value,
+                std::string& error) {
+  long long number = 0;
+  if (!toolkit::ParseWholeNumber(given.value, low, high, number)) {
+    error = toolkit::InvalidArgument(
+        given, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return false;
+  }
+  value = static_cast<int>(number);
   return true;
 }
 
-// Applies option KNOWN with VALUE (empty and absent for options without one).
-bool Apply(const KnownOption& known, std::string_view value, bool hasValue, Options& options,
-           std::string& error) {
-  const std::string name = "--" + std::string(known.longName);
+// Applies the option GIVEN to OPTIONS.
+bool Apply(const toolkit::GivenOption& given, Options& options, std::string& error) {
+  const std::string_view value = given.value;
   auto invalid = [&](std::string_view expected) {
-    error = "invalid argument " + toolkit::TypedArgument(value) + " for '" + name + "' (" +
-            std::string(expected) + ")";
+    error = toolkit::InvalidArgument(given, expected);
     return false;
   };
-  if (known.longName == "match") {
-    if (value == "rows") {
-      options.diff.match = MatchMode::kRows;
-    } else if (value == "elements") {
-      options.diff.match = MatchMode::kElements;
-    } else {
-      return invalid("valid arguments are 'rows' and 'elements'");
-    }
-  } else if (known.longName == "tolerance") {
-    int t = 0;
-    if (!ParseCount(value, 0, kLargestTolerance, t)) {
-      return invalid("a whole number from 0 to " + std::to_string(kLargestTolerance));
-    }
-    options.diff.tolerance = t;
-  } else if (known.longName == "align") {
-    options.diff.align = true;
-  } else if (known.longName == "format") {
-    std::string names;
-    for (const FormatName& f : kFormats) {
-      if (value == f.name && f.format == Format::kPng && !pictures::CanRenderPng()) {
-        error = "--format png is not available: picdiff was " + std::string(pictures::WhyNoPng());
-        return false;
+  switch (given.spec->id) {
+    case kMatch:
+      if (value == "rows") {
+        options.diff.match = engine::MatchMode::kRows;
+      } else if (value == "elements") {
+        options.diff.match = engine::MatchMode::kElements;
+      } else {
+        return invalid("valid arguments are 'rows' and 'elements'");
       }
-      if (value == f.name) {
-        options.format = f.format;
-        return true;
+      return true;
+    case kTolerance:
+      return ParseCount(given, 0, kLargestTolerance, options.diff.tolerance, error);
+    case kAlign:
+      options.diff.align = true;
+      return true;
+    case kFormat: {
+      std::string names;
+      for (const FormatName& f : kFormats) {
+        if (value == f.name && f.format == Format::kPng && !pictures::CanRenderPng()) {
+          error = "--format png is not available: picdiff was " +
+                  std::string(pictures::WhyNoPng());
+          return false;
+        }
+        if (value == f.name) {
+          options.format = f.format;
+          return true;
+        }
+        names += (names.empty() ? "'" : ", '") + std::string(f.name) + "'";
       }
-      names += (names.empty() ? "'" : ", '") + std::string(f.name) + "'";
+      return invalid("valid arguments are " + names);
     }
-    return invalid("valid arguments are " + names);
-  } else if (known.longName == "color") {
-    if (!hasValue || value == "auto") {
-      options.color = ColorWhen::kAuto;
-    } else if (value == "always") {
-      options.color = ColorWhen::kAlways;
-    } else if (value == "never") {
-      options.color = ColorWhen::kNever;
-    } else {
-      return invalid("valid arguments are 'auto', 'always' and 'never'");
-    }
-  } else if (known.longName == "y-axis") {
-    if (value != "up" && value != "down") return invalid("valid arguments are 'up' and 'down'");
-    options.yDown = value == "down";
-  } else if (known.longName == "view") {
-    if (value != "overlay" && value != "side-by-side") {
-      return invalid("valid arguments are 'overlay' and 'side-by-side'");
-    }
-    options.sideBySide = value == "side-by-side";
-  } else if (known.longName == "quiet") {
-    options.quiet = true;
-  } else if (known.longName == "recursive") {
-    options.recursive = true;
-  } else if (known.longName == "jobs") {
-    if (!ParseCount(value, 1, kMostJobs, options.jobs)) {
-      return invalid("a whole number from 1 to " + std::to_string(kMostJobs));
-    }
-  } else if (known.longName == "help") {
-    options.help = true;
-  } else if (known.longName == "version") {
-    options.version = true;
+    case kColor:
+      if (!given.hasValue || value == "auto") {
+        options.color = ColorWhen::kAuto;
+      } else if (value == "always") {
+        options.color = ColorWhen::kAlways;
+      } else if (value == "never") {
+        options.color = ColorWhen::kNever;
+      } else {
+        return invalid("valid arguments are 'auto', 'always' and 'never'");
+      }
+      return true;
+    case kYAxis:
+      if (value != "up" && value != "down") return invalid("valid arguments are 'up' and 'down'");
+      options.yDown = value == "down";
+      return true;
+    case kView:
+      if (value != "overlay" && value != "side-by-side") {
+        return invalid("valid arguments are 'overlay' and 'side-by-side'");
+      }
+      options.sideBySide = value == "side-by-side";
+      return true;
+    case kQuiet:
+      options.quiet = true;
+      return true;
+    case kRecursive:
+      options.recursive = true;
+      return true;
+    case kJobs:
+      return ParseCount(given, 1, kMostJobs, options.jobs, error);
+    case kHelp:
+      options.help = true;
+      return true;
+    case kVersion:
+      options.version = true;
+      return true;
   }
   return true;
 }
@@ -115,76 +135,19 @@ bool Apply(const KnownOption& known, std::string_view value, bool hasValue, Opti
 bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
                     std::string& error) {
   options = Options{};
-  std::vector<std::string_view> operands;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-      operands.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg.starts_with("--")) {
-      const std::string_view body = arg.substr(2);
-      const std::size_t equals = body.find('=');
-      const std::string_view name = body.substr(0, equals);
-      const KnownOption* known = nullptr;
-      for (const KnownOption& s : kKnownOptions) {
-        if (s.longName == name) known = &s;
-      }
-      if (known == nullptr) {
-        error = "unrecognized option " + toolkit::TypedArgument(arg);
-        return false;
-      }
-      const bool attached = equals != std::string_view::npos;
-      std::string_view value = attached ? body.substr(equals + 1) : std::string_view();
-      if (known->takes == Takes::kNothing && attached) {
-        error = "option '--" + std::string(name) + "' doesn't allow an argument";
-        return false;
-      }
-      if (known->takes == Takes::kValue && !attached) {
-        if (i + 1 == args.size()) {
-          error = "option '--" + std::string(name) + "' requires an argument";
-          return false;
-        }
-        value = args[++i];
-      }
-      if (!Apply(*known, value, attached || known->takes == Takes::kValue, options, error)) {
-        return false;
-      }
-    } else {
-      for (std::size_t k = 1; k < arg.size(); ++k) {
-        const KnownOption* known = nullptr;
-        for (const KnownOption& s : kKnownOptions) {
-          if (s.shortName != 0 && s.shortName == arg[k]) known = &s;
-        }
-        if (known == nullptr) {
-          error = "invalid option -- " + toolkit::TypedArgument(arg.substr(k, 1));
-          return false;
-        }
-        std::string_view value;
-        if (known->takes == Takes::kValue) {
-          if (k + 1 < arg.size()) {
-            value = arg.substr(k + 1);
-          } else if (i + 1 < args.size()) {
-            value = args[++i];
-          } else {
-            error = "option requires an argument -- " + toolkit::TypedArgument(arg.substr(k, 1));
-            return false;
-          }
-          k = arg.size();
-        }
-        if (!Apply(*known, value, known->takes == Takes::kValue, options, error)) return false;
-      }
-    }
+  toolkit::CommandLine line;
+  if (!toolkit::ParseCommandLine(kOptionTable, args, line, error)) return false;
+  for (const toolkit::GivenOption& given : line.options) {
+    if (!Apply(given, options, error)) return false;
   }
   if (options.help || options.version) return true;
+  const std::vector<std::string_view>& operands = line.operands;
   if (operands.size() < 2) {
-    error = operands.empty() ? "missing operand"
-                             : "missing operand after " + toolkit::TypedArgument(operands[0]);
+    error = toolkit::MissingOperand(operands);
     return false;
   }
   if (operands.size() > 2) {
-    error = "extra operand " + toolkit::TypedArgument(operands[2]);
+    error = toolkit::ExtraOperand(operands[2]);
     return false;
   }
   options.oldName = operands[0];

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "picdiff/render.h"
 
 namespace picdiff {
@@ -14,7 +14,7 @@ namespace picdiff {
 enum class ColorWhen : std::uint8_t { kAuto, kAlways, kNever };
 
 struct Options {
-  DiffOptions diff;
+  engine::DiffOptions diff;
   Format format = Format::kText;
   ColorWhen color = ColorWhen::kAuto;
   bool yDown = false;       // --y-axis=down

@@ -16,7 +16,7 @@ Options Parse(std::vector<std::string_view> args) {
 
 TEST(ArgumentsTest, TakesEveryOption) {
   Options o = Parse({"a", "b"});
-  EXPECT_EQ(o.diff.match, MatchMode::kElements);
+  EXPECT_EQ(o.diff.match, engine::MatchMode::kElements);
   EXPECT_EQ(o.diff.tolerance, 0);
   EXPECT_FALSE(o.diff.align);
   EXPECT_EQ(o.format, Format::kText);
@@ -27,7 +27,7 @@ TEST(ArgumentsTest, TakesEveryOption) {
 
   o = Parse({"--match=rows", "--tolerance", "3", "--align", "--format=json", "--color=always",
              "--quiet", "--recursive", "--jobs=8", "a", "b"});
-  EXPECT_EQ(o.diff.match, MatchMode::kRows);
+  EXPECT_EQ(o.diff.match, engine::MatchMode::kRows);
   EXPECT_EQ(o.diff.tolerance, 3);
   EXPECT_TRUE(o.diff.align);
   EXPECT_EQ(o.format, Format::kJson);
@@ -40,7 +40,7 @@ TEST(ArgumentsTest, TakesEveryOption) {
   EXPECT_TRUE(o.quiet && o.recursive && o.diff.align);
   EXPECT_EQ(o.diff.tolerance, 5);
   EXPECT_EQ(o.jobs, 2);
-  EXPECT_EQ(o.diff.match, MatchMode::kRows);
+  EXPECT_EQ(o.diff.match, engine::MatchMode::kRows);
   EXPECT_EQ(o.format, Format::kJson);
   EXPECT_EQ(o.color, ColorWhen::kNever);
   EXPECT_EQ(o.newName, "b");

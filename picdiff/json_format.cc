@@ -11,15 +11,15 @@ void AppendString(std::string& out, std::string_view text) {
   toolkit::AppendJsonString(out, text);
 }
 
-std::string_view ChangeName(Change change) {
+std::string_view ChangeName(engine::Change change) {
   switch (change) {
-    case Change::kRemoved:
+    case engine::Change::kRemoved:
       return "removed";
-    case Change::kAdded:
+    case engine::Change::kAdded:
       return "added";
-    case Change::kChanged:
+    case engine::Change::kChanged:
       return "changed";
-    case Change::kSame:
+    case engine::Change::kSame:
       break;
   }
   return "same";
@@ -64,7 +64,8 @@ void AppendElement(std::string& out, const piclib::Drawing& drawing, std::int32_
   out += "}";
 }
 
-void AppendOptions(std::string& out, const std::string& indent, const DiffOptions& options) {
+void AppendOptions(std::string& out, const std::string& indent,
+                   const engine::DiffOptions& options) {
   out += indent + "\"match\": \"" + std::string(MatchName(options.match)) + "\",\n";
   out += indent + "\"tolerance\": " + std::to_string(options.tolerance) + ",\n";
   out += indent + "\"align\": " + (options.align ? "true" : "false") + ",\n";
@@ -85,13 +86,13 @@ void AppendComparison(std::string& out, const Comparison& c, const std::string& 
          ", \"y\": " + std::to_string(c.result.offset.y) + "},\n";
   out += inner + "\"differences\": [";
   const char* separator = "\n";
-  for (const Difference& d : c.result.differences) {
+  for (const engine::Difference& d : c.result.differences) {
     out += separator;
     out += inner + "  {\"change\": \"" + std::string(ChangeName(d.change)) + "\", \"old\": ";
     AppendElement(out, *c.oldDrawing, d.oldRow);
     out += ", \"new\": ";
     AppendElement(out, *c.newDrawing, d.newRow);
-    if (d.change == Change::kChanged) {
+    if (d.change == engine::Change::kChanged) {
       out += ", \"changedColumns\": [";
       for (std::size_t i = 0; i < d.changedColumns.size(); ++i) {
         if (i > 0) out += ", ";
@@ -105,7 +106,7 @@ void AppendComparison(std::string& out, const Comparison& c, const std::string& 
   }
   if (!c.result.differences.empty()) out += "\n" + inner;
   out += "],\n";
-  const Counts& n = c.result.counts;
+  const engine::Counts& n = c.result.counts;
   out += inner + "\"counts\": {\"same\": " + std::to_string(n.same) +
          ", \"changed\": " + std::to_string(n.changed) +
          ", \"removed\": " + std::to_string(n.removed) + ", \"added\": " + std::to_string(n.added) +

@@ -4,31 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include "picdiff/test_drawings.h"
+#include "engine/test_drawings.h"
 #include "toolkit/test_json.h"
 
 namespace picdiff {
 namespace {
 
-using picdiff_test::Circle;
-using picdiff_test::Label;
-using picdiff_test::Line;
-using picdiff_test::MakeDrawing;
+using engine_test::Circle;
+using engine_test::Label;
+using engine_test::Line;
+using engine_test::MakeDrawing;
 
 struct Compared {
   piclib::Drawing oldDrawing, newDrawing;
   Comparison comparison;
-  Compared(piclib::Drawing o, piclib::Drawing n, const DiffOptions& options)
+  Compared(piclib::Drawing o, piclib::Drawing n, const engine::DiffOptions& options)
       : oldDrawing(std::move(o)),
         newDrawing(std::move(n)),
-        comparison(CompareDrawings(oldDrawing, newDrawing, options)) {}
+        comparison(MakeComparison(oldDrawing, newDrawing, options)) {}
 };
 
 TEST(JsonFormatTest, WritesTheJsonOfOneComparison) {
   Compared c(
       MakeDrawing({Line(0, 0, 100, 0), Circle(50, 25, 10), Circle(-5, 7, 2)}, "OLD.pic"),
       MakeDrawing({Line(37, -12, 137, -12), Circle(87, 13, 12), Label(0, 0, "N\"\\")}, "NEW.pic"),
-      DiffOptions{MatchMode::kElements, 0, true});
+      engine::DiffOptions{engine::MatchMode::kElements, 0, true});
   std::string out;
   RenderJsonComparison(c.comparison, out);
   EXPECT_EQ(
@@ -56,7 +56,7 @@ TEST(JsonFormatTest, WritesTheJsonOfOneComparison) {
 TEST(JsonFormatTest, TextsComeBackByteForByte) {
   const std::string text("\x01\x7F\x80\xFF \"\\", 7);
   Compared c(MakeDrawing({}, "o\xE9.pic"), MakeDrawing({Label(1, 1, text)}, "n.pic"),
-             DiffOptions{});
+             engine::DiffOptions{});
   std::string out;
   RenderJsonComparison(c.comparison, out);
   const toolkit_test::Json parsed = toolkit_test::ParseJson(out);
@@ -69,8 +69,9 @@ TEST(JsonFormatTest, TextsComeBackByteForByte) {
 
 TEST(JsonFormatTest, WritesOneJsonValueForADirectoryRun) {
   Compared same(MakeDrawing({Circle(1, 1, 1)}, "a/x.pic"),
-                MakeDrawing({Circle(1, 1, 1)}, "b/x.pic"), DiffOptions{MatchMode::kRows, 2, false});
-  RunStart start{"a", "b", true, DiffOptions{MatchMode::kRows, 2, false}};
+                MakeDrawing({Circle(1, 1, 1)}, "b/x.pic"),
+                engine::DiffOptions{engine::MatchMode::kRows, 2, false});
+  RunStart start{"a", "b", true, engine::DiffOptions{engine::MatchMode::kRows, 2, false}};
   std::string out;
   RenderJsonRunStart(start, out);
   RunEntry entry{"x.pic", EntryStatus::kSame, "", "", &same.comparison};

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/error_output.h"
 #include "platform/program_start.h"
+#include "toolkit/options.h"
 #include "toolkit/output.h"
 
 namespace {
@@ -43,8 +44,7 @@ int main(int argc, char** argv) {
   picdiff::Options options;
   std::string error;
   if (!picdiff::ParseArguments(args, options, error)) {
-    platform::WriteStandardError("picdiff: " + error +
-                                 "\nTry 'picdiff --help' for more information.\n");
+    platform::WriteStandardError(toolkit::UsageMessage("picdiff", error));
     return picdiff::kStatusTrouble;
   }
   // The console tells whether standard output is a terminal (for --color=auto).

@@ -19,7 +19,7 @@ pictures::PictureOptions PictureOptionsOf(const Style& style, pictures::SvgForm 
   return options;
 }
 
-std::string Settings(const DiffOptions& options) {
+std::string Settings(const engine::DiffOptions& options) {
   std::string settings = "match ";
   settings += MatchName(options.match);
   settings += ", tolerance " + std::to_string(options.tolerance);

@@ -6,13 +6,13 @@
 
 namespace picdiff {
 
-Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
-                           const DiffOptions& options) {
+Comparison MakeComparison(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                          const engine::DiffOptions& options) {
   Comparison comparison;
   comparison.oldDrawing = &oldDrawing;
   comparison.newDrawing = &newDrawing;
   comparison.options = options;
-  comparison.result = DiffDrawings(oldDrawing, newDrawing, options);
+  comparison.result = engine::DiffDrawings(oldDrawing, newDrawing, options);
   return comparison;
 }
 

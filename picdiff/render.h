@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "piclib/reader.h"
 
 namespace picdiff {
@@ -34,22 +34,22 @@ inline bool WritesRuns(Format format) {
 }
 
 // A match mode as --match and the JSON output name it.
-inline std::string_view MatchName(MatchMode match) {
-  return match == MatchMode::kRows ? "rows" : "elements";
+inline std::string_view MatchName(engine::MatchMode match) {
+  return match == engine::MatchMode::kRows ? "rows" : "elements";
 }
 
 // One comparison of two drawings and the options it ran with.
 struct Comparison {
   const piclib::Drawing* oldDrawing = nullptr;
   const piclib::Drawing* newDrawing = nullptr;
-  DiffOptions options;
-  DiffResult result;
+  engine::DiffOptions options;
+  engine::DiffResult result;
 };
 
 // OLD compared with NEW under OPTIONS; the comparison points at both drawings, which must
 // outlive it.
-Comparison CompareDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
-                           const DiffOptions& options);
+Comparison MakeComparison(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                          const engine::DiffOptions& options);
 
 struct Style {
   bool color = false;       // text: ANSI colours (red removed, green added)
@@ -66,7 +66,7 @@ struct RunStart {
   std::string oldDirectory;
   std::string newDirectory;
   bool recursive = false;
-  DiffOptions options;
+  engine::DiffOptions options;
 };
 
 enum class EntryStatus : std::uint8_t { kSame, kDifferent, kOnlyInOld, kOnlyInNew, kError };
@@ -83,9 +83,9 @@ struct RunEntry {
 struct RunLine {
   std::string name;
   EntryStatus status = EntryStatus::kSame;
-  Counts counts;        // kSame, kDifferent
-  Offset offset;        // kSame, kDifferent
-  std::string message;  // kError
+  engine::Counts counts;  // kSame, kDifferent
+  engine::Offset offset;  // kSame, kDifferent
+  std::string message;    // kError
 };
 
 struct RunSummary {

@@ -17,6 +17,7 @@
 #include "errtrap/ascii.h"
 #include "piclib/picture_format.h"
 #include "toolkit/escape.h"
+#include "toolkit/read_problem.h"
 
 namespace picdiff {
 namespace {
@@ -162,13 +163,6 @@ std::string ErrorLine(const std::string& message) {
   return "picdiff: " + message + "\n";
 }
 
-// The message of a failed read, its file name shown safely.
-std::string ReadErrorMessage(const piclib::ReadError& error) {
-  std::string_view what = error.what();
-  if (what.starts_with(error.file())) what.remove_prefix(error.file().size());
-  return toolkit::ShownName(error.file()) + std::string(what);
-}
-
 Outcome Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
                 bool first) {
   Outcome outcome;
@@ -181,13 +175,13 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     try {
       oldDrawing = piclib::ReadDrawing(item.oldPath);
       newDrawing = piclib::ReadDrawing(item.newPath);
-      comparison = CompareDrawings(oldDrawing, newDrawing, options.diff);
+      comparison = MakeComparison(oldDrawing, newDrawing, options.diff);
       entry.status = comparison.result.identical() ? EntryStatus::kSame : EntryStatus::kDifferent;
       entry.comparison = &comparison;
     } catch (const piclib::ReadError& error) {
       entry.status = EntryStatus::kError;
       entry.file = error.file();
-      entry.message = ReadErrorMessage(error);
+      entry.message = toolkit::ReadProblem(error);
     } catch (const std::exception& error) {
       // Out of memory, say: this pair fails, and the others go on.
       const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
@@ -327,12 +321,12 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
     try {
       drawings[side] = piclib::ReadDrawing(piclib::FindPictureFile(*names[side]));
     } catch (const piclib::ReadError& error) {
-      sinks.err(ErrorLine(ReadErrorMessage(error)));
+      sinks.err(ErrorLine(toolkit::ReadProblem(error)));
       failed = true;
     }
   }
   if (failed) return kStatusTrouble;
-  const Comparison comparison = CompareDrawings(drawings[0], drawings[1], options.diff);
+  const Comparison comparison = MakeComparison(drawings[0], drawings[1], options.diff);
   if (!options.quiet) {
     std::string text;
     RenderComparison(options.format, comparison, style, text);

@@ -55,7 +55,8 @@ void AppendHeader(std::string& out, const Style& style, std::string_view marker,
   out += '\n';
 }
 
-void AppendChanged(std::string& out, const Style& style, const Comparison& c, const Difference& d) {
+void AppendChanged(std::string& out, const Style& style, const Comparison& c,
+                   const engine::Difference& d) {
   const piclib::DrawingRow& o = c.oldDrawing->rows[d.oldRow - 1];
   const piclib::DrawingRow& n = c.newDrawing->rows[d.newRow - 1];
   out += "~ " + std::to_string(d.oldRow) + " -> " + std::to_string(d.newRow) + ":";
@@ -82,42 +83,42 @@ void AppendChanged(std::string& out, const Style& style, const Comparison& c, co
   out += '\n';
 }
 
-bool ListsOffset(const Offset& offset) {
+bool ListsOffset(const engine::Offset& offset) {
   return offset.x != 0 || offset.y != 0;
 }
 
 }  // namespace
 
-int FirstDifferenceLine(const DiffResult& result) {
+int FirstDifferenceLine(const engine::DiffResult& result) {
   return ListsOffset(result.offset) ? 4 : 3;
 }
 
 void RenderTextComparison(const Comparison& c, const Style& style, std::string& out) {
   AppendHeader(out, style, "---", *c.oldDrawing);
   AppendHeader(out, style, "+++", *c.newDrawing);
-  const Offset& offset = c.result.offset;
+  const engine::Offset& offset = c.result.offset;
   if (ListsOffset(offset)) {
     AppendColored(out, style, kCyan, "offset " + Signed(offset.x) + " " + Signed(offset.y));
     out += '\n';
   }
-  for (const Difference& d : c.result.differences) {
+  for (const engine::Difference& d : c.result.differences) {
     switch (d.change) {
-      case Change::kRemoved:
+      case engine::Change::kRemoved:
         AppendColored(out, style, kRed, RowLine('-', d.oldRow, c.oldDrawing->rows[d.oldRow - 1]));
         out += '\n';
         break;
-      case Change::kAdded:
+      case engine::Change::kAdded:
         AppendColored(out, style, kGreen, RowLine('+', d.newRow, c.newDrawing->rows[d.newRow - 1]));
         out += '\n';
         break;
-      case Change::kChanged:
+      case engine::Change::kChanged:
         AppendChanged(out, style, c, d);
         break;
-      case Change::kSame:
+      case engine::Change::kSame:
         break;
     }
   }
-  const Counts& counts = c.result.counts;
+  const engine::Counts& counts = c.result.counts;
   out += std::to_string(counts.same) + " same, " + std::to_string(counts.changed) + " changed, " +
          std::to_string(counts.removed) + " removed, " + std::to_string(counts.added) + " added\n";
 }

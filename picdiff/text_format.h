@@ -25,7 +25,7 @@ void RenderTextComparison(const Comparison& comparison, const Style& style, std:
 
 // The number of the listing's line that reports the first difference of RESULT (the lines
 // of the others follow it, one each): the pictures number the differences by these lines.
-int FirstDifferenceLine(const DiffResult& result);
+int FirstDifferenceLine(const engine::DiffResult& result);
 
 // A directory run: the listing of each pair that differs, a line "Only in DIR: NAME" for a
 // name found on one side only, and a closing summary line.

@@ -4,20 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "picdiff/test_drawings.h"
+#include "engine/test_drawings.h"
 
 namespace picdiff {
 namespace {
 
-using picdiff_test::Circle;
-using picdiff_test::Label;
-using picdiff_test::Line;
-using picdiff_test::MakeDrawing;
+using engine_test::Circle;
+using engine_test::Label;
+using engine_test::Line;
+using engine_test::MakeDrawing;
 
 std::string Render(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
-                   const DiffOptions& options, bool color) {
+                   const engine::DiffOptions& options, bool color) {
   std::string out;
-  RenderTextComparison(CompareDrawings(oldDrawing, newDrawing, options), Style{color}, out);
+  RenderTextComparison(MakeComparison(oldDrawing, newDrawing, options), Style{color}, out);
   return out;
 }
 
@@ -29,7 +29,7 @@ const piclib::Drawing kNew = MakeDrawing(
     "b/New.PIC");
 
 TEST(TextFormatTest, ListsEachDifferenceWithItsRows) {
-  EXPECT_EQ(Render(kOld, kNew, DiffOptions{MatchMode::kElements, 0, true}, false),
+  EXPECT_EQ(Render(kOld, kNew, engine::DiffOptions{engine::MatchMode::kElements, 0, true}, false),
             "--- a/OLD.pic (4 elements)\n"
             "+++ b/New.PIC (4 elements)\n"
             "offset +37 -12\n"
@@ -41,7 +41,7 @@ TEST(TextFormatTest, ListsEachDifferenceWithItsRows) {
 }
 
 TEST(TextFormatTest, ColoursAsGnuDiffDoes) {
-  EXPECT_EQ(Render(kOld, kNew, DiffOptions{MatchMode::kElements, 0, true}, true),
+  EXPECT_EQ(Render(kOld, kNew, engine::DiffOptions{engine::MatchMode::kElements, 0, true}, true),
             "\33[1m--- a/OLD.pic (4 elements)\33[m\n"
             "\33[1m+++ b/New.PIC (4 elements)\33[m\n"
             "\33[36moffset +37 -12\33[m\n"
@@ -56,7 +56,7 @@ TEST(TextFormatTest, QuotesNamesAndTextsThatAreNotPlain) {
   const piclib::Drawing oldDrawing =
       MakeDrawing({Label(1, 2, std::string("A\x1b[2J\nB \xE9"))}, "new\nline.pic");
   const piclib::Drawing newDrawing = MakeDrawing({}, "plain.pic");
-  EXPECT_EQ(Render(oldDrawing, newDrawing, DiffOptions{}, false),
+  EXPECT_EQ(Render(oldDrawing, newDrawing, engine::DiffOptions{}, false),
             "--- \"new\\x0Aline.pic\" (1 element)\n"
             "+++ plain.pic (0 elements)\n"
             "- 1: 1 2 4 0 0 0 0 0 \"A\\x1B[2J\\x0AB \\xE9\"\n"

@@ -1,102 +1,108 @@
 #include "picdump/arguments.h"
 
-#include <charconv>
 #include <limits>
 
 #include "pictures/raster.h"
-#include "toolkit/escape.h"
+#include "toolkit/options.h"
 
 namespace picdump {
 namespace {
 
-// Reads VALUE as a decimal integer with an optional sign that lies within LOW to HIGH.
-bool ParseWord(std::string_view value, int low, int high, std::int16_t& word) {
-  std::string_view digits = value;
-  if (!digits.empty() && digits.front() == '+') {
-    digits.remove_prefix(1);
-    if (!digits.empty() && digits.front() == '-') return false;
+enum OptionId : int {
+  kHelp,
+  kVersion,
+  kJson,
+  kSvg,
+  kPng,
+  kRecords,
+  kEntry,
+  kYAxis,
+  kLoadMode,
+  kRowCount,
+  kFindBlock,
+};
+
+using toolkit::Takes;
+
+constexpr toolkit::OptionSpec kOptionTable[] = {
+    {"help", 'h', Takes::kNothing, kHelp},      {"version", 'V', Takes::kNothing, kVersion},
+    {"json", 0, Takes::kNothing, kJson},        {"svg", 0, Takes::kNothing, kSvg},
+    {"records", 0, Takes::kNothing, kRecords},  {"entry", 0, Takes::kNothing, kEntry},
+    {"y-axis", 0, Takes::kValue, kYAxis},       {"mode", 0, Takes::kValue, kLoadMode},
+    {"row-count", 0, Takes::kValue, kRowCount}, {"find-block", 0, Takes::kValue, kFindBlock},
+    {"png", 0, Takes::kNothing, kPng},
+};
+
+constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
+constexpr int kWordHigh = std::numeric_limits<std::int16_t>::max();
+
+// The value of GIVEN as a word from LOW to HIGH.
+bool ParseWord(const toolkit::GivenOption& given, int low, int high, std::int16_t& word,
+               std::string& error) {
+  long long number = 0;
+  if (!toolkit::ParseWholeNumber(given.value, low, high, number)) {
+    error = toolkit::InvalidArgument(
+        given, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return false;
   }
-  int number = 0;
-  auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (status != std::errc() || end != digits.data() + digits.size()) return false;
-  if (number < low || number > high) return false;
   word = static_cast<std::int16_t>(number);
   return true;
 }
 
 // The options without a value, as given; their combination is checked after the parse.
 struct Flags {
-  bool help = false;
-  bool version = false;
   bool json = false;
   bool svg = false;
   bool png = false;
   bool records = false;
   bool entry = false;
+  bool yAxis = false;
+  std::string entryOnlyOption;  // the last option given that needs --entry
 };
 
-struct FlagOption {
-  std::string_view name;
-  std::string_view shortName;  // empty for none, which no option (two bytes or more) matches
-  bool Flags::*flag;
-};
-
-constexpr FlagOption kFlagOptions[] = {
-    {"--help", "-h", &Flags::help}, {"--version", "-V", &Flags::version},
-    {"--json", "", &Flags::json},   {"--records", "", &Flags::records},
-    {"--entry", "", &Flags::entry}, {"--svg", "", &Flags::svg},
-    {"--png", "", &Flags::png},
-};
-
-// The one option that takes a word: the direction of y in the picture of --svg and --png.
-constexpr std::string_view kYAxisOption = "--y-axis";
-
-// The options with a whole-number value from LOW to HIGH; all of them need --entry.
-struct NumberOption {
-  std::string_view name;
-  int low;
-  int high;
-  std::int16_t Options::*value;
-  bool Options::*seen;  // set when the option is given; null for none
-};
-
-constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
-constexpr int kWordHigh = std::numeric_limits<std::int16_t>::max();
-
-constexpr NumberOption kNumberOptions[] = {
-    {"--mode", kWordLow, kWordHigh, &Options::loadMode, nullptr},
-    {"--row-count", 0, kWordHigh, &Options::rowCount, nullptr},
-    {"--find-block", kWordLow, kWordHigh, &Options::blockNumber, &Options::findBlock},
-};
-
-const FlagOption* FindFlag(std::string_view arg) {
-  for (const FlagOption& option : kFlagOptions) {
-    if (arg == option.name || arg == option.shortName) return &option;
+bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, std::string& error) {
+  switch (given.spec->id) {
+    case kHelp:
+      options.help = true;
+      return true;
+    case kVersion:
+      options.version = true;
+      return true;
+    case kJson:
+      flags.json = true;
+      return true;
+    case kSvg:
+      flags.svg = true;
+      return true;
+    case kPng:
+      flags.png = true;
+      return true;
+    case kRecords:
+      flags.records = true;
+      return true;
+    case kEntry:
+      flags.entry = true;
+      return true;
+    case kYAxis:
+      if (given.value != "up" && given.value != "down") {
+        error = toolkit::InvalidArgument(given, "valid arguments are 'up' and 'down'");
+        return false;
+      }
+      options.yDown = given.value == "down";
+      flags.yAxis = true;
+      return true;
+    case kLoadMode:
+      flags.entryOnlyOption = toolkit::OptionName(*given.spec);
+      return ParseWord(given, kWordLow, kWordHigh, options.loadMode, error);
+    case kRowCount:
+      flags.entryOnlyOption = toolkit::OptionName(*given.spec);
+      return ParseWord(given, 0, kWordHigh, options.rowCount, error);
+    case kFindBlock:
+      flags.entryOnlyOption = toolkit::OptionName(*given.spec);
+      options.findBlock = true;
+      return ParseWord(given, kWordLow, kWordHigh, options.blockNumber, error);
   }
-  return nullptr;
-}
-
-const NumberOption* FindNumberOption(std::string_view name) {
-  for (const NumberOption& option : kNumberOptions) {
-    if (name == option.name) return &option;
-  }
-  return nullptr;
-}
-
-// The value of the option NAME that ARGS[I] gives: what follows its "=", or else the next
-// argument (I then moves on to it). False when there is neither.
-bool TakeValue(const std::vector<std::string_view>& args, std::size_t& i, std::string_view name,
-               std::string_view& value) {
-  const std::string_view arg = args[i];
-  if (name.size() < arg.size()) {
-    value = arg.substr(name.size() + 1);
-    return true;
-  }
-  if (i + 1 < args.size()) {
-    value = args[++i];
-    return true;
-  }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -104,57 +110,13 @@ bool TakeValue(const std::vector<std::string_view>& args, std::size_t& i, std::s
 bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
                     std::string& error) {
   options = Options{};
+  toolkit::CommandLine line;
+  if (!toolkit::ParseCommandLine(kOptionTable, args, line, error)) return false;
   Flags flags;
-  std::string_view entryOnlyOption;
-  bool yAxisGiven = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-      options.files.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (const FlagOption* flag = FindFlag(arg)) {
-      flags.*(flag->flag) = true;
-      continue;
-    }
-    std::string_view name = arg.substr(0, arg.find('='));
-    if (name == kYAxisOption) {
-      std::string_view value;
-      if (!TakeValue(args, i, name, value) || (value != "up" && value != "down")) {
-        error = "option '--y-axis' needs 'up' or 'down'" +
-                (value.empty() ? std::string() : ", not " + toolkit::TypedArgument(value));
-        return false;
-      }
-      options.yDown = value == "down";
-      yAxisGiven = true;
-      continue;
-    }
-    const NumberOption* option = FindNumberOption(name);
-    if (option == nullptr) {
-      error = "unknown option " + toolkit::TypedArgument(arg);
-      return false;
-    }
-    std::string_view value;
-    if (!TakeValue(args, i, name, value)) {
-      error = "option '" + std::string(name) + "' needs a value";
-      return false;
-    }
-    if (!ParseWord(value, option->low, option->high, options.*(option->value))) {
-      error = "option '" + std::string(name) + "' needs a whole number from " +
-              std::to_string(option->low) + " to " + std::to_string(option->high) + ", not " +
-              toolkit::TypedArgument(value);
-      return false;
-    }
-    if (option->seen != nullptr) options.*(option->seen) = true;
-    entryOnlyOption = option->name;
+  for (const toolkit::GivenOption& given : line.options) {
+    if (!Apply(given, options, flags, error)) return false;
   }
-  options.help = flags.help;
-  options.version = flags.version;
+  for (std::string_view operand : line.operands) options.files.emplace_back(operand);
   options.json = flags.json;
   options.svg = flags.svg;
   options.png = flags.png;
@@ -173,7 +135,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = "--png is not available: picdump was " + std::string(pictures::WhyNoPng());
     return false;
   }
-  if (yAxisGiven && !flags.svg && !flags.png) {
+  if (flags.yAxis && !flags.svg && !flags.png) {
     error = "option '--y-axis' needs --svg or --png";
     return false;
   }
@@ -185,16 +147,16 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   options.mode = flags.entry     ? DumpMode::kEntry
                  : flags.records ? DumpMode::kRecords
                                  : DumpMode::kDrawing;
-  if (!flags.entry && !entryOnlyOption.empty()) {
-    error = "option '" + std::string(entryOnlyOption) + "' needs --entry";
+  if (!flags.entry && !flags.entryOnlyOption.empty()) {
+    error = "option '" + flags.entryOnlyOption + "' needs --entry";
     return false;
   }
-  if (options.files.empty()) {
-    error = flags.entry ? "missing FILE (one or more entries)" : "missing FILE";
+  if (line.operands.empty()) {
+    error = toolkit::MissingOperand(line.operands);
     return false;
   }
-  if (!flags.entry && options.files.size() > 1) {
-    error = "only one FILE may be given (--entry takes several)";
+  if (!flags.entry && line.operands.size() > 1) {
+    error = toolkit::ExtraOperand(line.operands[1]) + " (only --entry takes several FILEs)";
     return false;
   }
   // Entry numbers are 16-bit words counted from 1.

@@ -9,6 +9,7 @@
 
 #include "errtrap/trap.h"
 #include "picdump/file_names.h"
+#include "piclib/reader.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 #include "testing/trap_reset.h"
@@ -21,7 +22,7 @@ using fixture::PicWriter;
 // The entries that the FILE arguments NAMES give.
 std::vector<EntryFile> Files(const std::vector<std::string>& names) {
   std::vector<EntryFile> files;
-  for (const std::string& name : names) files.push_back({DrawingName(name), PictureFilePath(name)});
+  for (const std::string& name : names) files.push_back({DrawingName(name), piclib::FindPictureFile(name)});
   return files;
 }
 

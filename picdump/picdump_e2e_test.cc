@@ -397,15 +397,15 @@ TEST_F(PicdumpTest, AMissingFileIsAnErrorThatCreatesNothing) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"NOPE"}, "picdump: NOPE: no such picture file\n"},
-      {{"nope.pic"}, "picdump: nope.pic: no such picture file\n"},
-      {{"--json", "here.doc"}, "picdump: here.doc: Bad file name\n"},
-      {{"--records", "sub\\nope"}, "picdump: sub\\nope: no such picture file\n"},
-      {{"--entry", "here", "nope", "HERE"}, "picdump: nope: no such picture file\n"},
-      {{"nodir/x"}, "picdump: nodir/x: Path not found\n"},
-      {{"a,b"}, "picdump: a,b: Bad file name\n"},
+      {{"NOPE"}, "picdump: NOPE.pic: File not found\n"},
+      {{"nope.pic"}, "picdump: nope.pic: File not found\n"},
+      {{"--json", "here.doc"}, "picdump: here.doc.pic: Bad file name\n"},
+      {{"--records", "sub\\nope"}, "picdump: sub\\nope.pic: File not found\n"},
+      {{"--entry", "here", "nope", "HERE"}, "picdump: nope.pic: File not found\n"},
+      {{"nodir/x"}, "picdump: nodir/x.pic: Path not found\n"},
+      {{"a,b"}, "picdump: a,b.pic: Bad file name\n"},
       {{".pic"}, "picdump: .pic: Bad file name\n"},
-      {{"sub"}, "picdump: sub: no such picture file\n"},
+      {{"sub"}, "picdump: sub.pic: File not found\n"},
   };
   for (const auto& c : cases) {
     Outcome run = RunPicdump(c.args, dir_.Path());
@@ -422,14 +422,14 @@ TEST_F(PicdumpTest, BadUsageIsStatusTwo) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{}, "missing FILE"},
-      {{"x", "x"}, "only one FILE may be given (--entry takes several)"},
+      {{}, "missing operand"},
+      {{"x", "x"}, "extra operand 'x' (only --entry takes several FILEs)"},
       {{"--records", "--entry", "x"}, "--records and --entry cannot be combined"},
       {{"--mode", "1", "x"}, "option '--mode' needs --entry"},
       {{"--entry", "--row-count", "-5", "x"},
-       "option '--row-count' needs a whole number from 0 to 32767, not '-5'"},
-      {{"--entry", "x", "--find-block"}, "option '--find-block' needs a value"},
-      {{"--hlep", "x"}, "unknown option '--hlep'"},
+       "invalid argument '-5' for '--row-count' (a whole number from 0 to 32767)"},
+      {{"--entry", "x", "--find-block"}, "option '--find-block' requires an argument"},
+      {{"--hlep", "x"}, "unrecognized option '--hlep'"},
   };
   const std::set<std::string> before = TreeListing(dir_.Path());
   for (const auto& c : cases) {
@@ -494,7 +494,7 @@ TEST_F(PicdumpTest, AFileThatCannotBeReadIsAnErrorThatAsksNothing) {
     std::string err;
   } cases[] = {
       {{"D"}, "picdump: D.pic: Path/File access error\n"},
-      {{"link"}, "picdump: Link.pic: no such picture file\n"},
+      {{"link"}, "picdump: Link.pic: File not found\n"},
       {{"--records", "--json", "d"}, "picdump: D.pic: Path/File access error\n"},
       {{"--entry", "good", "D"}, "picdump: D.pic: Path/File access error\n"},
       {{"blank"}, "picdump: blank.pic: record 3: Illegal function call\n"},
@@ -583,15 +583,16 @@ TEST_F(PicdumpTest, NamesInMessagesCannotActOnTheTerminal) {
     std::string err;
     int status;
   } cases[] = {
-      {{"\x1B]0;owned\x07"}, "picdump: \"\\x1B]0;owned\\x07\": Bad file name\n", 1},
+      {{"\x1B]0;owned\x07"}, "picdump: \"\\x1B]0;owned\\x07.pic\": Bad file name\n", 1},
       {{"--entry", "ok",
         "\x9B"
         "2J"},
-       "picdump: \"\\x9B2J\": no such picture file\n",
+       "picdump: \"\\x9B2J.pic\": File not found\n",
        1},
-      {{"gone "}, "picdump: \"gone\\x20\": no such picture file\n", 1},
+      {{"gone "}, "picdump: gone .pic: File not found\n", 1},
+      {{"gone\x1B"}, "picdump: \"gone\\x1B.pic\": Bad file name\n", 1},
       {{"--\x1B[1m", "x"},
-       "picdump: unknown option \"--\\x1B[1m\"\nTry 'picdump --help' for more information.\n",
+       "picdump: unrecognized option \"--\\x1B[1m\"\nTry 'picdump --help' for more information.\n",
        2},
   };
   dir_.Write("ok.pic", PicWriter().Header(0).Bytes());

@@ -7,6 +7,7 @@
 
 #include "errtrap/trap.h"
 #include "picdump/file_names.h"
+#include "piclib/reader.h"
 #include "piclib/record_walk.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
@@ -27,7 +28,7 @@ struct Walked {
 Walked Walk(const std::string& file) {
   Walked walked;
   walked.walk = piclib::WalkRecords(
-      PictureFilePath(file),
+      piclib::FindPictureFile(file),
       [&walked](const piclib::WalkedRecord& record) { walked.records.push_back(record); });
   return walked;
 }

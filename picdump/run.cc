@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "errtrap/messages.h"
-#include "errtrap/run_time_error.h"
 #include "picdump/entry_layout.h"
 #include "picdump/file_names.h"
 #include "picdump/json_output.h"
@@ -18,23 +16,15 @@
 #include "pictures/svg.h"
 #include "platform/error_output.h"
 #include "toolkit/escape.h"
+#include "toolkit/options.h"
 #include "toolkit/output.h"
+#include "toolkit/read_problem.h"
 
 namespace picdump {
 namespace {
 
 void ReportProblem(const std::string& text) {
   platform::WriteStandardError("picdump: " + text + "\n");
-}
-
-// "FILE: record N: what went wrong", the record only where one is concerned.
-std::string ReadProblem(const piclib::ReadError& error) {
-  std::string text = toolkit::ShownName(error.file());
-  if (error.record() > 0) text += ": record " + std::to_string(error.record());
-  text += ": ";
-  text += error.code() == errtrap::kFileNotFound ? std::string_view("no such picture file")
-                                                 : errtrap::ErrorMessage(error.code());
-  return text;
 }
 
 void DumpDrawing(const std::string& path, const Options& options, toolkit::Output& out) {
@@ -119,7 +109,7 @@ void Dump(const Options& options, toolkit::Output& out) {
   }
   std::vector<EntryFile> files;
   for (const std::string& file : options.files)
-    files.push_back({DrawingName(file), PictureFilePath(file)});
+    files.push_back({DrawingName(file), piclib::FindPictureFile(file)});
   switch (options.mode) {
     case DumpMode::kDrawing:
       DumpDrawing(files.front().path, options, out);
@@ -141,7 +131,7 @@ int Run(const Options& options) {
     Dump(options, out);
     out.Finish();
   } catch (const piclib::ReadError& error) {
-    ReportProblem(ReadProblem(error));
+    ReportProblem(toolkit::ReadProblem(error));
     return kStatusFailed;
   } catch (const toolkit::OutputError& error) {
     // A reader that has gone wants no more output, and no message (see picdump(1)).
@@ -158,8 +148,7 @@ int Run(const Options& options) {
 }
 
 void ReportUsageError(const std::string& error) {
-  platform::WriteStandardError("picdump: " + error +
-                               "\nTry 'picdump --help' for more information.\n");
+  platform::WriteStandardError(toolkit::UsageMessage("picdump", error));
 }
 
 }  // namespace picdump

@@ -83,11 +83,11 @@ TEST(PicdumpSvg, UsageErrorsAndMissingFiles) {
       {{"--y-axis=down", "plan"}, 2, "picdump: option '--y-axis' needs --svg" + tryHelp},
       {{"--svg", "--y-axis=left", "plan"},
        2,
-       "picdump: option '--y-axis' needs 'up' or 'down', not 'left'" + tryHelp},
+       "picdump: invalid argument 'left' for '--y-axis' (valid arguments are 'up' and 'down')" + tryHelp},
       {{"--svg", "plan", "plan"},
        2,
-       "picdump: only one FILE may be given (--entry takes several)" + tryHelp},
-      {{"--svg", "nope"}, 1, "picdump: nope: no such picture file\n"},
+       "picdump: extra operand 'plan' (only --entry takes several FILEs)" + tryHelp},
+      {{"--svg", "nope"}, 1, "picdump: nope.pic: File not found\n"},
   };
   for (const Case& c : cases) {
     Outcome run = RunPicdump(c.args, dir.Path());

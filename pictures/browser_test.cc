@@ -547,9 +547,9 @@ TEST_F(BrowserTest, TextsOfTheDifferencesDoNotOverlap) {
                              Row(200, 80, 4, 0, 0, "SAME TEXT")};
   crowded.newDrawing.rows = {Row(10, 80, 4, 0, 0, "PUMP STATION PLAN"),
                              Row(10, 80, 100, 0, 0, "V2"), Row(201, 80, 4, 0, 0, "SAME TEXT")};
-  crowded.diff.differences = {{picdiff::Change::kChanged, 1, 1, {}, true},
-                              {picdiff::Change::kChanged, 2, 2, {}, true},
-                              {picdiff::Change::kChanged, 3, 3, {0}, false}};
+  crowded.diff.differences = {{engine::Change::kChanged, 1, 1, {}, true},
+                              {engine::Change::kChanged, 2, 2, {}, true},
+                              {engine::Change::kChanged, 3, 3, {0}, false}};
   for (const testing::SmallComparison* c : {&busy, &crowded}) {
     std::string svg;
     AppendComparisonSvg(svg, c->oldDrawing, c->newDrawing, c->diff,

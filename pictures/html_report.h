@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "pictures/svg.h"
 
 namespace pictures {
@@ -31,9 +31,9 @@ enum class PairStatus : std::uint8_t {
 struct ReportPair {
   std::string name;  // what the table calls the pair; unique within a report
   PairStatus status = PairStatus::kSame;
-  picdiff::Counts counts;  // kSame and kDifferent
-  picdiff::Offset offset;  // kSame and kDifferent
-  std::string message;     // kTrouble: what went wrong
+  engine::Counts counts;  // kSame and kDifferent
+  engine::Offset offset;  // kSame and kDifferent
+  std::string message;    // kTrouble: what went wrong
 };
 
 struct ReportHeading {

@@ -43,11 +43,11 @@ struct HighlightStyle {
   const char* name;
   const char* colour;
 };
-HighlightStyle HighlightOf(picdiff::Change change) {
+HighlightStyle HighlightOf(engine::Change change) {
   switch (change) {
-    case picdiff::Change::kRemoved:
+    case engine::Change::kRemoved:
       return {"removed", "#d00000"};
-    case picdiff::Change::kAdded:
+    case engine::Change::kAdded:
       return {"added", "#00a000"};
     default:
       return {"changed", "#1060e0"};
@@ -60,7 +60,7 @@ struct Item {
   bool fromOld = false;                             // OLD's element: moved by the offset
   std::int32_t oldRow = 0;                          // 0 where OLD is not concerned
   std::int32_t newRow = 0;                          // 0 where NEW is not concerned
-  const picdiff::Difference* difference = nullptr;  // for a changed pair
+  const engine::Difference* difference = nullptr;  // for a changed pair
   std::int32_t change = -1;  // the index of its difference; -1 for a same element
   double lift = 0;           // a difference's text: how far it is set above its first point
 };
@@ -72,8 +72,8 @@ struct Area {
 
 struct Scene {
   std::vector<Area> areas;
-  std::vector<const picdiff::Difference*> changes;  // the differences, in number order
-  picdiff::Offset offset;
+  std::vector<const engine::Difference*> changes;  // the differences, in number order
+  engine::Offset offset;
   YDirection y = YDirection::kUp;
 };
 
@@ -414,7 +414,7 @@ void AppendColumns(std::string& out, const piclib::DrawingRow& row) {
   }
 }
 
-void AppendChangedColumns(std::string& out, const picdiff::Difference& difference) {
+void AppendChangedColumns(std::string& out, const engine::Difference& difference) {
   if (difference.changedColumns.empty() && !difference.textChanged) return;
   out += ", differs in";
   if (!difference.changedColumns.empty()) out += " columns";
@@ -581,7 +581,7 @@ void AppendHighlights(std::string& out, const Scene& scene, const Layout& layout
   const double badgeHeight = kBadgeHeight / layout.scale;
   const double badgeFont = kBadgeFont / layout.scale;
   for (std::size_t i = 0; i < scene.changes.size(); ++i) {
-    const picdiff::Difference& d = *scene.changes[i];
+    const engine::Difference& d = *scene.changes[i];
     const Box& box = layout.highlights[i];
     const HighlightStyle style = HighlightOf(d.change);
     const int number = options.firstNumber + static_cast<int>(i);
@@ -807,7 +807,7 @@ void AppendPicture(std::string& out, Scene& scene, const PictureOptions& options
   // The zoomed view of each difference: where it is drawn (OLD's side for a removed one).
   std::vector<ChangeView> changeViews;
   for (std::size_t i = 0; i < scene.changes.size(); ++i) {
-    const bool onLeft = !sideBySide || scene.changes[i]->change == picdiff::Change::kRemoved;
+    const bool onLeft = !sideBySide || scene.changes[i]->change == engine::Change::kRemoved;
     ChangeView view = ViewOf(layout, layout.highlights[i], onLeft ? 0.0 : double(areaStep),
                              static_cast<double>(top));
     view.number = options.firstNumber + static_cast<int>(i);
@@ -873,7 +873,7 @@ void AppendDrawingSvg(std::string& out, const piclib::Drawing& drawing,
 }
 
 void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
-                         const piclib::Drawing& newDrawing, const picdiff::DiffResult& diff,
+                         const piclib::Drawing& newDrawing, const engine::DiffResult& diff,
                          const PictureOptions& options, std::vector<ChangeView>* views) {
   Scene scene;
   scene.y = options.y;
@@ -882,32 +882,32 @@ void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
   scene.areas.resize(sideBySide ? 2 : 1);
   Area& oldArea = scene.areas.front();
   Area& newArea = scene.areas.back();
-  auto add = [&](Area& area, Look look, bool fromOld, const picdiff::Difference& d,
+  auto add = [&](Area& area, Look look, bool fromOld, const engine::Difference& d,
                  std::int32_t change) {
     const piclib::Drawing& drawing = fromOld ? oldDrawing : newDrawing;
     const piclib::DrawingRow& row = RowOf(drawing, fromOld ? d.oldRow : d.newRow);
     Item item{&row, fromOld, d.oldRow, d.newRow, &d, change, 0};
     area.items[static_cast<int>(look)].push_back(item);
   };
-  auto addSame = [&](const picdiff::Difference& d) {
+  auto addSame = [&](const engine::Difference& d) {
     add(newArea, Look::kSame, false, d, -1);
     if (sideBySide) add(oldArea, Look::kSame, true, d, -1);
   };
-  for (const picdiff::Difference& d : diff.same) addSame(d);
-  for (const picdiff::Difference& d : diff.differences) {
+  for (const engine::Difference& d : diff.same) addSame(d);
+  for (const engine::Difference& d : diff.differences) {
     const auto change = static_cast<std::int32_t>(scene.changes.size());
-    if (d.change != picdiff::Change::kSame) scene.changes.push_back(&d);
+    if (d.change != engine::Change::kSame) scene.changes.push_back(&d);
     switch (d.change) {
-      case picdiff::Change::kSame:
+      case engine::Change::kSame:
         addSame(d);
         break;
-      case picdiff::Change::kRemoved:
+      case engine::Change::kRemoved:
         add(oldArea, Look::kRemoved, true, d, change);
         break;
-      case picdiff::Change::kAdded:
+      case engine::Change::kAdded:
         add(newArea, Look::kAdded, false, d, change);
         break;
-      case picdiff::Change::kChanged:
+      case engine::Change::kChanged:
         add(oldArea, Look::kOld, true, d, change);
         add(newArea, Look::kNew, false, d, change);
         break;
@@ -931,13 +931,13 @@ void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
               "elements found in both drawings (drawn faded, as NEW has them)", nullptr);
     AppendKey(legend, 124, Look::kOld, "changed", diff.counts.changed,
               "pairs of elements that differ: OLD's red and dashed, NEW's green, framed blue",
-              HighlightOf(picdiff::Change::kChanged).colour);
+              HighlightOf(engine::Change::kChanged).colour);
     AppendKey(legend, 264, Look::kRemoved, "removed", diff.counts.removed,
               "elements of OLD that NEW does not have",
-              HighlightOf(picdiff::Change::kRemoved).colour);
+              HighlightOf(engine::Change::kRemoved).colour);
     AppendKey(legend, 384, Look::kAdded, "added", diff.counts.added,
               "elements of NEW that OLD does not have",
-              HighlightOf(picdiff::Change::kAdded).colour);
+              HighlightOf(engine::Change::kAdded).colour);
     legend +=
         "<text x=\"504\" y=\"36\"><title>added to OLD&#39;s coordinates before comparing; "
         "OLD is drawn moved by it</title>offset (";

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "piclib/reader.h"
 
 namespace pictures {
@@ -92,7 +92,7 @@ void AppendDrawingSvg(std::string& out, const piclib::Drawing& drawing,
 // and NEW's on the right, each difference's highlight in both. VIEWS, when given, receives
 // the zoomed view of each difference in number order.
 void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
-                         const piclib::Drawing& newDrawing, const picdiff::DiffResult& diff,
+                         const piclib::Drawing& newDrawing, const engine::DiffResult& diff,
                          const PictureOptions& options, std::vector<ChangeView>* views = nullptr);
 
 }  // namespace pictures

@@ -141,8 +141,8 @@ TEST(ComparisonSvg, ViewFitsBothDrawingsWithOldMovedByTheOffset) {
   c.oldDrawing.rows = {Row(-1000, 500, 3)};
   c.newDrawing.rows = {Row(2000, -700, 9, 2500, 300)};
   c.diff.offset = {-37, 12};
-  c.diff.differences = {{picdiff::Change::kRemoved, 1, 0, {}, false},
-                        {picdiff::Change::kAdded, 0, 1, {}, false}};
+  c.diff.differences = {{engine::Change::kRemoved, 1, 0, {}, false},
+                        {engine::Change::kAdded, 0, 1, {}, false}};
   XmlNode root = ParseOrFail(ComparisonSvg(c, OptionsOf(YDirection::kDown, SvgForm::kFile)));
   const XmlNode* removed = Group(root, "removed").at(0);
   EXPECT_EQ(removed->attributes.at("cx"), "-1037");
@@ -389,7 +389,7 @@ TEST(ComparisonSvg, TextsOfTheDifferencesNeverCoverEachOther) {
       c.oldDrawing.rows.push_back(Row(x, y, 4, 0, 0, std::string(1 + next(12), 'O')));
       c.newDrawing.rows.push_back(
           Row(static_cast<std::int16_t>(x + next(3)), y, 4, 0, 0, std::string(1 + next(12), 'N')));
-      c.diff.differences.push_back({picdiff::Change::kChanged, i, i, {}, true});
+      c.diff.differences.push_back({engine::Change::kChanged, i, i, {}, true});
     }
     XmlNode root = ParseOrFail(ComparisonSvg(c));
     const XmlNode& area = DrawingArea(root);

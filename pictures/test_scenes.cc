@@ -22,7 +22,7 @@ SmallComparison MakeSmallComparison() {
   c.newDrawing.file = "new.pic";
   c.newDrawing.rows = {Row(0, 0, 1, 100, 0), Row(10, 80, 4, 0, 0, "NEW"), Row(0, 90, 2, 100, 90),
                        Row(80, 20, 7)};
-  using picdiff::Change;
+  using engine::Change;
   c.diff.same = {{Change::kSame, 1, 1, {}, false}};
   c.diff.differences = {{Change::kRemoved, 2, 0, {}, false},
                         {Change::kChanged, 3, 2, {}, true},
@@ -39,7 +39,7 @@ SmallComparison MakeLargeComparison(int elements) {
   c.newDrawing.file = "large-new.pic";
   c.oldDrawing.rows.reserve(static_cast<std::size_t>(elements));
   c.newDrawing.rows.reserve(static_cast<std::size_t>(elements));
-  using picdiff::Change;
+  using engine::Change;
   for (int i = 1; i <= elements; ++i) {
     auto x = static_cast<std::int16_t>((i * 7919LL) % 60001 - 30000);
     auto y = static_cast<std::int16_t>((i * 104729LL) % 60001 - 30000);
@@ -106,7 +106,7 @@ SmallComparison MakeBusyComparison() {
     c.newDrawing.rows.push_back(row);
   }
   c.newDrawing.rows.push_back(Row(2400, 1500, 3));
-  using picdiff::Change;
+  using engine::Change;
   for (int i = 1; i <= 500; ++i) {
     if (i != 101 && i != 202) c.diff.same.push_back({Change::kSame, i, i, {}, false});
   }

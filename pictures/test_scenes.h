@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "piclib/reader.h"
 #include "pictures/svg.h"
 
@@ -19,7 +19,7 @@ piclib::DrawingRow Row(std::int16_t x, std::int16_t y, std::int16_t kindWord, st
 struct SmallComparison {
   piclib::Drawing oldDrawing;
   piclib::Drawing newDrawing;
-  picdiff::DiffResult diff;
+  engine::DiffResult diff;
 };
 SmallComparison MakeSmallComparison();
 

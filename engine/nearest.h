@@ -13,9 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "picdiff/elements.h"
+#include "engine/element.h"
+#include "engine/mix.h"
 
-namespace picdiff {
+namespace engine {
 
 class NearestGrid {
  public:
@@ -67,4 +68,4 @@ class NearestGrid {
   std::vector<std::int32_t> memberSlot_;  // and in its group's list
 };
 
-}  // namespace picdiff
+}  // namespace engine

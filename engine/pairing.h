@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "picdiff/diff.h"
-#include "picdiff/elements.h"
+#include "engine/compare.h"
+#include "engine/element.h"
 
-namespace picdiff {
+namespace engine {
 
 struct Pairing {
   std::vector<std::int32_t> newOfOld;  // index of OLD's partner in NEW, or -1
@@ -39,4 +39,4 @@ void PairChangedElements(const IndexedDrawings& indexed, const Offset& offset,
 std::int64_t CountSamePairs(const IndexedDrawings& indexed, MatchMode match, const Offset& offset,
                             std::int32_t tolerance);
 
-}  // namespace picdiff
+}  // namespace engine

@@ -1,6 +1,6 @@
 // The matching contract of the comparison, case by case on drawings built in memory, and the
 // offset search on drawings too large to pair by hand.
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "picdiff/test_drawings.h"
+#include "engine/test_drawings.h"
 
-namespace picdiff {
+namespace engine {
 namespace {
 
-using picdiff_test::Circle;
-using picdiff_test::Describe;
-using picdiff_test::Label;
-using picdiff_test::Line;
-using picdiff_test::MakeDrawing;
+using engine_test::Circle;
+using engine_test::Describe;
+using engine_test::Label;
+using engine_test::Line;
+using engine_test::MakeDrawing;
 using Rows = std::vector<piclib::DrawingRow>;
 
 struct MatchCase {
@@ -233,4 +233,4 @@ TEST(DiffDrawingsTest, AlignFindsTheOffsetOfAGrid) {
 }
 
 }  // namespace
-}  // namespace picdiff
+}  // namespace engine

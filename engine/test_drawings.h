@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 #include "piclib/reader.h"
 
-namespace picdiff_test {
+namespace engine_test {
 
 // A line (kind 1, two points), a circle (kind 3: centre and radius in column 3) and a text
 // (kind 4).
@@ -22,6 +22,6 @@ piclib::Drawing MakeDrawing(std::vector<piclib::DrawingRow> rows, const std::str
 // "@dx,dy" when the offset is not zero, "=SAME", then each difference in order: "-ROW"
 // removed, "+ROW" added, "~OLD>NEW:COLUMNS" changed (columns separated by ",", "/t" when the
 // text changed); all separated by one blank. The counts must agree with the lists.
-std::string Describe(const picdiff::DiffResult& result);
+std::string Describe(const engine::DiffResult& result);
 
-}  // namespace picdiff_test
+}  // namespace engine_test

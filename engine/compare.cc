@@ -1,13 +1,14 @@
-#include "picdiff/diff.h"
+#include "engine/compare.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "picdiff/align.h"
-#include "picdiff/elements.h"
-#include "picdiff/pairing.h"
+#include "engine/align.h"
+#include "engine/element.h"
+#include "engine/pairing.h"
+#include "engine/placement.h"
 
-namespace picdiff {
+namespace engine {
 namespace {
 
 Difference ChangedPair(const piclib::DrawingRow& oldRow, const piclib::DrawingRow& newRow,
@@ -100,4 +101,4 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
   return result;
 }
 
-}  // namespace picdiff
+}  // namespace engine

@@ -1,8 +1,8 @@
-#include "picdiff/order_pass.h"
+#include "engine/order_pass.h"
 
 #include <algorithm>
 
-namespace picdiff {
+namespace engine {
 namespace {
 
 struct Stretch {
@@ -149,4 +149,4 @@ std::vector<PositionPair> OrderPreservingPairs(const std::vector<std::int32_t>& 
   return pairs;
 }
 
-}  // namespace picdiff
+}  // namespace engine

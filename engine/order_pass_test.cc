@@ -1,6 +1,6 @@
 // The order-preserving pass: a longest common subsequence where the edit cost allows it,
 // and pairs that still keep order beyond the cost bound.
-#include "picdiff/order_pass.h"
+#include "engine/order_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace picdiff {
+namespace engine {
 namespace {
 
 using Sequence = std::vector<std::int32_t>;
@@ -67,4 +67,4 @@ TEST(OrderPreservingPairsTest, KeepsOrderBeyondTheCostBound) {
 }
 
 }  // namespace
-}  // namespace picdiff
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "picdiff/align.h"
+#include "engine/align.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,10 +6,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "picdiff/nearest.h"
-#include "picdiff/pairing.h"
+#include "engine/mix.h"
+#include "engine/nearest.h"
+#include "engine/pairing.h"
+#include "engine/placed_map.h"
+#include "engine/placement.h"
 
-namespace picdiff {
+namespace engine {
 namespace {
 
 struct Candidate {
@@ -311,4 +314,4 @@ Offset FindOffset(const IndexedDrawings& indexed, MatchMode match, std::int32_t 
                                    : FindElementOffset(indexed, tolerance);
 }
 
-}  // namespace picdiff
+}  // namespace engine

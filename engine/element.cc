@@ -1,4 +1,4 @@
-#include "picdiff/elements.h"
+#include "engine/element.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,9 +6,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/mix.h"
 #include "piclib/picture_format.h"
 
-namespace picdiff {
+namespace engine {
 namespace {
 
 // Whether KINDWORD (column 2) is of a two-point kind, whose columns 3 and 4 are the second
@@ -79,70 +80,4 @@ IndexedDrawings IndexElements(const piclib::Drawing& oldDrawing,
   return indexed;
 }
 
-std::array<std::int32_t, 4> Shifted(const Element& oldElement, const Offset& offset) {
-  std::array<std::int32_t, 4> point = oldElement.point;
-  point[0] += offset.x;
-  point[1] += offset.y;
-  if (oldElement.twoPoint) {
-    point[2] += offset.x;
-    point[3] += offset.y;
-  }
-  return point;
-}
-
-std::int64_t Distance(const Element& oldElement, const Offset& offset, const Element& newElement) {
-  const std::array<std::int32_t, 4> point = Shifted(oldElement, offset);
-  std::int64_t largest = 0;
-  for (std::size_t i = 0; i < point.size(); ++i) {
-    largest =
-        std::max(largest, std::abs(static_cast<std::int64_t>(point[i]) - newElement.point[i]));
-  }
-  return largest;
-}
-
-bool SameElement(const Element& oldElement, const Offset& offset, const Element& newElement,
-                 std::int32_t tolerance) {
-  return oldElement.shape == newElement.shape &&
-         Distance(oldElement, offset, newElement) <= tolerance;
-}
-
-PlacedMap::PlacedMap(std::size_t expected) {
-  std::size_t capacity = 16;
-  while (capacity < 2 * expected) capacity *= 2;
-  slots_.resize(capacity);
-}
-
-std::size_t PlacedMap::SlotOf(const PlacedKey& key) const {
-  // One mix of a multiply-add of the fields: they are small integers.
-  std::uint64_t h = static_cast<std::uint32_t>(key.shape);
-  for (std::int32_t p : key.point) h = h * 0x100000001B3ULL + static_cast<std::uint32_t>(p);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t at = static_cast<std::size_t>(Mix(h)) & mask;
-  while (slots_[at].value >= 0 && !(slots_[at].key == key)) at = (at + 1) & mask;
-  return at;
-}
-
-std::int32_t PlacedMap::Find(const PlacedKey& key) const {
-  return slots_[SlotOf(key)].value;
-}
-
-std::int32_t PlacedMap::Insert(const PlacedKey& key, std::int32_t value) {
-  if (2 * (size_ + 1) > slots_.size()) Grow();
-  Slot& slot = slots_[SlotOf(key)];
-  if (slot.value < 0) {
-    slot.key = key;
-    slot.value = value;
-    ++size_;
-  }
-  return slot.value;
-}
-
-void PlacedMap::Grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  for (const Slot& slot : old) {
-    if (slot.value >= 0) slots_[SlotOf(slot.key)] = slot;
-  }
-}
-
-}  // namespace picdiff
+}  // namespace engine

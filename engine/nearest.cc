@@ -1,10 +1,10 @@
-#include "picdiff/nearest.h"
+#include "engine/nearest.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace picdiff {
+namespace engine {
 
 NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vector<bool>& taken,
                          std::int32_t tolerance,
@@ -154,4 +154,4 @@ void NearestGrid::Remove(std::int32_t index) {
   takeOut(members_[cellOf_[index].group], memberSlot_, index);
 }
 
-}  // namespace picdiff
+}  // namespace engine

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace picdiff {
+namespace engine {
 
 // The largest edit cost for which the pass runs Myers's algorithm on a stretch of the
 // sequences; its time is O((n + m) * kMaxEditCost) and its memory O(kMaxEditCost^2).
@@ -26,4 +26,4 @@ std::vector<PositionPair> OrderPreservingPairs(const std::vector<std::int32_t>& 
                                                const std::vector<std::int32_t>& b,
                                                std::int32_t valueCount);
 
-}  // namespace picdiff
+}  // namespace engine

@@ -1,7 +1,7 @@
 // The grid of the pairings within a tolerance against a plain scan of every element: the same
 // nearest element (ties to the lowest index) with elements taken out as they are found, for
 // tolerances from 0 to more than the whole drawing, and crowded and sparse drawings.
-#include "picdiff/nearest.h"
+#include "engine/nearest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace picdiff {
+namespace engine {
 namespace {
 
 class Random {
@@ -68,4 +68,4 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
 }
 
 }  // namespace
-}  // namespace picdiff
+}  // namespace engine

@@ -1,8 +1,8 @@
-#include "picdiff/test_drawings.h"
+#include "engine/test_drawings.h"
 
 #include <stdexcept>
 
-namespace picdiff_test {
+namespace engine_test {
 
 piclib::DrawingRow Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   piclib::DrawingRow row;
@@ -31,25 +31,25 @@ piclib::Drawing MakeDrawing(std::vector<piclib::DrawingRow> rows, const std::str
   return drawing;
 }
 
-std::string Describe(const picdiff::DiffResult& result) {
-  picdiff::Counts counted;
+std::string Describe(const engine::DiffResult& result) {
+  engine::Counts counted;
   std::string out;
   if (result.offset.x != 0 || result.offset.y != 0) {
     out += "@" + std::to_string(result.offset.x) + "," + std::to_string(result.offset.y) + " ";
   }
   out += "=" + std::to_string(result.same.size());
   counted.same = static_cast<std::int64_t>(result.same.size());
-  for (const picdiff::Difference& d : result.differences) {
+  for (const engine::Difference& d : result.differences) {
     switch (d.change) {
-      case picdiff::Change::kRemoved:
+      case engine::Change::kRemoved:
         out += " -" + std::to_string(d.oldRow);
         ++counted.removed;
         break;
-      case picdiff::Change::kAdded:
+      case engine::Change::kAdded:
         out += " +" + std::to_string(d.newRow);
         ++counted.added;
         break;
-      case picdiff::Change::kChanged: {
+      case engine::Change::kChanged: {
         out += " ~" + std::to_string(d.oldRow) + ">" + std::to_string(d.newRow) + ":";
         for (std::size_t i = 0; i < d.changedColumns.size(); ++i) {
           out += (i ? "," : "") + std::to_string(d.changedColumns[i]);
@@ -58,7 +58,7 @@ std::string Describe(const picdiff::DiffResult& result) {
         ++counted.changed;
         break;
       }
-      case picdiff::Change::kSame:
+      case engine::Change::kSame:
         throw std::logic_error("a same pair among the differences");
     }
   }
@@ -69,4 +69,4 @@ std::string Describe(const picdiff::DiffResult& result) {
   return out;
 }
 
-}  // namespace picdiff_test
+}  // namespace engine_test

@@ -1,12 +1,14 @@
-#include "picdiff/pairing.h"
+#include "engine/pairing.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "picdiff/nearest.h"
-#include "picdiff/order_pass.h"
+#include "engine/nearest.h"
+#include "engine/order_pass.h"
+#include "engine/placed_map.h"
+#include "engine/placement.h"
 
-namespace picdiff {
+namespace engine {
 namespace {
 
 void Pair(Pairing& pairing, std::int32_t oldIndex, std::int32_t newIndex, bool same) {
@@ -147,4 +149,4 @@ std::int64_t CountSamePairs(const IndexedDrawings& indexed, MatchMode match, con
   return PairSameElements(indexed, offset, tolerance, false, pairing);
 }
 
-}  // namespace picdiff
+}  // namespace engine

@@ -8,7 +8,7 @@
 
 #include "piclib/reader.h"
 
-namespace picdiff {
+namespace engine {
 
 enum class MatchMode : std::uint8_t {
   kElements,  // pairs found without regard to row order (the default)
@@ -61,7 +61,7 @@ struct DiffResult {
 // found regardless of row order: the same pairs first (as many as there can be, order
 // kept where it can be), then pairs of the same kind word and first point, then pairs equal
 // apart from their coordinates; those are changed. With OPTIONS.align the offset is the
-// translation that makes the most same pairs (FindOffset in picdiff/align.h); else (0, 0).
+// translation that makes the most same pairs (FindOffset in engine/align.h); else (0, 0).
 DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
                         const DiffOptions& options);
 
@@ -71,4 +71,4 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
 std::vector<int> ChangedColumns(const piclib::DrawingRow& oldRow, const piclib::DrawingRow& newRow,
                                 const Offset& offset, std::int32_t tolerance);
 
-}  // namespace picdiff
+}  // namespace engine

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "picdiff/diff.h"
-#include "picdiff/elements.h"
+#include "engine/compare.h"
+#include "engine/element.h"
 
-namespace picdiff {
+namespace engine {
 
 // Samples of the search, fixed so that the same drawings give the same offset everywhere.
 inline constexpr int kVoteSamples = 64;        // elements whose pairs propose offsets
@@ -38,4 +38,4 @@ bool PreferredOffset(const Offset& a, const Offset& b);
 // O(kScoredCandidates * kScoreSamples) and kCountedCandidates + 1 counts of O(n) each.
 Offset FindOffset(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance);
 
-}  // namespace picdiff
+}  // namespace engine
