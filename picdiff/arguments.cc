@@ -79,8 +79,7 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
       std::string names;
       for (const FormatName& f : kFormats) {
         if (value == f.name && f.format == Format::kPng && !pictures::CanRenderPng()) {
-          error = "--format png is not available: picdiff was " +
-                  std::string(pictures::WhyNoPng());
+          error = "--format png is not available: " + pictures::WhyNoPng();
           return false;
         }
         if (value == f.name) {

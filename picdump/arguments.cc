@@ -132,7 +132,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     return false;
   }
   if (flags.png && !pictures::CanRenderPng()) {
-    error = "--png is not available: picdump was " + std::string(pictures::WhyNoPng());
+    error = "--png is not available: " + pictures::WhyNoPng();
     return false;
   }
   if (flags.yAxis && !flags.svg && !flags.png) {
