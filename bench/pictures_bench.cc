@@ -4,6 +4,7 @@
 //
 //   ComparisonSvg/N  the SVG of the comparison of two drawings of N elements (every tenth
 //                    element changed, every 37th removed and added, the rest the same)
+//   SideBySideSvg/N  the same comparison with OLD and NEW side by side
 //   DrawingSvg/N     the SVG of one drawing of N elements
 //   PlainText/N      the baseline: the same elements the comparison's picture draws, each
 //                    written as one plain line (its row, eight columns in decimal, its text)
@@ -65,6 +66,14 @@ void ComparisonSvg(benchmark::State& state) {
   });
 }
 
+void SideBySideSvg(benchmark::State& state) {
+  pictures::PictureOptions options;
+  options.view = pictures::PictureView::kSideBySide;
+  Measure(state, [&](const pictures::testing::SmallComparison& c, std::string& out) {
+    pictures::AppendComparisonSvg(out, c.oldDrawing, c.newDrawing, c.diff, options);
+  });
+}
+
 void DrawingSvg(benchmark::State& state) {
   Measure(state, [](const pictures::testing::SmallComparison& c, std::string& out) {
     pictures::AppendDrawingSvg(out, c.newDrawing, {});
@@ -77,18 +86,21 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   using Case = void (*)(benchmark::State&);
-  const std::pair<const char*, Case> cases[] = {
-      {"PlainText", PlainText}, {"ComparisonSvg", ComparisonSvg}, {"DrawingSvg", DrawingSvg}};
+  const std::pair<const char*, Case> cases[] = {{"PlainText", PlainText},
+                                                {"ComparisonSvg", ComparisonSvg},
+                                                {"SideBySideSvg", SideBySideSvg},
+                                                {"DrawingSvg", DrawingSvg}};
   for (const auto& [name, function] : cases) {
     benchmark::RegisterBenchmark(name, function)
         ->ArgsProduct({kElements})
         ->Unit(benchmark::kMillisecond)
         ->Complexity(benchmark::oN);
   }
-  bench::RatioReporter reporter(
-      {{"ratio to writing the same elements as plain text lines",
-        "plain text",
-        {{"ComparisonSvg/", "PlainText/"}, {"DrawingSvg/", "PlainText/"}}}});
+  bench::RatioReporter reporter({{"ratio to writing the same elements as plain text lines",
+                                  "plain text",
+                                  {{"ComparisonSvg/", "PlainText/"},
+                                   {"SideBySideSvg/", "PlainText/"},
+                                   {"DrawingSvg/", "PlainText/"}}}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

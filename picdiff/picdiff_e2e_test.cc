@@ -291,6 +291,18 @@ TEST_F(PicdiffTest, ColoursOnlyOnATerminalWhenAuto) {
   }
 }
 
+// An image is not written to a terminal.
+TEST_F(PicdiffTest, WritesNoImageToATerminal) {
+  fixture::Pty pty;
+  pty.Start(PicdiffPath(), {"--format=png", "OLD", "new"}, dir_.Path());
+  EXPECT_EQ(pty.WaitExit(), 2);
+  const bool refused =
+      pty.Output().find("--format png writes an image, not for a terminal") != std::string::npos ||
+      pty.Output().find("--format png is not available") != std::string::npos;
+  EXPECT_TRUE(refused) << pty.Output();
+  EXPECT_EQ(pty.Output().find("PNG"), std::string::npos);
+}
+
 // Two directories: a pair that differs, a pair that is the same (names matched ignoring
 // case), a file on each side only, a subdirectory on one side only, one in both (compared
 // with -r only), a file that cannot be read and a file that is no picture file.

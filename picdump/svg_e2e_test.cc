@@ -10,6 +10,8 @@
 #include "pictures/test_png.h"
 #include "pictures/test_xml.h"
 #include "testing/pic_writer.h"
+#include "testing/pty.h"
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -91,7 +93,8 @@ TEST(PicdumpSvg, UsageErrorsAndMissingFiles) {
       {{"--y-axis=down", "plan"}, 2, "picdump: option '--y-axis' needs --svg or --png" + tryHelp},
       {{"--svg", "--y-axis=left", "plan"},
        2,
-       "picdump: invalid argument 'left' for '--y-axis' (valid arguments are 'up' and 'down')" + tryHelp},
+       "picdump: invalid argument 'left' for '--y-axis' (valid arguments are 'up' and 'down')" +
+           tryHelp},
       {{"--svg", "plan", "plan"},
        2,
        "picdump: extra operand 'plan' (only --entry takes several FILEs)" + tryHelp},
@@ -127,6 +130,17 @@ TEST(PicdumpPng, WritesThePictureAsAnImageOfItsSize) {
   Outcome missing = RunPicdump({"--png", "nope"}, dir.Path());
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
+}
+
+// An image is not written to a terminal.
+TEST(PicdumpPng, WritesNoImageToATerminal) {
+  fixture::TempDir dir;
+  WriteDrawing(dir);
+  fixture::Pty pty;
+  pty.Start(fixture::ToolPath("PICDUMP_BIN"), {"--png", "plan"}, dir.Path());
+  EXPECT_EQ(pty.WaitExit(), 2);
+  EXPECT_NE(pty.Output().find("picdump: --png "), std::string::npos) << pty.Output();
+  EXPECT_EQ(pty.Output().find("PNG"), std::string::npos);
 }
 
 }  // namespace

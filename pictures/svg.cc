@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/placed_map.h"
 #include "piclib/picture_format.h"
 #include "pictures/xml_text.h"
 #include "toolkit/escape.h"
@@ -150,7 +150,7 @@ constexpr double kCharWidth = 0.6;  // of the font size: monospace advance
 constexpr double kTextAscent = 1.05;
 constexpr double kTextDescent = 0.35;
 constexpr double kLineStep = 1.5;  // a lifted text's step, of the font size
-constexpr int kMostLifts = 40;
+constexpr int kMostLifts = 12;
 constexpr double kHighlightFloor = 16;  // pixels, the smallest side of a highlight
 constexpr double kHighlightPad = 4;
 constexpr double kBadgeHeight = 14;
@@ -264,9 +264,9 @@ double PixelsPerUnit(double viewWidth, double viewHeight, double areaWidth, doub
 }
 
 // Sets the texts of the differences apart: in number order, new sides first, each text that
-// would cover one set before it is lifted line by line until it is free. A grid of cells a
-// few characters wide and a line high finds the texts near a box, so that the cost grows
-// with the number of texts, not with its square.
+// would cover one set before it is lifted line by line until it is free, kMostLifts lines at
+// most. A grid of cells a few characters wide and a line high finds the texts near a box, so
+// that the cost grows with the number of texts, not with its square.
 void SetTextsApart(const Scene& scene, Area& area, double fontSize) {
   std::vector<Item*> texts;
   for (Look look : {Look::kAdded, Look::kNew, Look::kRemoved, Look::kOld}) {
@@ -278,16 +278,16 @@ void SetTextsApart(const Scene& scene, Area& area, double fontSize) {
                    [](const Item* a, const Item* b) { return a->change < b->change; });
   const double cellWidth = 8 * fontSize;
   const double cellHeight = kLineStep * fontSize;
-  std::unordered_map<std::uint64_t, std::vector<Box>> grid;
+  // A cell's number in the flat map; the boxes of cell n in boxes[n].
+  engine::PlacedMap cells(texts.size() * 2);
+  std::vector<std::vector<Box>> boxes;
   auto cellsOf = [&](const Box& box, auto visit) {
-    const auto x0 = static_cast<std::int64_t>(std::floor(box.minX / cellWidth));
-    const auto x1 = static_cast<std::int64_t>(std::floor(box.maxX / cellWidth));
-    const auto y0 = static_cast<std::int64_t>(std::floor(box.minY / cellHeight));
-    const auto y1 = static_cast<std::int64_t>(std::floor(box.maxY / cellHeight));
-    for (std::int64_t cy = y0; cy <= y1; ++cy) {
-      for (std::int64_t cx = x0; cx <= x1; ++cx) {
-        visit((static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy));
-      }
+    const auto x0 = static_cast<std::int32_t>(std::floor(box.minX / cellWidth));
+    const auto x1 = static_cast<std::int32_t>(std::floor(box.maxX / cellWidth));
+    const auto y0 = static_cast<std::int32_t>(std::floor(box.minY / cellHeight));
+    const auto y1 = static_cast<std::int32_t>(std::floor(box.maxY / cellHeight));
+    for (std::int32_t cy = y0; cy <= y1; ++cy) {
+      for (std::int32_t cx = x0; cx <= x1; ++cx) visit(engine::PlacedKey{0, {cx, cy, 0, 0}});
     }
   };
   for (Item* item : texts) {
@@ -295,13 +295,28 @@ void SetTextsApart(const Scene& scene, Area& area, double fontSize) {
       item->lift = lifts * cellHeight;
       Box box = TextBox(scene, *item, fontSize);
       bool free = true;
-      cellsOf(box, [&](std::uint64_t cell) {
-        auto found = grid.find(cell);
-        if (found == grid.end()) return;
-        for (const Box& placed : found->second) free = free && !placed.Overlaps(box);
+      cellsOf(box, [&](const engine::PlacedKey& cell) {
+        if (!free) return;
+        const std::int32_t found = cells.Find(cell);
+        if (found < 0) return;
+        for (const Box& placed : boxes[static_cast<std::size_t>(found)]) {
+          free = free && !placed.Overlaps(box);
+        }
       });
-      if (free || lifts == kMostLifts) {
-        cellsOf(box, [&](std::uint64_t cell) { grid[cell].push_back(box); });
+      if (free) {
+        cellsOf(box, [&](const engine::PlacedKey& cell) {
+          const auto next = static_cast<std::int32_t>(boxes.size());
+          const std::int32_t at = cells.Insert(cell, next);
+          if (at == next) boxes.emplace_back();
+          boxes[static_cast<std::size_t>(at)].push_back(box);
+        });
+        break;
+      }
+      // Where the texts crowd so that none of the lines above is free, the text stays at its
+      // point and out of the grid, which so holds only boxes apart from each other: a few
+      // per cell, whatever the number of texts.
+      if (lifts == kMostLifts) {
+        item->lift = 0;
         break;
       }
     }
@@ -309,13 +324,15 @@ void SetTextsApart(const Scene& scene, Area& area, double fontSize) {
 }
 
 // Fits the view to the points BOUNDS, the texts' boxes at FONTPIXELS at the scale SCALE (a
-// guess) with the differences' texts set apart, and the highlights with their badges, and
-// adds a margin of a twentieth of the extent.
+// guess), with the differences' texts set apart when SETAPART says so, and the highlights
+// with their badges, and adds a margin of a twentieth of the extent.
 Layout FitView(Scene& scene, Box bounds, double fontPixels, double scale, double areaWidth,
-               double areaHeight) {
+               double areaHeight, bool setApart) {
   Layout layout;
   layout.fontSize = fontPixels / scale;
-  for (Area& area : scene.areas) SetTextsApart(scene, area, layout.fontSize);
+  if (setApart) {
+    for (Area& area : scene.areas) SetTextsApart(scene, area, layout.fontSize);
+  }
   std::vector<Box> changes(scene.changes.size());
   for (const Area& area : scene.areas) {
     for (const auto& items : area.items) {
@@ -364,8 +381,9 @@ Layout FitView(Scene& scene, Box bounds, double fontPixels, double scale, double
 
 // The layout of SCENE in areas of AREAWIDTH by AREAHEIGHT pixels, grown for a busy drawing.
 // The font's size in pixels follows from the number of characters the texts show; the view
-// is fitted twice, the second time at the scale the first found, so that the texts come out
-// at that size on screen (the view barely changes between the two).
+// is fitted twice, the second time at the scale the first found (without the texts set
+// apart, whose lines change the view little), so that the texts come out at that size on
+// screen.
 Layout LayOut(Scene& scene, double areaWidth, double areaHeight) {
   Box bounds;
   std::size_t drawn = 0;
@@ -395,8 +413,8 @@ Layout LayOut(Scene& scene, double areaWidth, double areaHeight) {
   double extent = bounds.Extent();
   double side = extent + 2 * Margin(extent);
   double scale = PixelsPerUnit(side, side, areaWidth, areaHeight);
-  scale = FitView(scene, bounds, fontPixels, scale, areaWidth, areaHeight).scale;
-  return FitView(scene, bounds, fontPixels, scale, areaWidth, areaHeight);
+  scale = FitView(scene, bounds, fontPixels, scale, areaWidth, areaHeight, false).scale;
+  return FitView(scene, bounds, fontPixels, scale, areaWidth, areaHeight, true);
 }
 
 void AppendColumns(std::string& out, const piclib::DrawingRow& row) {

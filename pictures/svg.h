@@ -21,8 +21,8 @@
 // difference's colour (red, green, blue for a changed pair), with a badge that holds the
 // difference's number: the line of the text listing that reports it. Same elements are
 // drawn faded. A text of a difference that would cover another difference's text is set
-// line by line higher until it is free, with a thin leader to its first point; OLD's text of
-// a changed pair is struck through.
+// line by line higher until it is free (12 lines at most, else it stays), with a thin leader
+// to its first point; OLD's text of a changed pair is struck through.
 #pragma once
 
 #include <cstdint>
