@@ -1,7 +1,5 @@
 #include "pictures/html_report.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include "pictures/xml_text.h"

@@ -57,9 +57,9 @@ HighlightStyle HighlightOf(engine::Change change) {
 // One element to draw and what its title says about it.
 struct Item {
   const piclib::DrawingRow* row = nullptr;
-  bool fromOld = false;                             // OLD's element: moved by the offset
-  std::int32_t oldRow = 0;                          // 0 where OLD is not concerned
-  std::int32_t newRow = 0;                          // 0 where NEW is not concerned
+  bool fromOld = false;                            // OLD's element: moved by the offset
+  std::int32_t oldRow = 0;                         // 0 where OLD is not concerned
+  std::int32_t newRow = 0;                         // 0 where NEW is not concerned
   const engine::Difference* difference = nullptr;  // for a changed pair
   std::int32_t change = -1;  // the index of its difference; -1 for a same element
   double lift = 0;           // a difference's text: how far it is set above its first point
@@ -826,8 +826,9 @@ void AppendPicture(std::string& out, Scene& scene, const PictureOptions& options
   std::vector<ChangeView> changeViews;
   for (std::size_t i = 0; i < scene.changes.size(); ++i) {
     const bool onLeft = !sideBySide || scene.changes[i]->change == engine::Change::kRemoved;
-    ChangeView view = ViewOf(layout, layout.highlights[i], onLeft ? 0.0 : double(areaStep),
-                             static_cast<double>(top));
+    ChangeView view =
+        ViewOf(layout, layout.highlights[i], onLeft ? 0.0 : static_cast<double>(areaStep),
+               static_cast<double>(top));
     view.number = options.firstNumber + static_cast<int>(i);
     changeViews.push_back(view);
   }
@@ -954,8 +955,7 @@ void AppendComparisonSvg(std::string& out, const piclib::Drawing& oldDrawing,
               "elements of OLD that NEW does not have",
               HighlightOf(engine::Change::kRemoved).colour);
     AppendKey(legend, 384, Look::kAdded, "added", diff.counts.added,
-              "elements of NEW that OLD does not have",
-              HighlightOf(engine::Change::kAdded).colour);
+              "elements of NEW that OLD does not have", HighlightOf(engine::Change::kAdded).colour);
     legend +=
         "<text x=\"504\" y=\"36\"><title>added to OLD&#39;s coordinates before comparing; "
         "OLD is drawn moved by it</title>offset (";

@@ -417,12 +417,10 @@ TEST(ComparisonSvg, TextsOfTheDifferencesNeverCoverEachOther) {
     }
     EXPECT_EQ(Group(root, "new").at(0)->attributes.at("y"),
               std::to_string(-c.newDrawing.rows[0].columns[1]));
-    // A strike per old text, a leader per lifted text.
+    // A strike per old text, a leader per lifted text (whose y is no longer a whole number).
     std::size_t lifted = 0;
     for (const char* group : {"old", "new"}) {
       for (const XmlNode* text : Group(root, group)) {
-        const std::int32_t row = group[0] == 'o' ? 0 : 1;
-        (void)row;
         lifted += text->attributes.at("y").find('.') != std::string::npos ? 1 : 0;
       }
     }
