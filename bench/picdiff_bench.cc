@@ -1,5 +1,5 @@
 // picdiff_bench: the comparison of picdiff against reading the same files, its growth with
-// the number of elements, and the directory mode on one job and on all processors. The
+// the number of elements, and the directory mode on 1, 2, 4, 8 jobs and all processors. The
 // picture files are written into a fresh temporary directory at start. After the usual
 // table it prints each comparison's time as a ratio to the two reads of its files, the
 // exponent of the growth between the smallest and the largest drawings (1.0 is linear; N log
@@ -7,8 +7,9 @@
 //
 //   ReadPair/KIND/N      piclib::ReadDrawing of OLD and NEW: the baseline
 //   DiffAligned/KIND/N   DiffDrawings with --match elements --align of the two drawings read
-//   Directory/jobs:J     a directory run over 300 pairs of 500 elements (read, compare with
-//                        --align, render text), on J jobs
+//   Directory/jobs:J     a directory run over 300 pairs of 500 elements at the default
+//                        options (read, compare, render text), on J jobs; the heap is set
+//                        up as picdiff's main sets it up (platform::KeepFreedMemory)
 //
 // KIND "mixed": lines, boxes, circles and texts; NEW is OLD moved by (+37, -12), its rows
 // rotated by a third, one element in a hundred changed, one removed and one inserted.
@@ -31,6 +32,7 @@
 #include "picdiff/run.h"
 #include "piclib/picture_format.h"
 #include "piclib/reader.h"
+#include "platform/parallel.h"
 #include "testing/pic_writer.h"
 #include "testing/temp_dir.h"
 
@@ -198,7 +200,6 @@ void Directory(benchmark::State& state) {
   picdiff::Options options;
   options.oldName = gFixtures->File("old");
   options.newName = gFixtures->File("new");
-  options.diff.align = true;
   options.jobs = static_cast<int>(state.range(0));
   std::size_t written = 0;
   picdiff::Sinks sinks;
@@ -211,6 +212,16 @@ void Directory(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kDirectoryPairs);
   state.counters["bytes out"] = static_cast<double>(written) / state.iterations();
+}
+
+// The job counts of the directory cases: 1, 2, 4, 8 and all processors.
+std::vector<int> DirectoryJobs(int processors) {
+  std::vector<int> jobs;
+  for (int j : {1, 2, 4, 8}) {
+    if (j < processors) jobs.push_back(j);
+  }
+  jobs.push_back(processors);
+  return jobs;
 }
 
 // The real time per iteration of case NAME; 0 when it did not run.
@@ -242,19 +253,19 @@ void PrintSummary(const bench::RatioReporter& reporter, int processors) {
   }
   // The directory cases are timed in real time, which their names say.
   const double one = Seconds(reporter, "Directory/jobs:1/real_time");
-  const double all =
-      Seconds(reporter, "Directory/jobs:" + std::to_string(processors) + "/real_time");
-  if (one > 0 && all > 0) {
-    std::printf(
-        "\ndirectory run, %d pairs: %.0f pairs/s on 1 job, %.0f pairs/s on %d jobs "
-        "(%.2f times)\n",
-        kDirectoryPairs, kDirectoryPairs / one, kDirectoryPairs / all, processors, one / all);
+  if (one <= 0) return;
+  std::printf("\ndirectory run, %d pairs of %d elements: jobs:1 / jobs:J (real time):\n",
+              kDirectoryPairs, kDirectoryElements);
+  for (int jobs : DirectoryJobs(processors)) {
+    const double t = Seconds(reporter, "Directory/jobs:" + std::to_string(jobs) + "/real_time");
+    if (t > 0) std::printf("  J = %2d: %.2f (%.0f pairs/s)\n", jobs, one / t, kDirectoryPairs / t);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::KeepFreedMemory();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const fixture::TempDir fixtures;
@@ -272,12 +283,9 @@ int main(int argc, char** argv) {
   }
   // All processors: the jobs of a run that does not say how many.
   const int processors = picdiff::JobCount(picdiff::Options{});
-  benchmark::RegisterBenchmark("Directory", Directory)
-      ->ArgName("jobs")
-      ->Arg(1)
-      ->Arg(processors)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  auto* directory = benchmark::RegisterBenchmark("Directory", Directory)->ArgName("jobs");
+  for (int jobs : DirectoryJobs(processors)) directory->Arg(jobs);
+  directory->Unit(benchmark::kMillisecond)->UseRealTime();
   // The ratios of this benchmark are printed by PrintSummary, in lines of their own.
   bench::RatioReporter reporter({});
   benchmark::RunSpecifiedBenchmarks(&reporter);

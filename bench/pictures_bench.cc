@@ -1,11 +1,13 @@
-// pictures_bench: the cost of the pictures of large comparisons, and its growth with the
-// element count. After the usual table (with a linear fit of each picture case) it prints
+// pictures_bench: the cost of the pictures (SVG and DXF) of large comparisons, and its growth
+// with the element count. After the usual table (with a linear fit of each picture case) it prints
 // each case's ratio to its baseline in the same run.
 //
 //   ComparisonSvg/N  the SVG of the comparison of two drawings of N elements (every tenth
 //                    element changed, every 37th removed and added, the rest the same)
 //   SideBySideSvg/N  the same comparison with OLD and NEW side by side
 //   DrawingSvg/N     the SVG of one drawing of N elements
+//   ComparisonDxf/N  the DXF of the same comparison
+//   DrawingDxf/N     the DXF of the same drawing
 //   PlainText/N      the baseline: the same elements the comparison's picture draws, each
 //                    written as one plain line (its row, eight columns in decimal, its text)
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
+#include "pictures/dxf.h"
 #include "pictures/svg.h"
 #include "pictures/test_scenes.h"
 
@@ -80,16 +83,28 @@ void DrawingSvg(benchmark::State& state) {
   });
 }
 
+void ComparisonDxf(benchmark::State& state) {
+  Measure(state, [](const pictures::testing::SmallComparison& c, std::string& out) {
+    pictures::AppendComparisonDxf(out, c.oldDrawing, c.newDrawing, c.diff);
+  });
+}
+
+void DrawingDxf(benchmark::State& state) {
+  Measure(state, [](const pictures::testing::SmallComparison& c, std::string& out) {
+    pictures::AppendDrawingDxf(out, c.newDrawing);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   using Case = void (*)(benchmark::State&);
-  const std::pair<const char*, Case> cases[] = {{"PlainText", PlainText},
-                                                {"ComparisonSvg", ComparisonSvg},
-                                                {"SideBySideSvg", SideBySideSvg},
-                                                {"DrawingSvg", DrawingSvg}};
+  const std::pair<const char*, Case> cases[] = {
+      {"PlainText", PlainText},         {"ComparisonSvg", ComparisonSvg},
+      {"SideBySideSvg", SideBySideSvg}, {"DrawingSvg", DrawingSvg},
+      {"ComparisonDxf", ComparisonDxf}, {"DrawingDxf", DrawingDxf}};
   for (const auto& [name, function] : cases) {
     benchmark::RegisterBenchmark(name, function)
         ->ArgsProduct({kElements})
@@ -100,7 +115,9 @@ int main(int argc, char** argv) {
                                   "plain text",
                                   {{"ComparisonSvg/", "PlainText/"},
                                    {"SideBySideSvg/", "PlainText/"},
-                                   {"DrawingSvg/", "PlainText/"}}}});
+                                   {"DrawingSvg/", "PlainText/"},
+                                   {"ComparisonDxf/", "PlainText/"},
+                                   {"DrawingDxf/", "PlainText/"}}}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

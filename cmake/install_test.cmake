@@ -3,7 +3,8 @@
 #   tree   checks what was installed and runs the installed picdump;
 #   cmake  builds the example programs of PROJECT_DIR against the installed package
 #          (find_package(piclib)), together with one source file per installed header, with
-#          the compiler COMPILER and the flags FLAGS, and runs each program on a small drawing;
+#          the compiler COMPILER and the flags FLAGS, and runs each program on a small drawing
+#          (compare_drawings on two);
 #   pkgconfig  the same, each program compiled in one command with the flags of
 #          "PKG_CONFIG --cflags --libs drawcmp-piclib";
 #   build-tree  installs nothing: as cmake, with the package of the build tree
@@ -37,6 +38,7 @@ if(MODE STREQUAL "tree")
   set(required ${LIBDIR}/libdrawcmp-piclib.a
                ${INCLUDEDIR}/drawcmp/piclib/drawing_loader.h
                ${INCLUDEDIR}/drawcmp/errtrap/trap.h ${INCLUDEDIR}/drawcmp/platform/files.h
+               ${INCLUDEDIR}/drawcmp/engine/compare.h
                ${LIBDIR}/cmake/piclib/piclibConfig.cmake
                ${LIBDIR}/cmake/piclib/piclibConfigVersion.cmake
                ${LIBDIR}/cmake/piclib/piclibTargets.cmake
@@ -63,7 +65,7 @@ if(MODE STREQUAL "tree")
       message(FATAL_ERROR "installed under a name that is not the project's: ${file}")
     endif()
   endforeach()
-  foreach(file piclib/library_state.h platform/faults.h)
+  foreach(file piclib/library_state.h platform/faults.h engine/align.h engine/element.h)
     if(EXISTS ${prefix}/${INCLUDEDIR}/drawcmp/${file})
       message(FATAL_ERROR "installed, but internal: ${file}")
     endif()
@@ -167,8 +169,24 @@ execute_process(COMMAND printf
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "printf could not write the drawing")
 endif()
+# The same moved by (5, 5), its text changed, and a circle inserted: what compare_drawings
+# compares PART7 with.
+execute_process(COMMAND printf
+  "\\003\\000\\000\\000\\000\\000\\000\\000B\\0002\\000\\000\\000\\000\\000\
+\\006\\000\\007\\000\\001\\000\\010\\000\\011\\000\\000\\000\\000\\000\\000\\000\
+\\000\\000\\000\\000\\003\\000\\003\\000\\000\\000\\000\\000\\000\\000\\000\\000\
+\\017\\000\\031\\000\\004\\000\\000\\000AC      "
+  OUTPUT_FILE ${run_dir}/PART8.PIC RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "printf could not write the second drawing")
+endif()
+set(compare_drawings_arguments part7 part8)
 foreach(program IN LISTS programs)
-  run(${program} ${CMAKE_COMMAND} -E chdir ${run_dir} ${program_dir}/${program} part7)
+  set(arguments part7)
+  if(DEFINED ${program}_arguments)
+    set(arguments ${${program}_arguments})
+  endif()
+  run(${program} ${CMAKE_COMMAND} -E chdir ${run_dir} ${program_dir}/${program} ${arguments})
   file(READ ${PROJECT_DIR}/expected/${program}.txt expected)
   if(NOT run_output STREQUAL expected)
     message(FATAL_ERROR "${program} printed:\n${run_output}\nexpected:\n${expected}")

@@ -1,5 +1,6 @@
 # Installation and the Debian package: the tools (drawcmp_tool()) in bin with their man
-# pages, the library in one archive with its public headers, a CMake package
+# pages, the library (the reader API and the comparison engine, engine/compare.h) in one
+# archive with its public headers, a CMake package
 # (find_package(piclib) gives piclib::piclib) and a pkg-config file (drawcmp-piclib);
 # "cpack -G DEB" turns the same into a .deb.
 
@@ -18,7 +19,9 @@ set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 # (piclib/library_state.h, the loader cores piclib/load_core.h and piclib/entry_core.h, the
 # reader's piclib/file_records.h and piclib/chain_walk.h, platform/errno_map.h,
 # platform/line_editor.h, platform/posix_io.h, platform/record_file.h,
-# platform/record_window.h), the test seam (platform/faults.h) and test-only headers stay out.
+# platform/record_window.h, the engine's own engine/align.h, element.h, mix.h, nearest.h,
+# order_pass.h, pairing.h, placed_map.h and placement.h), the test seam
+# (platform/faults.h) and test-only headers stay out.
 set(PICLIB_PUBLIC_HEADERS
   piclib/drawing_loader.h piclib/element_table.h piclib/entry_layout.h piclib/entry_loader.h
   piclib/entry_table.h piclib/markup.h piclib/pic_record.h piclib/picture_format.h
@@ -27,10 +30,11 @@ set(PICLIB_PUBLIC_HEADERS
   errtrap/run_time_error.h errtrap/text.h errtrap/trap.h errtrap/word.h
   platform/command_tail.h platform/console.h platform/dos_names.h platform/error_output.h
   platform/files.h platform/program_end.h
+  engine/compare.h
 )
 # Everything of the library is installed under names of the project: the headers in
-# include/drawcmp/ (piclib/, errtrap/, platform/ inside it, so that a program's #include
-# lines read as they do in this tree), and the three layers in one archive,
+# include/drawcmp/ (piclib/, errtrap/, platform/, engine/ inside it, so that a program's
+# #include lines read as they do in this tree), and the four layers in one archive,
 # libdrawcmp-piclib.a, whose CMake target is piclib::piclib.
 set(PICLIB_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/drawcmp)
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
@@ -38,7 +42,7 @@ foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   install(FILES ${header} DESTINATION ${PICLIB_INCLUDEDIR}/${folder})
 endforeach()
 
-set(PICLIB_LAYERS piclib errtrap platform)
+set(PICLIB_LAYERS piclib errtrap platform drawcmp_engine)
 add_library(drawcmp_piclib STATIC)
 set_target_properties(drawcmp_piclib PROPERTIES
   OUTPUT_NAME drawcmp-piclib EXPORT_NAME piclib LINKER_LANGUAGE CXX)

@@ -1,6 +1,8 @@
 // The comparison of two drawings read by the reader: which elements are the same, which
 // changed, which were removed from OLD or added in NEW, under a pairing mode, a coordinate
-// tolerance and an optional translation of OLD found by alignment.
+// tolerance and an optional translation of OLD found by alignment. The comparison engine's
+// public header (installed as drawcmp/engine/compare.h). A call works only with what it is
+// handed and what it makes, so calls on several threads at once need no lock.
 #pragma once
 
 #include <cstdint>

@@ -171,7 +171,9 @@ When both are directories, the picture files found in both are compared.
   -f, --format=FORMAT   'text' (default), 'json', 'svg' (a picture of two files:
                         removed red, added green, changed both, same faded, each
                         difference framed and numbered by its line of the text
-                        listing), 'png' (that picture as an image) or 'html' (a
+                        listing), 'png' (that picture as an image), 'dxf' (the
+                        same picture for a CAD program, a layer for each of SAME,
+                        REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or 'html' (a
                         self-contained report with the pictures of each pair)
       --view=VIEW       svg, png: 'overlay' (default: OLD over NEW) or 'side-by-side'
                         (OLD left, NEW right, at the same scale)

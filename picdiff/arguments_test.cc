@@ -87,7 +87,7 @@ TEST(ArgumentsTest, RefusesBadUsage) {
       {{"--jobs=0", "a", "b"}, "invalid argument '0' for '--jobs' (a whole number from 1 to 1024)"},
       {{"--format=svgz", "a", "b"},
        "invalid argument 'svgz' for '--format' (valid arguments are 'text', 'json', 'svg', "
-       "'html', 'png')"},
+       "'html', 'dxf', 'png')"},
       {{"--view=under", "a", "b"},
        "invalid argument 'under' for '--view' (valid arguments are 'overlay' and "
        "'side-by-side')"},

@@ -13,6 +13,7 @@
 #include "picdiff/run.h"
 #include "platform/console.h"
 #include "platform/error_output.h"
+#include "platform/parallel.h"
 #include "platform/program_start.h"
 #include "toolkit/options.h"
 #include "toolkit/output.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output comes back from the write as EPIPE, which ends the run
   // quietly (below), whatever disposition of SIGPIPE the program was started with.
   platform::StartProgram(platform::BrokenPipe::kWriteFails);
+  // A directory run compares pair after pair on each of its threads: the memory one pair
+  // frees is kept for the next.
+  platform::KeepFreedMemory();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   picdiff::Options options;
   std::string error;

@@ -1,10 +1,16 @@
 // End-to-end tests of the built picdiff on fixture files: the exact output of both formats,
 // exit statuses, the name rules, files that cannot be read (nothing created), write
 // failures, memory that runs out, colour on a terminal, and directory runs whose output is
-// the same for any -j, also where fewer threads can be started.
+// the same for any -j, also where fewer threads can be started and under limits of
+// descriptors and memory, and a deep tree walked in a small stack.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -471,6 +477,106 @@ TEST_F(DirectoryTest, JobsThatCannotStartLeaveTheWorkToFewer) {
   EXPECT_EQ(limited.status, 1);
   EXPECT_EQ(limited.err, "");
   EXPECT_EQ(limited.out, one.out);
+}
+
+// Pairs that fail for want of descriptors or memory while others run are compared again
+// when the others have finished: under a limit the output is the one of -j 1.
+TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCountUnderResourceLimits) {
+  // The sanitizers reserve far more address space than the program uses, and probe memory
+  // through pipes of their own, which a descriptor limit refuses (a false "invalid vptr").
+  if (picdump_test::UnderAddressSpaceHungrySanitizer()) {
+    GTEST_SKIP() << "the sanitizer needs address space and descriptors beyond the limits";
+  }
+  namespace fs = std::filesystem;
+  // Descriptors: 0, 1 and 2 leave four to sixteen jobs that each open one file at a time.
+  fs::create_directory(dir_.File("fa"));
+  fs::create_directory(dir_.File("fb"));
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "/p" + std::to_string(i) + ".pic";
+    dir_.Write("fa" + name, ManyLines(2000, 0));
+    dir_.Write("fb" + name, ManyLines(2000, i % 2));
+  }
+  const Outcome one = RunPicdiff({"-j", "1", "fa", "fb"}, dir_.Path());
+  ASSERT_EQ(one.status, 1);
+  ASSERT_EQ(one.err, "");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const Outcome limited = RunPicdiffUnder("ulimit -n 7", {"-j", "16", "fa", "fb"}, dir_.Path());
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "");
+    EXPECT_EQ(limited.out, one.out);
+  }
+
+  // Memory: at the smallest of these limits under which -j 1 compares every pair, so do 16
+  // jobs.
+  fs::create_directory(dir_.File("ma"));
+  fs::create_directory(dir_.File("mb"));
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "/big" + std::to_string(i) + ".pic";
+    dir_.Write("ma" + name, ManyLines(32767, 0));
+    dir_.Write("mb" + name, ManyLines(32767, i + 1));
+  }
+  bool tried = false;
+  for (const char* kilobytes : {"30000", "45000", "60000", "90000", "150000", "250000"}) {
+    const std::string limit = std::string("ulimit -v ") + kilobytes;
+    const Outcome alone =
+        RunPicdiffUnder(limit, {"-q", "--align", "-j", "1", "ma", "mb"}, dir_.Path());
+    if (alone.status != 1 || !alone.err.empty()) continue;
+    const Outcome many = RunPicdiffUnder(limit, {"--align", "-j", "16", "ma", "mb"}, dir_.Path());
+    EXPECT_EQ(many.status, 1) << limit;
+    EXPECT_EQ(many.err, "") << limit;
+    EXPECT_EQ(many.out, RunPicdiff({"--align", "-j", "1", "ma", "mb"}, dir_.Path()).out);
+    tried = true;
+    break;
+  }
+  EXPECT_TRUE(tried) << "no limit of the table lets -j 1 compare the pairs";
+}
+
+// ROOT/d/d/.../d (LEVELS of d) holding x.pic with BYTES, made a level at a time from the one
+// above, since the whole path is longer than a path may be.
+void MakeDeepTree(const std::string& root, int levels, const std::string& bytes) {
+  ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+  int at = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < levels && at >= 0; ++level) {
+    ASSERT_EQ(mkdirat(at, "d", 0755), 0) << level;
+    const int inner = openat(at, "d", O_RDONLY | O_DIRECTORY);
+    close(at);
+    at = inner;
+  }
+  ASSERT_GE(at, 0);
+  const int file = openat(at, "x.pic", O_WRONLY | O_CREAT, 0644);
+  close(at);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(file);
+}
+
+// Removes what MakeDeepTree made, the top level at a time (ROOT/d/d becomes ROOT/d).
+void RemoveDeepTree(const std::string& root) {
+  const std::string top = root + "/d", lifted = root + "/e";
+  while (rename((top + "/d").c_str(), lifted.c_str()) == 0) {
+    rmdir(top.c_str());
+    rename(lifted.c_str(), top.c_str());
+  }
+  unlink((top + "/x.pic").c_str());
+  rmdir(top.c_str());
+  rmdir(root.c_str());
+}
+
+// The walk of -r keeps its place in a deep tree on the heap: 2,040 levels (the deepest
+// relative name just below PATH_MAX) end cleanly in a stack of 1 MiB.
+TEST_F(DirectoryTest, ADeepTreeIsWalkedInASmallStack) {
+  constexpr int kLevels = 2040;
+  MakeDeepTree(dir_.File("ta"), kLevels, OldBytes());
+  MakeDeepTree(dir_.File("tb"), kLevels, NewBytes());
+  std::string deep;
+  for (int level = 0; level < kLevels; ++level) deep += "d/";
+  const Outcome run = RunPicdiffUnder("ulimit -s 1024", {"-r", "ta", "tb"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("--- ta/" + deep + "x.pic (4 elements)\n"), std::string::npos);
+  EXPECT_NE(run.out.find("1 compared (0 same, 1 different)"), std::string::npos);
+  RemoveDeepTree(dir_.File("ta"));
+  RemoveDeepTree(dir_.File("tb"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "picdiff/picture_format.h"
 
 #include "picdiff/text_format.h"
+#include "pictures/dxf.h"
 #include "pictures/html_report.h"
 #include "pictures/raster.h"
 #include "pictures/svg.h"
@@ -93,6 +94,11 @@ void RenderPngComparison(const Comparison& comparison, const Style& style, std::
   pictures::AppendComparisonSvg(svg, *comparison.oldDrawing, *comparison.newDrawing,
                                 comparison.result, options);
   pictures::AppendPng(out, svg);
+}
+
+void RenderDxfComparison(const Comparison& comparison, std::string& out) {
+  pictures::AppendComparisonDxf(out, *comparison.oldDrawing, *comparison.newDrawing,
+                                comparison.result);
 }
 
 void RenderHtmlComparison(const Comparison& comparison, const Style& style, std::string& out) {

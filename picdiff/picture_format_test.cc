@@ -70,8 +70,8 @@ TEST(PicdiffSvg, PicturesTwoFilesWithTheOffsetAndTheYDirection) {
     }
     ASSERT_NE(old, nullptr);
     EXPECT_EQ(old->children.at(0).attributes.at("x"), "42");
-    const double above = std::stod(old->children.at(0).attributes.at("y")) -
-                         (std::string(y) == "up" ? -78 : 78);
+    const double above =
+        std::stod(old->children.at(0).attributes.at("y")) - (std::string(y) == "up" ? -78 : 78);
     EXPECT_LT(above, -1);
     EXPECT_GT(above, -30);
   }
@@ -102,8 +102,8 @@ TEST(PicdiffSvg, SideBySideAndTheNumbersOfTheListing) {
   REQUIRE_XML_PARSER();
   fixture::TempDir dir;
   WritePair(dir, "old.pic", "new.pic", 37, -12);
-  auto result = Picdiff({"--format=svg", "--view=side-by-side", "--align", "old", "new"},
-                        dir.Path());
+  auto result =
+      Picdiff({"--format=svg", "--view=side-by-side", "--align", "old", "new"}, dir.Path());
   EXPECT_EQ(result.exitStatus, 1) << result.errorOutput;
   XmlNode root = Parse(result.output);
   auto areas = FindAll(root, "svg");

@@ -31,6 +31,9 @@ void RenderComparison(Format format, const Comparison& comparison, const Style& 
     case Format::kHtml:
       RenderHtmlComparison(comparison, style, out);
       return;
+    case Format::kDxf:
+      RenderDxfComparison(comparison, out);
+      return;
     case Format::kPng:
       RenderPngComparison(comparison, style, out);
       return;
@@ -45,6 +48,7 @@ void RenderRunStart(Format format, const RunStart& start, std::string& out) {
       RenderJsonRunStart(start, out);
       return;
     case Format::kSvg:  // refused for directories
+    case Format::kDxf:
     case Format::kPng:
       return;
     case Format::kHtml:
@@ -63,6 +67,7 @@ void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry,
       RenderJsonRunEntry(entry, first, out);
       return;
     case Format::kSvg:
+    case Format::kDxf:
     case Format::kPng:
       return;
     case Format::kHtml:
@@ -81,6 +86,7 @@ void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summar
       RenderJsonRunEnd(summary, out);
       return;
     case Format::kSvg:
+    case Format::kDxf:
     case Format::kPng:
       return;
     case Format::kHtml:

@@ -14,23 +14,24 @@
 
 namespace picdiff {
 
-enum class Format : std::uint8_t { kText, kJson, kSvg, kHtml, kPng };
+enum class Format : std::uint8_t { kText, kJson, kSvg, kHtml, kDxf, kPng };
 
 struct FormatName {
   std::string_view name;  // as --format takes it
   Format format;
 };
-inline constexpr std::array<FormatName, 5> kFormats = {{
+inline constexpr std::array<FormatName, 6> kFormats = {{
     {"text", Format::kText},
     {"json", Format::kJson},
     {"svg", Format::kSvg},  // one comparison of two files only
     {"html", Format::kHtml},
+    {"dxf", Format::kDxf},  // one comparison of two files only
     {"png", Format::kPng},  // the svg picture as an image; only where the build renders PNG
 }};
 
 // Whether FORMAT can write a directory run.
 inline bool WritesRuns(Format format) {
-  return format != Format::kSvg && format != Format::kPng;
+  return format != Format::kSvg && format != Format::kDxf && format != Format::kPng;
 }
 
 // A match mode as --match and the JSON output name it.

@@ -1,22 +1,19 @@
 #include "picdiff/run.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <new>
-#include <optional>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "errtrap/ascii.h"
+#include "errtrap/run_time_error.h"
 #include "piclib/picture_format.h"
+#include "platform/parallel.h"
 #include "toolkit/escape.h"
+#include "toolkit/ordered_jobs.h"
 #include "toolkit/read_problem.h"
 
 namespace picdiff {
@@ -88,19 +85,17 @@ std::vector<std::string> NamesOf(const std::multimap<std::string, std::string>& 
   return names;
 }
 
-void AddOnlyIn(std::vector<Item>& items, EntryStatus kind, const std::string& relative,
-               const std::string& path) {
-  Item item;
-  item.name = relative;
-  item.kind = kind;
-  (kind == EntryStatus::kOnlyInOld ? item.oldPath : item.newPath) = path;
-  items.push_back(std::move(item));
-}
+// What a directory pair of the walk holds, in name order: a pair of files or a name on
+// one side only (ITEM), or a pair of subdirectories whose items stand at its place.
+struct Step {
+  bool descend = false;
+  Item item;  // descend: the subdirectories' paths and their relative name with a slash
+};
 
-// The items of OLDDIR and NEWDIR (relative name PREFIX) in name order: files and
-// subdirectories merged by their NameKeys, a subdirectory's items at its place.
-void CollectItems(const std::string& oldDir, const std::string& newDir, const std::string& prefix,
-                  bool recursive, std::vector<Item>& items) {
+// The steps of OLDDIR and NEWDIR (relative name PREFIX): files and subdirectories merged by
+// their NameKeys. Where a side cannot be listed, its error is added to ITEMS instead.
+std::vector<Step> StepsOf(const std::string& oldDir, const std::string& newDir,
+                          const std::string& prefix, bool recursive, std::vector<Item>& items) {
   DirectoryListing oldListing, newListing;
   std::string error;
   bool listed = true;
@@ -115,7 +110,8 @@ void CollectItems(const std::string& oldDir, const std::string& newDir, const st
       listed = false;
     }
   }
-  if (!listed) return;
+  std::vector<Step> steps;
+  if (!listed) return steps;
 
   // Every key of either side, files before directories of the same key.
   std::set<std::pair<std::string, int>> keys;
@@ -123,6 +119,13 @@ void CollectItems(const std::string& oldDir, const std::string& newDir, const st
   for (const auto& [key, name] : newListing.files) keys.emplace(key, 0);
   for (const auto& [key, name] : oldListing.directories) keys.emplace(key, 1);
   for (const auto& [key, name] : newListing.directories) keys.emplace(key, 1);
+  auto onlyIn = [&](EntryStatus kind, const std::string& relative, const std::string& path) {
+    Step step;
+    step.item.name = relative;
+    step.item.kind = kind;
+    (kind == EntryStatus::kOnlyInOld ? step.item.oldPath : step.item.newPath) = path;
+    steps.push_back(std::move(step));
+  };
   for (const auto& entry : keys) {
     const bool isDirectory = entry.second == 1;
     const std::vector<std::string> olds =
@@ -130,25 +133,51 @@ void CollectItems(const std::string& oldDir, const std::string& newDir, const st
     const std::vector<std::string> news =
         NamesOf(isDirectory ? newListing.directories : newListing.files, entry.first);
     if (!olds.empty() && !news.empty()) {
-      const std::string relative = prefix + olds.front();
-      if (isDirectory) {
-        CollectItems(Join(oldDir, olds.front()), Join(newDir, news.front()), relative + "/",
-                     recursive, items);
-      } else {
-        Item item;
-        item.name = relative;
-        item.oldPath = Join(oldDir, olds.front());
-        item.newPath = Join(newDir, news.front());
-        items.push_back(std::move(item));
-      }
+      Step step;
+      step.descend = isDirectory;
+      step.item.name = prefix + olds.front() + (isDirectory ? "/" : "");
+      step.item.oldPath = Join(oldDir, olds.front());
+      step.item.newPath = Join(newDir, news.front());
+      steps.push_back(std::move(step));
     }
     for (std::size_t i = news.empty() ? 0 : 1; i < olds.size(); ++i) {
-      AddOnlyIn(items, EntryStatus::kOnlyInOld, prefix + olds[i], Join(oldDir, olds[i]));
+      onlyIn(EntryStatus::kOnlyInOld, prefix + olds[i], Join(oldDir, olds[i]));
     }
     for (std::size_t i = olds.empty() ? 0 : 1; i < news.size(); ++i) {
-      AddOnlyIn(items, EntryStatus::kOnlyInNew, prefix + news[i], Join(newDir, news[i]));
+      onlyIn(EntryStatus::kOnlyInNew, prefix + news[i], Join(newDir, news[i]));
     }
   }
+  return steps;
+}
+
+// The items of OLDDIR and NEWDIR in name order, a subdirectory's items at its place. The
+// walk keeps the directories it is in on a list of its own, so that a deep tree costs
+// memory in proportion to its depth, not stack.
+std::vector<Item> CollectItems(const std::string& oldDir, const std::string& newDir,
+                               bool recursive) {
+  struct Level {
+    std::vector<Step> steps;
+    std::size_t next = 0;
+  };
+  std::vector<Item> items;
+  std::vector<Level> levels;
+  levels.push_back(Level{StepsOf(oldDir, newDir, "", recursive, items)});
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.steps.size()) {
+      levels.pop_back();
+      continue;
+    }
+    Step& step = level.steps[level.next++];
+    if (!step.descend) {
+      items.push_back(std::move(step.item));
+      continue;
+    }
+    std::vector<Step> inner =
+        StepsOf(step.item.oldPath, step.item.newPath, step.item.name, recursive, items);
+    levels.push_back(Level{std::move(inner)});  // LEVEL and STEP are not used after this
+  }
+  return items;
 }
 
 // What an item came to: its line of the summary (with its status), its rendered entry and
@@ -157,6 +186,10 @@ struct Outcome {
   RunLine line;
   std::string rendered;
   std::string errorLine;
+  // The pair failed in a way that the pairs compared beside it may have caused: memory ran
+  // out, or a file could not be opened or read with an error that a shortage of descriptors
+  // or memory gives (EMFILE, ENFILE and ENOMEM are "Path/File access error").
+  bool mayBeShortOfResources = false;
 };
 
 std::string ErrorLine(const std::string& message) {
@@ -182,9 +215,12 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
       entry.status = EntryStatus::kError;
       entry.file = error.file();
       entry.message = toolkit::ReadProblem(error);
+      outcome.mayBeShortOfResources =
+          error.code() == errtrap::kPathFileAccessError || error.code() == errtrap::kOutOfMemory;
     } catch (const std::exception& error) {
       // Out of memory, say: this pair fails, and the others go on.
       const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+      outcome.mayBeShortOfResources = outOfMemory;
       entry.status = EntryStatus::kError;
       entry.file = item.oldPath;
       entry.message =
@@ -214,97 +250,39 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
   start.newDirectory = options.newName;
   start.recursive = options.recursive;
   start.options = options.diff;
-  std::vector<Item> items;
-  CollectItems(options.oldName, options.newName, "", options.recursive, items);
+  const std::vector<Item> items = CollectItems(options.oldName, options.newName, options.recursive);
 
   std::string text;
   if (!options.quiet) RenderRunStart(options.format, start, text);
   if (!text.empty()) sinks.out(text);
 
-  // With one job, or one item, this thread compares alone and starts no other.
-  const auto wanted = std::min<std::size_t>(JobCount(options), items.size());
-  const int jobs = wanted > 1 ? static_cast<int>(wanted) : 0;
-  std::mutex mutex;
-  std::condition_variable ready;  // an outcome has arrived
-  std::condition_variable ahead;  // an outcome has been written, or the run stops
-  std::vector<std::optional<Outcome>> outcomes(items.size());
-  std::size_t written = 0;  // outcomes written so far; guarded by mutex
-  // Outcomes wait in memory until they are written in name order. A worker starts a pair only
-  // while it is at most this far ahead of the writer, so that a slow reader of the output
-  // (or one large pair) does not make finished pairs pile up.
-  const std::size_t window = 2 * static_cast<std::size_t>(jobs);
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  auto work = [&] {
-    for (std::size_t i = next++; i < items.size() && !stop; i = next++) {
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        ahead.wait(lock, [&] { return stop || i < written + window; });
-        if (stop) return;
-      }
-      Outcome outcome = Compare(options, style, start, items[i], i == 0);
-      std::lock_guard<std::mutex> lock(mutex);
-      outcomes[i] = std::move(outcome);
-      ready.notify_all();
-    }
-  };
   RunSummary summary;
-  {
-    // Declared after what they use, so that they are joined before it goes.
-    std::vector<std::jthread> workers;
-    struct StopOnExit {
-      std::atomic<bool>& stop;
-      std::mutex& mutex;
-      std::condition_variable& ahead;
-      ~StopOnExit() {
-        std::lock_guard<std::mutex> lock(mutex);
-        stop = true;
-        ahead.notify_all();
-      }
-    } stopOnExit{stop, mutex, ahead};
-    // Where the system starts fewer threads than asked (a process or memory limit), the
-    // threads that started do the work; with none, this thread does it alone.
-    for (int j = 0; j < jobs; ++j) {
-      try {
-        workers.emplace_back(work);
-      } catch (const std::system_error&) {
+  auto deliver = [&](std::size_t, Outcome& outcome) {
+    switch (outcome.line.status) {
+      case EntryStatus::kSame:
+        ++summary.same;
         break;
-      }
+      case EntryStatus::kDifferent:
+        ++summary.different;
+        break;
+      case EntryStatus::kOnlyInOld:
+        ++summary.onlyInOld;
+        break;
+      case EntryStatus::kOnlyInNew:
+        ++summary.onlyInNew;
+        break;
+      case EntryStatus::kError:
+        ++summary.errors;
+        break;
     }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      Outcome outcome;
-      if (workers.empty()) {
-        outcome = Compare(options, style, start, items[i], i == 0);
-      } else {
-        std::unique_lock<std::mutex> lock(mutex);
-        ready.wait(lock, [&] { return outcomes[i].has_value(); });
-        outcome = std::move(*outcomes[i]);
-        outcomes[i].reset();
-        written = i + 1;
-        ahead.notify_all();
-      }
-      switch (outcome.line.status) {
-        case EntryStatus::kSame:
-          ++summary.same;
-          break;
-        case EntryStatus::kDifferent:
-          ++summary.different;
-          break;
-        case EntryStatus::kOnlyInOld:
-          ++summary.onlyInOld;
-          break;
-        case EntryStatus::kOnlyInNew:
-          ++summary.onlyInNew;
-          break;
-        case EntryStatus::kError:
-          ++summary.errors;
-          break;
-      }
-      summary.lines.push_back(std::move(outcome.line));
-      if (!outcome.errorLine.empty()) sinks.err(outcome.errorLine);
-      if (!outcome.rendered.empty()) sinks.out(outcome.rendered);
-    }
-  }
+    summary.lines.push_back(std::move(outcome.line));
+    if (!outcome.errorLine.empty()) sinks.err(outcome.errorLine);
+    if (!outcome.rendered.empty()) sinks.out(outcome.rendered);
+  };
+  toolkit::RunOrderedJobs<Outcome>(
+      items.size(), JobCount(options),
+      [&](std::size_t i) { return Compare(options, style, start, items[i], i == 0); },
+      [](const Outcome& outcome) { return outcome.mayBeShortOfResources; }, deliver);
   text.clear();
   if (!options.quiet) RenderRunEnd(options.format, start, summary, text);
   if (!text.empty()) sinks.out(text);
@@ -343,8 +321,11 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 int JobCount(const Options& options) {
-  if (options.jobs > 0) return options.jobs;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // More jobs than processors make a run larger, not faster; and under an address-space
+  // limit the threads' stacks must leave room for the pairs.
+  const int processors = platform::UsableProcessors();
+  const int jobs = options.jobs > 0 ? std::min(options.jobs, processors) : processors;
+  return std::max(1, std::min(jobs, platform::ThreadsTheAddressSpaceAllows()));
 }
 
 int RunComparison(const Options& options, const Style& style, const Sinks& sinks) {
@@ -352,9 +333,12 @@ int RunComparison(const Options& options, const Style& style, const Sinks& sinks
   const bool newIsDirectory = IsDirectory(options.newName);
   if (oldIsDirectory && newIsDirectory) {
     if (!WritesRuns(options.format)) {
+      std::string name;
+      for (const FormatName& f : kFormats) {
+        if (f.format == options.format) name = f.name;
+      }
       sinks.err(
-          ErrorLine(std::string(options.format == Format::kPng ? "--format png" : "--format svg") +
-                    " pictures two files; for directories use --format html"));
+          ErrorLine("--format " + name + " pictures two files; for directories use --format html"));
       return kStatusTrouble;
     }
     return CompareDirectories(options, style, sinks);

@@ -27,7 +27,9 @@ struct Sinks {
 // 2 when something could not be read.
 int RunComparison(const Options& options, const Style& style, const Sinks& sinks);
 
-// The jobs of a directory run: OPTIONS.jobs, or the number of processors for 0.
+// The jobs of a directory run: OPTIONS.jobs, or for 0 the processors the process may run
+// on; never more than those processors, nor more threads than an address-space limit
+// leaves room for.
 int JobCount(const Options& options);
 
 }  // namespace picdiff

@@ -14,6 +14,7 @@ enum OptionId : int {
   kJson,
   kSvg,
   kPng,
+  kDxf,
   kRecords,
   kEntry,
   kYAxis,
@@ -27,10 +28,10 @@ using toolkit::Takes;
 constexpr toolkit::OptionSpec kOptionTable[] = {
     {"help", 'h', Takes::kNothing, kHelp},      {"version", 'V', Takes::kNothing, kVersion},
     {"json", 0, Takes::kNothing, kJson},        {"svg", 0, Takes::kNothing, kSvg},
+    {"png", 0, Takes::kNothing, kPng},          {"dxf", 0, Takes::kNothing, kDxf},
     {"records", 0, Takes::kNothing, kRecords},  {"entry", 0, Takes::kNothing, kEntry},
     {"y-axis", 0, Takes::kValue, kYAxis},       {"mode", 0, Takes::kValue, kLoadMode},
     {"row-count", 0, Takes::kValue, kRowCount}, {"find-block", 0, Takes::kValue, kFindBlock},
-    {"png", 0, Takes::kNothing, kPng},
 };
 
 constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
@@ -54,6 +55,7 @@ struct Flags {
   bool json = false;
   bool svg = false;
   bool png = false;
+  bool dxf = false;
   bool records = false;
   bool entry = false;
   bool yAxis = false;
@@ -76,6 +78,9 @@ bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, st
       return true;
     case kPng:
       flags.png = true;
+      return true;
+    case kDxf:
+      flags.dxf = true;
       return true;
     case kRecords:
       flags.records = true;
@@ -120,10 +125,17 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   options.json = flags.json;
   options.svg = flags.svg;
   options.png = flags.png;
+  options.dxf = flags.dxf;
   if (options.help || options.version) return true;
 
   if (flags.svg && flags.png) {
     error = "--svg and --png cannot be combined";
+    return false;
+  }
+  if (flags.dxf && (flags.svg || flags.png || flags.json || flags.records || flags.entry)) {
+    error =
+        "--dxf writes the drawing for CAD programs; it cannot be combined with --svg, --png, "
+        "--json, --records or --entry";
     return false;
   }
   if ((flags.svg || flags.png) && (flags.json || flags.records || flags.entry)) {
@@ -170,6 +182,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 std::string_view HelpText() {
   return R"(Usage: picdump [--json] FILE
        picdump --svg|--png [--y-axis=up|down] FILE
+       picdump --dxf FILE
        picdump --records [--json] FILE
        picdump --entry [--mode M] [--row-count R] [--find-block N] [--json] FILE...
 Show what a picture file holds, as the picture-file library reads it.
@@ -182,6 +195,9 @@ Modes:
                     kinds 4 and 100 their text, every other kind a small marker
   --png             the same picture as a PNG image (where picdump is built with
                     librsvg)
+  --dxf             the drawing as a DXF file (release 12, y up) that CAD programs
+                    open, drawn as --svg draws it: LINE, TEXT and POINT entities on one
+                    layer per kind, KIND-0 to KIND-255
   --records         the 16-byte records as the drawing loader walks them
   --entry           symbol-library entries laid into one table by LoadLibraryEntry,
                     one after the other, with the role of every row

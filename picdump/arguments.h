@@ -16,6 +16,7 @@ struct Options {
   bool svg = false;    // the drawing as an SVG picture
   bool png = false;    // the same picture as a PNG image
   bool yDown = false;  // --svg, --png: y grows downward (--y-axis=down)
+  bool dxf = false;    // the drawing as a DXF file for CAD programs
   bool help = false;
   bool version = false;
   std::int16_t loadMode = 0;  // --entry: the load mode handed to every load

@@ -22,7 +22,8 @@ using fixture::PicWriter;
 // The entries that the FILE arguments NAMES give.
 std::vector<EntryFile> Files(const std::vector<std::string>& names) {
   std::vector<EntryFile> files;
-  for (const std::string& name : names) files.push_back({DrawingName(name), piclib::FindPictureFile(name)});
+  for (const std::string& name : names)
+    files.push_back({DrawingName(name), piclib::FindPictureFile(name)});
   return files;
 }
 

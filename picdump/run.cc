@@ -12,6 +12,7 @@
 #include "picdump/text_output.h"
 #include "piclib/reader.h"
 #include "piclib/record_walk.h"
+#include "pictures/dxf.h"
 #include "pictures/raster.h"
 #include "pictures/svg.h"
 #include "platform/error_output.h"
@@ -29,7 +30,9 @@ void ReportProblem(const std::string& text) {
 
 void DumpDrawing(const std::string& path, const Options& options, toolkit::Output& out) {
   const piclib::Drawing drawing = piclib::ReadDrawing(path);
-  if (options.svg || options.png) {
+  if (options.dxf) {
+    pictures::AppendDrawingDxf(out.Text(), drawing);
+  } else if (options.svg || options.png) {
     pictures::PictureOptions picture;
     picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
     if (options.svg) {

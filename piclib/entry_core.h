@@ -130,7 +130,7 @@ void ReadElementRows(Context& context, Load& load, IntegerMatrix& table, TextCol
     ReadNext(context, load);
     const PicRecord& record = context.Record();
     ElementRow& cells = CheckedRow(table, r);
-    for (int w = 0; w < 4; ++w) cells[w] = RecordWord(record, w);
+    RecordWords(record, 0, cells);
     const std::int16_t kind = ElementKind(cells[2]);
     if (kind == kTextKind) {
       // The tail text alone: a "~" here is an ordinary character.
@@ -142,7 +142,7 @@ void ReadElementRows(Context& context, Load& load, IntegerMatrix& table, TextCol
       ApplySeparatorsTo(rowText, shiftFlag, [&]() -> std::int16_t& { return cells[0]; });
       blockEnd = BeginsWith(text, "p?");
     } else {
-      for (int w = 4; w < 8; ++w) cells[w] = RecordWord(record, w);
+      RecordWords(record, 4, cells);
     }
     if (load.formatVersion < 2) ShiftRowToOrigin(cells, kind, load.xOffset, load.yOffset);
     NoteRow(context, load, RowRoleKind::kElement, r);

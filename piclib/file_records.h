@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "errtrap/run_time_error.h"
@@ -32,6 +34,7 @@ class FileRecords {
   std::int32_t NextRecord() const { return next_; }
 
   void ReadNumber(std::int32_t number) {
+    ahead_ = {};
     number_ = number;
     // The read position must stay representable after the read.
     if (number == std::numeric_limits<std::int32_t>::max()) {
@@ -45,8 +48,8 @@ class FileRecords {
     }
     next_ = number + 1;
   }
-  void ReadElement() { ReadNumber(next_); }
-  void ReadContinuation() { ReadNumber(next_); }
+  void ReadElement() { ReadNext(); }
+  void ReadContinuation() { ReadNext(); }
 
   char* ChainBuffer() {
     if (!chain_) chain_ = std::make_unique_for_overwrite<char[]>(errtrap::kMaxTextLength);
@@ -54,7 +57,21 @@ class FileRecords {
   }
 
  private:
+  // The next record from the file's window while it holds it whole, else a read of its own.
+  void ReadNext() {
+    if (ahead_.empty()) {
+      ReadNumber(next_);
+      if (file_ != nullptr) ahead_ = file_->Buffered(next_);
+      return;
+    }
+    std::memcpy(record_.bytes.data(), ahead_.data(), platform::kRecordBytes);
+    ahead_ = ahead_.subspan(platform::kRecordBytes);
+    number_ = next_++;
+    lastReadWhole_ = true;
+  }
+
   platform::RecordFile* file_;
+  std::span<const unsigned char> ahead_;  // the records after the one read last
   PicRecord record_;
   bool lastReadWhole_ = false;
   std::int32_t number_ = 0;

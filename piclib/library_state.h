@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "piclib/pic_record.h"
@@ -37,13 +39,33 @@ void CloseCurrentPictureFile();
 // bytes of static storage, which a run pays for only when it reads a continued text.
 char* LibraryChainBuffer();
 
-// The loader core's record source (load_core.h) over the library's open picture file: every
-// read goes through the trap's retry helper.
-struct LibraryRecords {
+// The loader core's record source (load_core.h) over the library's open picture file. A read
+// takes the next record from the file layer's buffer while it holds the record whole (a read
+// that cannot fail); any other read goes through the trap's retry helper, after which the
+// buffer is asked again. Either way the library's record, read position and whole-record flag
+// end as ReadNextPictureRecord leaves them.
+class LibraryRecords {
+ public:
   const PicRecord& Record() const { return Library().record; }
-  void ReadElement() { ReadNextPictureRecord(); }
-  void ReadContinuation() { ReadNextPictureRecord(); }
+  void ReadElement() { ReadNext(); }
+  void ReadContinuation() { ReadNext(); }
   char* ChainBuffer() { return LibraryChainBuffer(); }
+
+ private:
+  void ReadNext() {
+    LibraryState& library = Library();
+    if (ahead_.empty()) {
+      ReadNextPictureRecord();
+      ahead_ = platform::BufferedPictureRecords(library.file, library.nextRecord);
+      return;
+    }
+    std::memcpy(library.record.bytes.data(), ahead_.data(), platform::kRecordBytes);
+    ahead_ = ahead_.subspan(platform::kRecordBytes);
+    ++library.nextRecord;
+    library.lastReadWhole = true;
+  }
+
+  std::span<const unsigned char> ahead_;  // the records after the one read last
 };
 
 }  // namespace piclib

@@ -4,7 +4,9 @@
 // tail text (bytes 8 to 15), or one 16-character full text.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,19 @@ struct PicRecord {
 // Word view: word INDEX (0 to 7), bytes 2i and 2i+1, low byte first.
 inline std::int16_t RecordWord(const PicRecord& record, int index) {
   return static_cast<std::int16_t>(record.bytes[2 * index] | (record.bytes[2 * index + 1] << 8));
+}
+
+// Words FIRST to FIRST + 3 of the word view into CELLS[FIRST] onward (FIRST 0 or 4): on a
+// little-endian machine one copy of eight bytes, the layout of the file.
+template <class Cells>
+inline void RecordWords(const PicRecord& record, int first, Cells& cells) {
+  static_assert(sizeof(cells[0]) == 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&cells[static_cast<std::size_t>(first)], record.bytes.data() + 2 * first, 8);
+  } else {
+    for (int i = first; i < first + 4; ++i)
+      cells[static_cast<std::size_t>(i)] = RecordWord(record, i);
+  }
 }
 
 // Tail-text view: bytes 8 to 15 as stored.

@@ -26,6 +26,11 @@ constexpr bool IsTwoPointKind(std::int16_t kind) {
   return kind == 1 || kind == 2 || kind == 5 || kind == 9;
 }
 
+// The text kinds carry a text: the text element and kind 100.
+constexpr bool IsTextKind(std::int16_t kind) {
+  return kind == kTextKind || kind == kKind100;
+}
+
 // An entry row (EntryTable, entry_loader.h): 0 ElementCount, 1 first block header row, 2
 // next-block markers found, 7 the no-kind-100 flag; other columns are not touched.
 inline constexpr int kEntryColumns = 8;

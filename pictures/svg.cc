@@ -9,6 +9,7 @@
 
 #include "engine/placed_map.h"
 #include "piclib/picture_format.h"
+#include "pictures/drawn_shape.h"
 #include "pictures/xml_text.h"
 #include "toolkit/escape.h"
 
@@ -161,21 +162,16 @@ constexpr int kAreaGap = 12;
 constexpr long kMinPictureWidth = 640;
 constexpr std::size_t kLongestTextEstimate = 60;  // characters counted into the bounds
 
-using piclib::IsTwoPointKind;
+using piclib::IsTextKind;
 using toolkit::AppendNumber;
 using toolkit::AppendReal;
-
-// The kinds drawn as their text.
-bool IsTextKind(std::int16_t kind) {
-  return kind == piclib::kTextKind || kind == piclib::kKind100;
-}
 
 std::int16_t KindOf(const piclib::DrawingRow& row) {
   return piclib::ElementKind(row.columns[2]);
 }
 
 bool DrawnAsText(const piclib::DrawingRow& row) {
-  return IsTextKind(KindOf(row)) && !row.text.empty();
+  return DrawnShapeOf(row) == DrawnShape::kText;
 }
 
 void AppendAttribute(std::string& out, std::string_view name, std::int64_t value) {
@@ -246,7 +242,7 @@ Box ItemBox(const Scene& scene, const Item& item, double fontSize) {
   Box box;
   Point first = PointOf(scene, item, 0, 1);
   box.Add(static_cast<double>(first.x), static_cast<double>(first.y));
-  if (IsTwoPointKind(KindOf(*item.row))) {
+  if (DrawnShapeOf(*item.row) == DrawnShape::kSegment) {
     Point second = PointOf(scene, item, 3, 4);
     box.Add(static_cast<double>(second.x), static_cast<double>(second.y));
   } else if (DrawnAsText(*item.row)) {
@@ -489,7 +485,7 @@ void AppendTitle(std::string& out, const Scene& scene, Look look, const Item& it
 void AppendItem(std::string& out, const Scene& scene, const Layout& layout, Look look,
                 const Item& item) {
   Point first = PointOf(scene, item, 0, 1);
-  if (IsTwoPointKind(KindOf(*item.row))) {
+  if (DrawnShapeOf(*item.row) == DrawnShape::kSegment) {
     Point second = PointOf(scene, item, 3, 4);
     out += "<line";
     AppendAttribute(out, "x1", first.x);

@@ -11,7 +11,8 @@ bool PngSize(const std::string& bytes, int& width, int& height) {
   // Four bytes each, most significant first.
   auto word = [&](std::size_t at) {
     long value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
+    for (std::size_t i = 0; i < 4; ++i)
+      value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
     return static_cast<int>(value);
   };
   width = word(16);

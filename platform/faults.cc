@@ -49,6 +49,10 @@ void ClearFaults() {
   Faults().clear();
 }
 
+bool FaultsArmed() {
+  return !Faults().empty();
+}
+
 void CheckFault(FaultOperation operation, std::int32_t record) {
   std::vector<Fault>& faults = Faults();
   for (Fault& fault : faults) {

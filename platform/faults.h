@@ -21,6 +21,9 @@ struct Fault {
 void InjectFault(const Fault& fault);
 // Removes every fault.
 void ClearFaults();
+// Whether any fault is armed; while one is, the file layer hands out no buffered records, so
+// that every read meets the seam.
+bool FaultsArmed();
 // Used by the file layer: raises the injected error when a fault matches the operation.
 void CheckFault(FaultOperation operation, std::int32_t record);
 // Used by the file layer where a failure is an errno that it handles itself: the errno of

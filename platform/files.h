@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,13 @@ void OpenPictureFile(const std::string& name, PictureFile& file);
 // function call) for a handle without an open file or a NUMBER below 1. BYTES and WHOLE
 // change only when the read succeeds.
 void ReadPictureRecord(PictureFile& file, std::int32_t number, RecordBytes& bytes, bool& whole);
+
+// The records from NUMBER on that the read buffer of FILE holds whole, as their bytes (a
+// multiple of kRecordBytes): each is what ReadPictureRecord of its number would read now, so
+// that a caller reading in order pays no call a record. Empty when the buffer does not hold
+// record NUMBER, for a handle without an open file, and while a fault of the test seam is
+// armed (every read then goes through ReadPictureRecord). Valid until the next call on FILE.
+std::span<const unsigned char> BufferedPictureRecords(const PictureFile& file, std::int32_t number);
 
 // Closes FILE and resets its handle, also when the close reports an error. Closing a handle
 // without an open file does nothing.

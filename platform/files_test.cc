@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,35 @@ TEST_F(FilesTest, ReadsAcrossReadWindows) {
     }
     ClosePictureFile(file);
   }
+}
+
+TEST_F(FilesTest, BufferedRecordsAreWhatTheReadsWouldGive) {
+  const std::string content = Pattern(65536 + 40);  // a window, two records and half a third
+  dir_.Write("BIG.pic", content);
+  PictureFile file;
+  EXPECT_TRUE(BufferedPictureRecords(file, 1).empty());  // no file open
+  OpenPictureFile("BIG.pic", file);
+  EXPECT_TRUE(BufferedPictureRecords(file, 1).empty());  // nothing read yet
+  RecordBytes bytes;
+  bool whole = false;
+  auto text = [](std::span<const unsigned char> records) {
+    return std::string(records.begin(), records.end());
+  };
+  ReadPictureRecord(file, 1, bytes, whole);
+  EXPECT_EQ(text(BufferedPictureRecords(file, 2)), content.substr(16, 4095 * 16));
+  EXPECT_TRUE(BufferedPictureRecords(file, 4097).empty());  // in the next window
+  ReadPictureRecord(file, 4097, bytes, whole);
+  // The half record at the end is no whole one, and nothing lies past it.
+  EXPECT_EQ(text(BufferedPictureRecords(file, 4097)), content.substr(65536, 32));
+  EXPECT_EQ(text(BufferedPictureRecords(file, 4098)), content.substr(65536 + 16, 16));
+  EXPECT_TRUE(BufferedPictureRecords(file, 4099).empty());
+  EXPECT_TRUE(BufferedPictureRecords(file, 1).empty());  // the first window is gone
+  // An armed fault sends every read through the seam.
+  InjectFault({.operation = FaultOperation::kRead, .record = 9999, .errorNumber = 57});
+  EXPECT_TRUE(BufferedPictureRecords(file, 4097).empty());
+  ClearFaults();
+  ClosePictureFile(file);
+  EXPECT_TRUE(BufferedPictureRecords(file, 4097).empty());
 }
 
 // The read system calls this process has made so far, or -1 where that cannot be seen.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 #include "errtrap/run_time_error.h"
@@ -120,6 +121,15 @@ void ReadPictureRecord(PictureFile& file, std::int32_t number, RecordBytes& byte
 
   const std::int64_t offset = std::int64_t{number - 1} * kRecordBytes;
   ReadThroughWindow(slot->fd, slot->window, offset, bytes, whole);
+}
+
+std::span<const unsigned char> BufferedPictureRecords(const PictureFile& file,
+                                                      std::int32_t number) {
+  const PictureSlot* slot = OpenSlot(file);
+  if (slot == nullptr || number < 1 || FaultsArmed()) return {};
+  // Record numbers stay below the largest, which a read refuses.
+  const std::int64_t mostRecords = std::numeric_limits<std::int32_t>::max() - std::int64_t{number};
+  return WholeRecordsFrom(slot->window, std::int64_t{number - 1} * kRecordBytes, mostRecords);
 }
 
 void ClosePictureFile(PictureFile& file) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 #include "errtrap/run_time_error.h"
@@ -86,6 +87,12 @@ void RecordFile::Read(std::int32_t number, RecordBytes& bytes, bool& whole) {
   CheckFault(FaultOperation::kRead, number);
   if (fd_ < 0 || number < 1) errtrap::RaiseError(errtrap::kIllegalFunctionCall);
   ReadThroughWindow(fd_, window_, std::int64_t{number - 1} * kRecordBytes, bytes, whole);
+}
+
+std::span<const unsigned char> RecordFile::Buffered(std::int32_t number) const {
+  if (fd_ < 0 || number < 1 || FaultsArmed()) return {};
+  const std::int64_t mostRecords = std::numeric_limits<std::int32_t>::max() - std::int64_t{number};
+  return WholeRecordsFrom(window_, std::int64_t{number - 1} * kRecordBytes, mostRecords);
 }
 
 bool FileExistsAsGiven(const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/files.h"
@@ -40,6 +41,11 @@ class RecordFile {
   // 5; a failed read raises the errno table's number for a read (57 for EIO). BYTES and
   // WHOLE change only when the read succeeds.
   void Read(std::int32_t number, RecordBytes& bytes, bool& whole);
+
+  // The records from NUMBER on that the read window holds whole, as their bytes: each is what
+  // Read of its number would read now (see BufferedPictureRecords in files.h). Valid until the
+  // next Read.
+  std::span<const unsigned char> Buffered(std::int32_t number) const;
 
   // The file's length in bytes when it was opened.
   std::int64_t Size() const { return size_; }

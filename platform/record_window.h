@@ -4,8 +4,10 @@
 // its own.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "platform/files.h"
 
@@ -26,6 +28,18 @@ struct RecordWindow {
 // read; BYTES and WHOLE change only when the read succeeds.
 void ReadOutsideWindow(int fd, RecordWindow& window, std::int64_t offset, RecordBytes& bytes,
                        bool& whole);
+
+// The records that WINDOW holds whole from the file's byte OFFSET on, as their bytes (a
+// multiple of kRecordBytes, at most MOSTRECORDS records); empty when it does not hold the record
+// at OFFSET whole.
+inline std::span<const unsigned char> WholeRecordsFrom(const RecordWindow& window,
+                                                       std::int64_t offset,
+                                                       std::int64_t mostRecords) {
+  if (!window.valid || offset < window.start || offset >= window.start + window.length) return {};
+  const std::int64_t at = offset - window.start;
+  const std::int64_t records = std::min((window.length - at) / kRecordBytes, mostRecords);
+  return {window.data + at, static_cast<std::size_t>(records * kRecordBytes)};
+}
 
 // Reads the record at byte OFFSET of FD through WINDOW into BYTES: the bytes the file lacks
 // as 0, WHOLE whether it held the whole record.

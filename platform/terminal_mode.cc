@@ -193,6 +193,9 @@ RawMode::~RawMode() {
 }
 
 void LeaveRawMode() {
+  // Only EnterRawMode makes the descriptor valid (a handler only sets it back to -1): a
+  // terminal that is not raw is left without blocking the signals, as at every run's end.
+  if (gRawFd < 0) return;
   SignalBlock blocked;
   if (gRawFd < 0) return;
   tcsetattr(gRawFd, TCSANOW, &gSavedSettings);

@@ -6,6 +6,7 @@
 #include "tool/compare.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,8 @@ void CommandText(std::string& text) {
   errtrap::MakeAsciiUpper(text);
 }
 
-// The two drawings' tables, made new by each run. They are never destroyed: a run ends by
-// unwinding to main, and freeing every row and text on the way out of the program would cost
-// more than the whole comparison.
+// The two drawings' tables, made new by each run. They are never destroyed: freeing every row
+// and text on the way out of the program would cost more than the whole comparison.
 struct RunTables {
   piclib::IntegerMatrix firstTable;
   piclib::TextColumn firstTexts;
@@ -61,12 +61,12 @@ void AppendLine(std::string& line) {
 void RowsDiffer(const piclib::IntegerMatrix& first, const piclib::TextColumn& firstTexts,
                 const piclib::IntegerMatrix& second, const piclib::TextColumn& secondTexts,
                 const std::int16_t& row, bool& differ) {
-  // All eight words are looked at, without a branch per column.
+  // Columns 0 to 7 are sixteen bytes, compared as one block.
   const piclib::ElementRow& a = first[row];
   const piclib::ElementRow& b = second[row];
-  int differing = 0;
-  for (int column = 0; column <= 7; ++column) differing |= a[column] ^ b[column];
-  differ = differing != 0 || firstTexts[row] != secondTexts[row];
+  constexpr std::size_t kComparedBytes = 8 * sizeof(a[0]);
+  differ =
+      std::memcmp(a.data(), b.data(), kComparedBytes) != 0 || firstTexts[row] != secondTexts[row];
 }
 
 void WriteRowReport(const piclib::TextColumn& texts, const piclib::IntegerMatrix& table,
