@@ -205,8 +205,8 @@ Options:
   --mode M          load mode of --entry (default 0)
   --row-count R     last table row in use before the first entry (default 0)
   --find-block N    also show what FindChain returns for block N of each entry
-  --y-axis=DIR      --svg, --png: 'up' (default: as drawings are drafted) or 'down' (as on a
-                    screen)
+  --y-axis=DIR      --svg, --png: 'up' (default: as drawings are drafted) or 'down'
+                    (as on a screen)
   --json            write one JSON document instead of text
   -h, --help        show this help and exit
   -V, --version     show the version and exit
