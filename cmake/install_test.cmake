@@ -10,7 +10,8 @@
 #   build-tree  installs nothing: as cmake, with the package of the build tree
 #          (piclib_DIR=BUILD_DIR).
 # Other inputs: GENERATOR, VERSION, TOOLS (the installed programs, separated by commas) and
-# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR, DATAROOTDIR.
+# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR, DATAROOTDIR and
+# COMPLETIONSDIR.
 # SKIP_REASON, when set, is printed and nothing is done (the test is registered as skipped
 # on that output).
 
@@ -45,7 +46,8 @@ if(MODE STREQUAL "tree")
                ${LIBDIR}/pkgconfig/drawcmp-piclib.pc
                ${DOCDIR}/README.md ${DOCDIR}/copyright ${DOCDIR}/changelog.gz)
   foreach(tool IN LISTS TOOLS)
-    list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1.gz)
+    list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1.gz
+      ${COMPLETIONSDIR}/${tool})
   endforeach()
   foreach(file IN LISTS required)
     if(NOT EXISTS ${prefix}/${file})
@@ -57,7 +59,8 @@ if(MODE STREQUAL "tree")
   set(allowed "${BINDIR}/(${tool_names})" "${MANDIR}/man1/(${tool_names})\\.1\\.gz"
               "${INCLUDEDIR}/drawcmp/.+" "${LIBDIR}/libdrawcmp-piclib\\.a"
               "${LIBDIR}/cmake/piclib/.+" "${LIBDIR}/pkgconfig/drawcmp-piclib\\.pc"
-              "${DOCDIR}/.+" "${DATAROOTDIR}/lintian/overrides/drawcmp")
+              "${DOCDIR}/.+" "${DATAROOTDIR}/lintian/overrides/drawcmp"
+              "${COMPLETIONSDIR}/(${tool_names})")
   string(REPLACE ";" "|" allowed "${allowed}")
   file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
   foreach(file IN LISTS installed)

@@ -5,7 +5,8 @@
 #   MODE=lintian   runs LINTIAN on that package and fails on any error; its warnings are
 #                  shown. Without LINTIAN the test prints why and counts as skipped.
 # Inputs: TOOLS (separated by commas), VERSION, the install directories LIBDIR, INCLUDEDIR,
-# MANDIR, DOCDIR and MULTIARCH (the multiarch directory name, when the system has one).
+# MANDIR, DOCDIR, COMPLETIONSDIR and MULTIARCH (the multiarch directory name, when the system
+# has one).
 
 if(MODE STREQUAL "lintian")
   if(NOT LINTIAN)
@@ -65,7 +66,8 @@ set(required ${usr}/${LIBDIR}/libdrawcmp-piclib.a
              ${usr}/${DOCDIR}/copyright ${usr}/${DOCDIR}/changelog.gz)
 string(REPLACE "," ";" TOOLS "${TOOLS}")
 foreach(tool IN LISTS TOOLS)
-  list(APPEND required ${usr}/bin/${tool} ${usr}/${MANDIR}/man1/${tool}.1.gz)
+  list(APPEND required ${usr}/bin/${tool} ${usr}/${MANDIR}/man1/${tool}.1.gz
+    ${usr}/${COMPLETIONSDIR}/${tool})
 endforeach()
 foreach(file IN LISTS required)
   string(FIND "${contents}" " ${file}\n" at)

@@ -66,13 +66,19 @@ foreach(layer IN LISTS PICLIB_LAYERS)
   endif()
 endforeach()
 
-# The tools that drawcmp_tool() has named, each with its man page.
+# The tools that drawcmp_tool() has named, each with its man page and its bash completion
+# (completion/<tool>, installed where bash-completion loads it when the tool is completed).
 get_property(DRAWCMP_TOOLS GLOBAL PROPERTY DRAWCMP_TOOLS)
+set(DRAWCMP_COMPLETIONSDIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 foreach(tool IN LISTS DRAWCMP_TOOLS)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/man/${tool}.1)
     message(FATAL_ERROR "the tool ${tool} has no man page man/${tool}.1")
   endif()
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/completion/${tool})
+    message(FATAL_ERROR "the tool ${tool} has no bash completion completion/${tool}")
+  endif()
   install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/${tool} DESTINATION ${DRAWCMP_COMPLETIONSDIR})
   # A stripped tool (cmake --install --strip, the package) loses the compilers' notes too.
   if(CMAKE_STRIP)
     install(CODE "
@@ -218,6 +224,7 @@ if(DRAWCMP_TESTS)
         -DMANDIR=${CMAKE_INSTALL_MANDIR}
         -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
         -DDATAROOTDIR=${CMAKE_INSTALL_DATAROOTDIR}
+        -DCOMPLETIONSDIR=${DRAWCMP_COMPLETIONSDIR}
         -DPKG_CONFIG=${DRAWCMP_PKG_CONFIG}
         -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "^skipped: ")
@@ -297,6 +304,7 @@ if(DRAWCMP_TESTS)
     -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
     -DMANDIR=${CMAKE_INSTALL_MANDIR}
     -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
+    -DCOMPLETIONSDIR=${DRAWCMP_COMPLETIONSDIR}
     -DMULTIARCH=${CMAKE_LIBRARY_ARCHITECTURE}
     -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
   add_test(NAME debian_package COMMAND ${CMAKE_COMMAND} -DMODE=contents ${package_test})
@@ -304,6 +312,21 @@ if(DRAWCMP_TESTS)
   set_tests_properties(debian_package PROPERTIES TIMEOUT 300 FIXTURES_SETUP debian_package)
   set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 300
     FIXTURES_REQUIRED debian_package SKIP_REGULAR_EXPRESSION "^skipped: ")
+
+  find_program(DRAWCMP_BASH bash REQUIRED)
+  # README's "Drawings in git", run with real git on a repository of the test's own.
+  add_test(NAME readme_drawings_in_git
+    COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/cmake/git_test.sh
+      ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/git_test/setup.sh
+      $<TARGET_FILE:picdump> $<TARGET_FILE:picdiff>)
+  set_tests_properties(readme_drawings_in_git PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
+
+  # The bash completions offer every option of the tools' --help and only those, the words
+  # of the options that take words, and the picture files.
+  add_test(NAME bash_completion
+    COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/completion/completion_test.sh
+      ${PROJECT_SOURCE_DIR}/completion $<TARGET_FILE:picdump> $<TARGET_FILE:picdiff>)
+  set_tests_properties(bash_completion PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
 
   # The man pages format without a warning.
   add_test(NAME man_pages

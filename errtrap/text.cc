@@ -141,14 +141,24 @@ double DecimalValue(std::string_view text, std::size_t& pos) {
   return negative ? -magnitude : magnitude;
 }
 
-// Appends the integer text of VALUE, and a blank after it when BLANKAFTER, in one append.
-void AppendIntegerItem(std::string& out, std::int16_t value, bool blankAfter) {
+// The longest integer text and its blank: "-32768 ".
+constexpr std::size_t kLongestItem = 7;
+
+// Writes the integer text of VALUE, and a blank after it when BLANKAFTER, at AT (room for
+// kLongestItem bytes); returns the end of what it wrote.
+char* PutIntegerItem(char* at, std::int16_t value, bool blankAfter) {
   int wide = value;
   unsigned magnitude = static_cast<unsigned>(wide < 0 ? -wide : wide);
-  std::array<char, 8> item;
-  item[0] = wide < 0 ? '-' : ' ';
-  char* end = std::to_chars(item.data() + 1, item.data() + item.size(), magnitude).ptr;
+  *at = wide < 0 ? '-' : ' ';
+  char* end = std::to_chars(at + 1, at + kLongestItem, magnitude).ptr;
   if (blankAfter) *end++ = ' ';
+  return end;
+}
+
+// Appends the integer text of VALUE, and a blank after it when BLANKAFTER, in one append.
+void AppendIntegerItem(std::string& out, std::int16_t value, bool blankAfter) {
+  std::array<char, kLongestItem> item;
+  char* end = PutIntegerItem(item.data(), value, blankAfter);
   AppendText(out, std::string_view(item.data(), static_cast<std::size_t>(end - item.data())));
 }
 
@@ -186,6 +196,20 @@ void AppendIntegerText(std::string& out, const std::int16_t& value) {
 
 void AppendNumberItem(std::string& out, const std::int16_t& value) {
   AppendIntegerItem(out, value, true);
+}
+
+void AppendNumberItems(std::string& out, std::span<const std::int16_t> values) {
+  // A row's eight words are put together on the stack.
+  std::array<char, 8 * kLongestItem> row;
+  std::string longer;
+  char* items = row.data();
+  if (values.size() > 8) {
+    longer.resize(values.size() * kLongestItem);
+    items = longer.data();
+  }
+  char* end = items;
+  for (std::int16_t value : values) end = PutIntegerItem(end, value, true);
+  AppendText(out, std::string_view(items, static_cast<std::size_t>(end - items)));
 }
 
 void NumericValue(const std::string& text, double& value) {

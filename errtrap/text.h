@@ -1,8 +1,9 @@
 // Texts: std::string holding raw bytes (NUL and bytes above 0x7F included), positions
-// counted from 1. The shared text helpers live here, each once; letter case is in ascii.h.
+// counted from 1. The shared text helpers live here, each once; letter case is in platform/ascii.h.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ int CompareTexts(const std::string& a, const std::string& b);
 void AppendIntegerText(std::string& out, const std::int16_t& value);
 // Appends the number item of VALUE: its integer text followed by one blank.
 void AppendNumberItem(std::string& out, const std::int16_t& value);
+// Appends the number items of VALUES in one append: all of them, or none when they would pass
+// kMaxTextLength (14).
+void AppendNumberItems(std::string& out, std::span<const std::int16_t> values);
 
 // The numeric value of TEXT: a decimal number with optional sign, fraction and exponent
 // (E or D, either case); blanks, tabs, line feeds and carriage returns anywhere are

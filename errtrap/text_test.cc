@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "errtrap/run_time_error.h"
 #include "testing/error_number.h"
@@ -96,6 +97,30 @@ TEST(IntegerText, BlankOrMinusThenDigits) {
     AppendNumberItem(item, c.value);
     EXPECT_EQ(item, "x" + c.integerText + " ");
   }
+}
+
+TEST(IntegerText, NumberItemsAreTheItemsOneAfterTheOther) {
+  // A row's eight words, and longer lists.
+  for (std::size_t count : {0u, 1u, 8u, 16u, 17u, 40u}) {
+    std::vector<std::int16_t> values;
+    std::string expected = "x";
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto value = static_cast<std::int16_t>(i % 3 == 0 ? -32768 + i : 7 * i);
+      values.push_back(value);
+      AppendNumberItem(expected, value);
+    }
+    std::string items = "x";
+    AppendNumberItems(items, values);
+    EXPECT_EQ(items, expected) << count;
+  }
+  const std::string full(kMaxTextLength - 8, 'x');
+  std::string text = full;
+  const std::int16_t values[] = {1, 22};  // " 1  22 " is seven bytes
+  AppendNumberItems(text, values);
+  EXPECT_EQ(text, full + " 1  22 ");
+  text = full + "xx";
+  EXPECT_THROW(AppendNumberItems(text, values), RunTimeError);
+  EXPECT_EQ(text, full + "xx") << "refused items must not leave their digits behind";
 }
 
 TEST(IntegerText, RespectsTheTextLimitWholeOrNotAtAll) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "errtrap/ascii.h"
 #include "errtrap/line_input.h"
 #include "errtrap/run_time_error.h"
 #include "errtrap/text.h"
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -37,12 +37,12 @@ void FileNotFoundDialogue() {
   platform::ConsolePrintItem("Enter \"A\" to abort or \"");
   platform::ConsolePrintItem("C\" to continue:");
   ConsoleLineInput("", trap.answer);
-  MakeAsciiUpper(trap.answer);
+  platform::MakeAsciiUpper(trap.answer);
   if (trap.answer == "A") platform::EndProgram();
   platform::ConsolePrintItem("Enter new filename with extension:");
   ConsoleLineInput("", trap.currentFileName);
   // The prompt asks for the extension, which the loaders add themselves.
-  if (EndsWithIgnoringAsciiCase(trap.currentFileName, platform::kPicExtension)) {
+  if (platform::EndsWithIgnoringAsciiCase(trap.currentFileName, platform::kPicExtension)) {
     trap.currentFileName.resize(trap.currentFileName.size() - platform::kPicExtension.size());
   }
 }

@@ -73,7 +73,7 @@ void CheckLoad(const Table& beforeTable, const Table& afterTable, int baseRow, i
     bool textWritten = false;
     int keptFrom = 0;  // the columns from here on keep their values
     if (loaded) {
-      textWritten = kind == kTextKind || kind == kKind100;
+      textWritten = piclib::IsTextKind(static_cast<std::int16_t>(kind));
       keptFrom = kind == kTextKind ? 4 : 8;
       if (kind == kKind100) {
         for (int c : {4, 6, 7}) {

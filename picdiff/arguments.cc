@@ -1,6 +1,7 @@
 #include "picdiff/arguments.h"
 
 #include "pictures/raster.h"
+#include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 
 namespace picdiff {
@@ -22,6 +23,10 @@ enum OptionId : int {
   kJobs,
   kHelp,
   kVersion,
+  kLabel,
+  kBrief,
+  kGitDriver,
+  kAllowShort,
 };
 
 using toolkit::Takes;
@@ -39,6 +44,10 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"version", 'V', Takes::kNothing, kVersion},
     {"y-axis", 0, Takes::kValue, kYAxis},
     {"view", 0, Takes::kValue, kView},
+    {"label", 'L', Takes::kValue, kLabel},
+    {"brief", 's', Takes::kNothing, kBrief},
+    {"git-driver", 0, Takes::kNothing, kGitDriver},
+    {"allow-short", 0, Takes::kNothing, kAllowShort},
 };
 
 bool ParseCount(const toolkit::GivenOption& given, int low, int high, int& value,
@@ -125,7 +134,53 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
     case kVersion:
       options.version = true;
       return true;
+    case kLabel:
+      if (options.labels.size() == 2) {
+        error = "too many file label options";
+        return false;
+      }
+      options.labels.emplace_back(value);
+      return true;
+    case kBrief:
+      options.brief = true;
+      return true;
+    case kGitDriver:
+      options.gitDriver = true;
+      return true;
+    case kAllowShort:
+      options.allowShort = true;
+      return true;
   }
+  return true;
+}
+
+// git's operands of an external diff: PATH alone (an unmerged path); PATH OLD-FILE OLD-HEX
+// OLD-MODE NEW-FILE NEW-HEX NEW-MODE; the same and NEW-PATH and a note for a rename or copy.
+// A side that git has not (an added or deleted file) is /dev/null, which keeps that name.
+bool TakeGitOperands(const std::vector<std::string_view>& operands, Options& options,
+                     std::string& error) {
+  const std::size_t count = operands.size();
+  if (count != 1 && count != 7 && count != 9) {
+    error = "--git-driver takes git's 1, 7 or 9 arguments, not " + std::to_string(count);
+    return false;
+  }
+  if (!options.labels.empty()) {
+    error = "--git-driver labels the files with git's paths; it takes no --label";
+    return false;
+  }
+  options.oldName = operands[0];
+  if (count == 1) {
+    options.unmerged = true;
+    return true;
+  }
+  options.oldName = operands[1];
+  options.newName = operands[4];
+  const std::string_view oldPath = operands[0];
+  const std::string_view newPath = count == 9 ? operands[7] : oldPath;
+  auto label = [](std::string_view file, std::string_view path) {
+    return std::string(file == toolkit::kNullDevice ? file : path);
+  };
+  options.labels = {label(operands[1], oldPath), label(operands[4], newPath)};
   return true;
 }
 
@@ -141,6 +196,12 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   }
   if (options.help || options.version) return true;
   const std::vector<std::string_view>& operands = line.operands;
+  if (options.brief && options.format != Format::kText) {
+    error = "--brief lists pairs as text; it cannot be combined with --format=" +
+            std::string(kFormats[static_cast<std::size_t>(options.format)].name);
+    return false;
+  }
+  if (options.gitDriver) return TakeGitOperands(operands, options, error);
   if (operands.size() < 2) {
     error = toolkit::MissingOperand(operands);
     return false;
@@ -160,7 +221,8 @@ Compare two drawings element by element, or every picture file of two directorie
 
 OLD and NEW name picture files, with or without ".pic"; a name that does not exist as
 given is looked up as drawcmp does (letter case ignored, backslash as a separator).
-When both are directories, the picture files found in both are compared.
+"-" is standard input and /dev/null an empty drawing. When both are directories,
+the picture files found in both are compared.
 
   -m, --match=MODE      'elements' (default): pair elements regardless of row order;
                         'rows': pair row i of OLD with row i of NEW
@@ -181,7 +243,16 @@ When both are directories, the picture files found in both are compared.
                         screen): the direction of y in the pictures
       --color[=WHEN]    colour the text: 'auto' (default: on a terminal), 'always',
                         'never'
+      --allow-short     compare a file that holds fewer records than its header
+                        gives (the missing records read as zeros) instead of
+                        refusing it as trouble
   -q, --quiet           write nothing on standard output; only set the exit status
+  -s, --brief           list only the pairs that differ, in diff -q's words:
+                        "Files OLD and NEW differ", "Only in DIR: NAME"
+  -L, --label=LABEL     show LABEL instead of the name of OLD (given again: of NEW)
+      --git-driver      be git's external diff (diff.<driver>.command): take git's
+                        arguments, label the files with git's paths, and end with
+                        status 0 unless there is trouble
   -r, --recursive       compare the subdirectories of two directories too
   -j, --jobs=N          compare N pairs of a directory run at once (default: the
                         number of processors); the output is the same for every N

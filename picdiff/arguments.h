@@ -20,12 +20,21 @@ struct Options {
   bool yDown = false;       // --y-axis=down
   bool sideBySide = false;  // --view=side-by-side
   bool quiet = false;
+  bool allowShort = false;  // compare files that hold fewer records than their headers say
+  bool brief = false;       // -s: "Files OLD and NEW differ" for each pair that differs, as diff -q
   bool recursive = false;
   int jobs = 0;  // 0: as many as there are processors
   bool help = false;
   bool version = false;
   std::string oldName;  // the operands as given
   std::string newName;
+  std::vector<std::string> labels;  // --label: shown for OLD, then NEW, instead of their names
+  // --git-driver: the run is git's external diff (GIT_EXTERNAL_DIFF, diff.<driver>.command).
+  // Its operands are git's: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE, two
+  // more for a rename (NEW-PATH and git's note), or PATH alone for an unmerged path; OLDNAME
+  // and NEWNAME are then the two files and LABELS the paths.
+  bool gitDriver = false;
+  bool unmerged = false;  // --git-driver with PATH alone: oldName is the path
 };
 
 // Parses ARGS (the arguments after the program name) into OPTIONS. Options may stand

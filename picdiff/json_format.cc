@@ -2,14 +2,10 @@
 
 #include <string_view>
 
-#include "toolkit/escape.h"
+#include "toolkit/json.h"
 
 namespace picdiff {
 namespace {
-
-void AppendString(std::string& out, std::string_view text) {
-  toolkit::AppendJsonString(out, text);
-}
 
 std::string_view ChangeName(engine::Change change) {
   switch (change) {
@@ -41,132 +37,137 @@ std::string_view StatusName(EntryStatus status) {
   return "error";
 }
 
-void AppendDrawing(std::string& out, const piclib::Drawing& drawing) {
-  out += "{\"file\": ";
-  AppendString(out, drawing.file);
-  out += ", \"elements\": " + std::to_string(drawing.rows.size()) + "}";
+using toolkit::json::Bool;
+using toolkit::json::ItemSeparator;
+using toolkit::json::Key;
+using toolkit::json::Number;
+using toolkit::json::Text;
+
+void Begin(std::string& out, std::string_view mode) {
+  out += "{\"tool\":\"picdiff\"";
+  Text(out, "mode", mode);
 }
 
-// An element as {"row", "columns", "text"}, or null for row 0.
-void AppendElement(std::string& out, const piclib::Drawing& drawing, std::int32_t row) {
+// NAME: the drawing's file and the number of its elements that were compared.
+void AppendDrawing(std::string& out, std::string_view name, const piclib::Drawing& drawing,
+                   bool first = false) {
+  Key(out, name, first);
+  out += '{';
+  Text(out, "file", drawing.file, true);
+  Number(out, "elements", static_cast<long long>(drawing.rows.size()));
+  out += '}';
+}
+
+// NAME: an element as the table row it is (picdump's row object), or null for row 0.
+void AppendElement(std::string& out, std::string_view name, const piclib::Drawing& drawing,
+                   std::int32_t row) {
+  Key(out, name);
   if (row == 0) {
     out += "null";
     return;
   }
   const piclib::DrawingRow& element = drawing.rows[row - 1];
-  out += "{\"row\": " + std::to_string(row) + ", \"columns\": [";
-  for (int c = 0; c < 8; ++c) {
-    if (c > 0) out += ", ";
-    out += std::to_string(element.columns[c]);
-  }
-  out += "], \"text\": ";
-  AppendString(out, element.text);
-  out += "}";
+  out += '{';
+  toolkit::json::RowMembers(out, row, element.columns, element.text);
+  out += '}';
 }
 
-void AppendOptions(std::string& out, const std::string& indent,
-                   const engine::DiffOptions& options) {
-  out += indent + "\"match\": \"" + std::string(MatchName(options.match)) + "\",\n";
-  out += indent + "\"tolerance\": " + std::to_string(options.tolerance) + ",\n";
-  out += indent + "\"align\": " + (options.align ? "true" : "false") + ",\n";
+void AppendOptions(std::string& out, const engine::DiffOptions& options) {
+  Text(out, "match", MatchName(options.match));
+  Number(out, "tolerance", options.tolerance);
+  Bool(out, "align", options.align);
 }
 
-// The comparison object, its members indented by INDENT + 2 and its closing brace by
-// INDENT; the opening brace goes where OUT ends.
-void AppendComparison(std::string& out, const Comparison& c, const std::string& indent) {
-  const std::string inner = indent + "  ";
-  out += "{\n";
-  out += inner + "\"old\": ";
-  AppendDrawing(out, *c.oldDrawing);
-  out += ",\n" + inner + "\"new\": ";
-  AppendDrawing(out, *c.newDrawing);
-  out += ",\n";
-  AppendOptions(out, inner, c.options);
-  out += inner + "\"offset\": {\"x\": " + std::to_string(c.result.offset.x) +
-         ", \"y\": " + std::to_string(c.result.offset.y) + "},\n";
-  out += inner + "\"differences\": [";
-  const char* separator = "\n";
+// The members of a comparison (FIRST: the first of their object, without a comma before
+// it); LINES puts each difference on a line of its own.
+void AppendComparisonMembers(std::string& out, const Comparison& c, bool lines, bool first) {
+  AppendDrawing(out, "old", *c.oldDrawing, first);
+  AppendDrawing(out, "new", *c.newDrawing);
+  AppendOptions(out, c.options);
+  Key(out, "offset");
+  out += '{';
+  Number(out, "x", c.result.offset.x, true);
+  Number(out, "y", c.result.offset.y);
+  out += '}';
+  Key(out, "differences");
+  out += '[';
+  std::size_t i = 0;
   for (const engine::Difference& d : c.result.differences) {
-    out += separator;
-    out += inner + "  {\"change\": \"" + std::string(ChangeName(d.change)) + "\", \"old\": ";
-    AppendElement(out, *c.oldDrawing, d.oldRow);
-    out += ", \"new\": ";
-    AppendElement(out, *c.newDrawing, d.newRow);
+    ItemSeparator(out, i++, lines);
+    out += '{';
+    Text(out, "change", ChangeName(d.change), true);
+    AppendElement(out, "old", *c.oldDrawing, d.oldRow);
+    AppendElement(out, "new", *c.newDrawing, d.newRow);
     if (d.change == engine::Change::kChanged) {
-      out += ", \"changedColumns\": [";
-      for (std::size_t i = 0; i < d.changedColumns.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += std::to_string(d.changedColumns[i]);
-      }
-      out += "], \"textChanged\": ";
-      out += d.textChanged ? "true" : "false";
+      toolkit::json::Numbers(out, "changedColumns", d.changedColumns);
+      Bool(out, "textChanged", d.textChanged);
     }
-    out += "}";
-    separator = ",\n";
+    out += '}';
   }
-  if (!c.result.differences.empty()) out += "\n" + inner;
-  out += "],\n";
+  out += ']';
   const engine::Counts& n = c.result.counts;
-  out += inner + "\"counts\": {\"same\": " + std::to_string(n.same) +
-         ", \"changed\": " + std::to_string(n.changed) +
-         ", \"removed\": " + std::to_string(n.removed) + ", \"added\": " + std::to_string(n.added) +
-         "}\n";
-  out += indent + "}";
+  Key(out, "counts");
+  out += '{';
+  Number(out, "same", n.same, true);
+  Number(out, "changed", n.changed);
+  Number(out, "removed", n.removed);
+  Number(out, "added", n.added);
+  out += '}';
 }
 
 }  // namespace
 
 void RenderJsonComparison(const Comparison& comparison, std::string& out) {
-  AppendComparison(out, comparison, "");
-  out += "\n";
+  Begin(out, "files");
+  AppendComparisonMembers(out, comparison, true, false);
+  out += "}\n";
 }
 
 void RenderJsonRunStart(const RunStart& start, std::string& out) {
-  out += "{\n  \"old\": ";
-  AppendString(out, start.oldDirectory);
-  out += ",\n  \"new\": ";
-  AppendString(out, start.newDirectory);
-  out += ",\n  \"recursive\": ";
-  out += start.recursive ? "true" : "false";
-  out += ",\n";
-  AppendOptions(out, "  ", start.options);
-  out += "  \"entries\": [";
+  Begin(out, "directories");
+  Text(out, "old", start.oldDirectory);
+  Text(out, "new", start.newDirectory);
+  Bool(out, "recursive", start.recursive);
+  AppendOptions(out, start.options);
+  Key(out, "entries");
+  out += '[';
 }
 
 void RenderJsonRunEntry(const RunEntry& entry, bool first, std::string& out) {
-  out += first ? "\n" : ",\n";
-  out += "    {\"name\": ";
-  AppendString(out, entry.name);
-  out += ", \"status\": \"" + std::string(StatusName(entry.status)) + "\"";
+  ItemSeparator(out, first ? 0 : 1);
+  out += '{';
+  Text(out, "name", entry.name, true);
+  Text(out, "status", StatusName(entry.status));
   switch (entry.status) {
     case EntryStatus::kSame:
     case EntryStatus::kDifferent:
-      out += ", \"comparison\": ";
-      AppendComparison(out, *entry.comparison, "    ");
+      Key(out, "comparison");
+      out += '{';
+      AppendComparisonMembers(out, *entry.comparison, false, true);
+      out += '}';
       break;
     case EntryStatus::kOnlyInOld:
     case EntryStatus::kOnlyInNew:
-      out += ", \"file\": ";
-      AppendString(out, entry.file);
+      Text(out, "file", entry.file);
       break;
     case EntryStatus::kError:
-      out += ", \"file\": ";
-      AppendString(out, entry.file);
-      out += ", \"message\": ";
-      AppendString(out, entry.message);
+      Text(out, "file", entry.file);
+      Text(out, "message", entry.message);
       break;
   }
-  out += "}";
+  out += '}';
 }
 
 void RenderJsonRunEnd(const RunSummary& s, std::string& out) {
-  // An empty run's array closes on the line it opened.
-  if (s.same + s.different + s.onlyInOld + s.onlyInNew + s.errors > 0) out += "\n  ";
-  out += "],\n  \"summary\": {\"same\": " + std::to_string(s.same) +
-         ", \"different\": " + std::to_string(s.different) +
-         ", \"onlyInOld\": " + std::to_string(s.onlyInOld) +
-         ", \"onlyInNew\": " + std::to_string(s.onlyInNew) +
-         ", \"errors\": " + std::to_string(s.errors) + "}\n}\n";
+  out += ']';
+  Key(out, "summary");
+  out += '{';
+  Number(out, "same", s.same, true);
+  Number(out, "different", s.different);
+  Number(out, "onlyInOld", s.onlyInOld);
+  Number(out, "onlyInNew", s.onlyInNew);
+  Number(out, "errors", s.errors);
+  out += "}}\n";
 }
 
 }  // namespace picdiff

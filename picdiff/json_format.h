@@ -1,6 +1,7 @@
-// The JSON format (schema in picdiff(1)): one JSON value per run, one array item per line.
-// Texts and file names are JSON strings in which each byte is the code point of the same
-// value, as picdump writes them.
+// The JSON format (schema in picdiff(1)): one JSON value per run in the tools' one layout
+// (toolkit/json.h): the differences of two files, or the entries of a directory run, one
+// item per line; an element is picdump's row object. Texts and file names are JSON strings
+// in which each byte is the code point of the same value, as picdump writes them.
 #pragma once
 
 #include <string>

@@ -31,26 +31,23 @@ TEST(JsonFormatTest, WritesTheJsonOfOneComparison) {
       engine::DiffOptions{engine::MatchMode::kElements, 0, true});
   std::string out;
   RenderJsonComparison(c.comparison, out);
-  EXPECT_EQ(
-      out,
-      "{\n"
-      "  \"old\": {\"file\": \"OLD.pic\", \"elements\": 3},\n"
-      "  \"new\": {\"file\": \"NEW.pic\", \"elements\": 3},\n"
-      "  \"match\": \"elements\",\n"
-      "  \"tolerance\": 0,\n"
-      "  \"align\": true,\n"
-      "  \"offset\": {\"x\": 37, \"y\": -12},\n"
-      "  \"differences\": [\n"
-      "    {\"change\": \"changed\", \"old\": {\"row\": 2, \"columns\": [50, 25, 3, 10, 0, 0, "
-      "0, 0], \"text\": \"\"}, \"new\": {\"row\": 2, \"columns\": [87, 13, 3, 12, 0, 0, 0, "
-      "0], \"text\": \"\"}, \"changedColumns\": [3], \"textChanged\": false},\n"
-      "    {\"change\": \"removed\", \"old\": {\"row\": 3, \"columns\": [-5, 7, 3, 2, 0, 0, "
-      "0, 0], \"text\": \"\"}, \"new\": null},\n"
-      "    {\"change\": \"added\", \"old\": null, \"new\": {\"row\": 3, \"columns\": [0, 0, "
-      "4, 0, 0, 0, 0, 0], \"text\": \"N\\\"\\\\\"}}\n"
-      "  ],\n"
-      "  \"counts\": {\"same\": 1, \"changed\": 1, \"removed\": 1, \"added\": 1}\n"
-      "}\n");
+  EXPECT_EQ(out,
+            "{\"tool\":\"picdiff\",\"mode\":\"files\","
+            "\"old\":{\"file\":\"OLD.pic\",\"elements\":3},"
+            "\"new\":{\"file\":\"NEW.pic\",\"elements\":3},"
+            "\"match\":\"elements\",\"tolerance\":0,\"align\":true,"
+            "\"offset\":{\"x\":37,\"y\":-12},\"differences\":[\n"
+            "{\"change\":\"changed\","
+            "\"old\":{\"row\":2,\"columns\":[50,25,3,10,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"new\":{\"row\":2,\"columns\":[87,13,3,12,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"changedColumns\":[3],\"textChanged\":false},\n"
+            "{\"change\":\"removed\","
+            "\"old\":{\"row\":3,\"columns\":[-5,7,3,2,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"new\":null},\n"
+            "{\"change\":\"added\",\"old\":null,"
+            "\"new\":{\"row\":3,\"columns\":[0,0,4,0,0,0,0,0,0],\"kind\":4,"
+            "\"text\":\"N\\\"\\\\\"}}],"
+            "\"counts\":{\"same\":1,\"changed\":1,\"removed\":1,\"added\":1}}\n");
 }
 
 TEST(JsonFormatTest, TextsComeBackByteForByte) {
@@ -83,31 +80,20 @@ TEST(JsonFormatTest, WritesOneJsonValueForADirectoryRun) {
       out);
   RenderJsonRunEnd(RunSummary{1, 0, 0, 1, 1, {}}, out);
   EXPECT_EQ(out,
-            "{\n"
-            "  \"old\": \"a\",\n"
-            "  \"new\": \"b\",\n"
-            "  \"recursive\": true,\n"
-            "  \"match\": \"rows\",\n"
-            "  \"tolerance\": 2,\n"
-            "  \"align\": false,\n"
-            "  \"entries\": [\n"
-            "    {\"name\": \"x.pic\", \"status\": \"same\", \"comparison\": {\n"
-            "      \"old\": {\"file\": \"a/x.pic\", \"elements\": 1},\n"
-            "      \"new\": {\"file\": \"b/x.pic\", \"elements\": 1},\n"
-            "      \"match\": \"rows\",\n"
-            "      \"tolerance\": 2,\n"
-            "      \"align\": false,\n"
-            "      \"offset\": {\"x\": 0, \"y\": 0},\n"
-            "      \"differences\": [],\n"
-            "      \"counts\": {\"same\": 1, \"changed\": 0, \"removed\": 0, \"added\": 0}\n"
-            "    }},\n"
-            "    {\"name\": \"y.pic\", \"status\": \"onlyInNew\", \"file\": \"b/y.pic\"},\n"
-            "    {\"name\": \"z.pic\", \"status\": \"error\", \"file\": \"a/z.pic\", \"message\": "
-            "\"a/z.pic: File not found\"}\n"
-            "  ],\n"
-            "  \"summary\": {\"same\": 1, \"different\": 0, \"onlyInOld\": 0, \"onlyInNew\": 1, "
-            "\"errors\": 1}\n"
-            "}\n");
+            "{\"tool\":\"picdiff\",\"mode\":\"directories\",\"old\":\"a\",\"new\":\"b\","
+            "\"recursive\":true,\"match\":\"rows\",\"tolerance\":2,\"align\":false,"
+            "\"entries\":[\n"
+            "{\"name\":\"x.pic\",\"status\":\"same\",\"comparison\":{"
+            "\"old\":{\"file\":\"a/x.pic\",\"elements\":1},"
+            "\"new\":{\"file\":\"b/x.pic\",\"elements\":1},"
+            "\"match\":\"rows\",\"tolerance\":2,\"align\":false,"
+            "\"offset\":{\"x\":0,\"y\":0},\"differences\":[],"
+            "\"counts\":{\"same\":1,\"changed\":0,\"removed\":0,\"added\":0}}},\n"
+            "{\"name\":\"y.pic\",\"status\":\"onlyInNew\",\"file\":\"b/y.pic\"},\n"
+            "{\"name\":\"z.pic\",\"status\":\"error\",\"file\":\"a/z.pic\","
+            "\"message\":\"a/z.pic: File not found\"}],"
+            "\"summary\":{\"same\":1,\"different\":0,\"onlyInOld\":0,\"onlyInNew\":1,"
+            "\"errors\":1}}\n");
   EXPECT_NO_THROW(toolkit_test::ParseJson(out));
 
   out.clear();

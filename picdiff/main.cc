@@ -15,6 +15,7 @@
 #include "platform/error_output.h"
 #include "platform/parallel.h"
 #include "platform/program_start.h"
+#include "platform/standard_input.h"
 #include "toolkit/options.h"
 #include "toolkit/output.h"
 
@@ -30,6 +31,9 @@ bool UseColor(const picdiff::Options& options) {
     case picdiff::ColorWhen::kAuto:
       break;
   }
+  // NO_COLOR set and not empty asks for no colour, unless --color=always asks for it.
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor != nullptr && *noColor != '\0') return false;
   const char* term = std::getenv("TERM");
   return platform::ConsoleOutputIsTerminal() &&
          !(term != nullptr && std::string_view(term) == "dumb");
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
   picdiff::Sinks sinks;
   sinks.out = toolkit::WriteStandardOutput;
   sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
+  sinks.in = platform::ReadStandardInput;
   try {
     if (options.help) {
       sinks.out(picdiff::HelpText());
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
     style.color = UseColor(options);
     style.yDown = options.yDown;
     style.sideBySide = options.sideBySide;
+    style.brief = options.brief;
     return picdiff::RunComparison(options, style, sinks);
   } catch (const toolkit::OutputError& failure) {
     // A reader of the pipe that has gone wants no more output, and no message.

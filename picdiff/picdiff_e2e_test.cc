@@ -39,9 +39,11 @@ std::string PicdiffPath() {
   return fixture::ToolPath("PICDIFF_BIN");
 }
 
-Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir) {
+// Runs picdiff with ARGS in DIR, INPUT on its standard input.
+Outcome RunPicdiff(const std::vector<std::string>& args, const std::string& dir,
+                   const std::string& input = "") {
   fixture::ProgramResult r =
-      fixture::RunProgram(PicdiffPath(), args, dir, "", 60, fixture::ErrorStream::kApart);
+      fixture::RunProgram(PicdiffPath(), args, dir, input, 60, fixture::ErrorStream::kApart);
   return Outcome{r.output, r.errorOutput, r.exitStatus};
 }
 
@@ -133,24 +135,19 @@ TEST_F(PicdiffTest, WritesTheJsonOutput) {
   Outcome run = RunPicdiff({"--align", "--format=json", "old", "NEW"}, dir_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(
-      run.out,
-      "{\n"
-      "  \"old\": {\"file\": \"OLD.pic\", \"elements\": 4},\n"
-      "  \"new\": {\"file\": \"new.PIC\", \"elements\": 5},\n"
-      "  \"match\": \"elements\",\n"
-      "  \"tolerance\": 0,\n"
-      "  \"align\": true,\n"
-      "  \"offset\": {\"x\": 37, \"y\": -12},\n"
-      "  \"differences\": [\n"
-      "    {\"change\": \"changed\", \"old\": {\"row\": 2, \"columns\": [50, 25, 3, 10, 0, 0, "
-      "0, 0], \"text\": \"\"}, \"new\": {\"row\": 3, \"columns\": [87, 13, 3, 12, 0, 0, 0, "
-      "0], \"text\": \"\"}, \"changedColumns\": [3], \"textChanged\": false},\n"
-      "    {\"change\": \"added\", \"old\": null, \"new\": {\"row\": 1, \"columns\": [0, 0, "
-      "4, 12, 0, 0, 0, 0], \"text\": \"NEW\"}}\n"
-      "  ],\n"
-      "  \"counts\": {\"same\": 3, \"changed\": 1, \"removed\": 0, \"added\": 1}\n"
-      "}\n");
+  EXPECT_EQ(run.out,
+            "{\"tool\":\"picdiff\",\"mode\":\"files\","
+            "\"old\":{\"file\":\"OLD.pic\",\"elements\":4},"
+            "\"new\":{\"file\":\"new.PIC\",\"elements\":5},"
+            "\"match\":\"elements\",\"tolerance\":0,\"align\":true,"
+            "\"offset\":{\"x\":37,\"y\":-12},\"differences\":[\n"
+            "{\"change\":\"changed\","
+            "\"old\":{\"row\":2,\"columns\":[50,25,3,10,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"new\":{\"row\":3,\"columns\":[87,13,3,12,0,0,0,0,0],\"kind\":3,\"text\":\"\"},"
+            "\"changedColumns\":[3],\"textChanged\":false},\n"
+            "{\"change\":\"added\",\"old\":null,"
+            "\"new\":{\"row\":1,\"columns\":[0,0,4,12,0,0,0,0,0],\"kind\":4,\"text\":\"NEW\"}}],"
+            "\"counts\":{\"same\":3,\"changed\":1,\"removed\":0,\"added\":1}}\n");
 }
 
 TEST_F(PicdiffTest, StatusFollowsCmp) {
@@ -309,6 +306,165 @@ TEST_F(PicdiffTest, WritesNoImageToATerminal) {
   EXPECT_EQ(pty.Output().find("PNG"), std::string::npos);
 }
 
+TEST_F(PicdiffTest, NoColorTurnsOffAutomaticColour) {
+  // NO_COLOR set and not empty: no colour on a terminal, unless --color=always asks for it.
+  const struct {
+    std::string noColor;
+    std::string color;
+    bool colored;
+  } cases[] = {
+      {"NO_COLOR=1", "--color", false},
+      {"NO_COLOR=", "--color", true},
+      {"NO_COLOR=1", "--color=always", true},
+  };
+  for (const auto& c : cases) {
+    fixture::Pty pty;
+    pty.Start("/usr/bin/env", {c.noColor, PicdiffPath(), c.color, "OLD", "new"}, dir_.Path());
+    EXPECT_EQ(pty.WaitExit(), 1);
+    const bool colored = pty.Output().find("\33[32m+ 1:") != std::string::npos;
+    EXPECT_EQ(colored, c.colored) << c.noColor << " " << c.color;
+  }
+}
+
+TEST_F(PicdiffTest, ReadsStandardInputAndDevNull) {
+  const std::string listing = RunPicdiff({"OLD", "new"}, dir_.Path()).out;
+  auto named = [&](const std::string& oldName, const std::string& newName) {
+    std::string text = listing;
+    text.replace(text.find("OLD.pic"), 7, oldName);
+    text.replace(text.find("new.PIC"), 7, newName);
+    return text;
+  };
+  Outcome run = RunPicdiff({"-", "new"}, dir_.Path(), OldBytes());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, named("-", "new.PIC"));
+  // Both operands "-": standard input is read once and is the same drawing on both sides.
+  run = RunPicdiff({"-q", "-", "-"}, dir_.Path(), OldBytes());
+  EXPECT_EQ(run.status, 0);
+  // The labels stand for the names, in the listing as in JSON.
+  run = RunPicdiff({"--label=a/plan.pic", "-L", "b/plan.pic", "OLD", "-"}, dir_.Path(), NewBytes());
+  EXPECT_EQ(run.out, named("a/plan.pic", "b/plan.pic"));
+  run = RunPicdiff({"--format=json", "--label", "before", "OLD", "new"}, dir_.Path());
+  const toolkit_test::Json doc = toolkit_test::ParseJson(run.out);
+  EXPECT_EQ(doc["old"]["file"].Text(), "before");
+  EXPECT_EQ(doc["new"]["file"].Text(), "new.PIC");
+  run = RunPicdiff({"-L", "a", "-L", "b", "-L", "c", "OLD", "new"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "picdiff: too many file label options\nTry 'picdiff --help' for more information.\n");
+
+  // /dev/null is an empty drawing on either side.
+  run = RunPicdiff({"/dev/null", "OLD"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out.starts_with("--- /dev/null (0 elements)\n+++ OLD.pic (4 elements)\n"))
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with("0 same, 0 changed, 0 removed, 4 added\n")) << run.out;
+  run = RunPicdiff({"OLD", "/dev/null"}, dir_.Path());
+  EXPECT_TRUE(run.out.ends_with("0 same, 0 changed, 4 removed, 0 added\n")) << run.out;
+  EXPECT_EQ(RunPicdiff({"/dev/null", "/dev/null"}, dir_.Path()).status, 0);
+}
+
+TEST_F(PicdiffTest, BriefListsOnlyWhatDiffers) {
+  dir_.Write("copy.pic", OldBytes());
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"-s", "OLD", "new"}, 1, "Files OLD.pic and new.PIC differ\n"},
+      {{"--brief", "OLD", "copy"}, 0, ""},
+      {{"--brief", "-L", "a/x.pic", "-L", "b/x.pic", "OLD", "new"},
+       1,
+       "Files a/x.pic and b/x.pic differ\n"},
+      // -q writes nothing whatever else is asked.
+      {{"-qs", "OLD", "new"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    Outcome run = RunPicdiff(c.args, dir_.Path());
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+  Outcome run = RunPicdiff({"-s", "--format=json", "OLD", "new"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "picdiff: --brief lists pairs as text; it cannot be combined with --format=json\n"
+            "Try 'picdiff --help' for more information.\n");
+}
+
+TEST_F(PicdiffTest, AFileShorterThanItsHeaderIsTroubleUnlessAllowed) {
+  dir_.Write("text.pic", "Jumps");  // five bytes: a partial header giving 30026 elements
+  dir_.Write("cut.pic", OldBytes().substr(0, 40));
+  dir_.Write("empty.pic", "");  // the empty drawing, which drawcmp creates
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"text", "OLD"},
+       2,
+       "picdiff: text.pic: the header gives 30026 elements, the file holds 0 records\n"},
+      {{"OLD", "cut"},
+       2,
+       "picdiff: cut.pic: the header gives 4 elements, the file holds 1 record\n"},
+      {{"-", "OLD"}, 2, "picdiff: -: the header gives 4 elements, the file holds 1 record\n"},
+      {{"--allow-short", "-q", "OLD", "cut"}, 1, ""},
+      {{"-q", "empty", "/dev/null"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Outcome run = RunPicdiff(c.args, dir_.Path(), OldBytes().substr(0, 40));
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 2) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+TEST_F(PicdiffTest, IsGitsExternalDiffDriver) {
+  // git's seven arguments: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE, nine for
+  // a rename, PATH alone for an unmerged path. The status is 0 unless there is trouble.
+  const std::string hex = "0123456789abcdef0123456789abcdef01234567";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string head;  // the first lines of the output
+  } cases[] = {
+      {{"plan.pic", "OLD.pic", hex, "100644", "new.PIC", hex, "100644"},
+       0,
+       "--- plan.pic (4 elements)\n+++ plan.pic (5 elements)\n"},
+      {{"plan.pic", "OLD.pic", hex, "100644", "OLD.pic", hex, "100644"},
+       0,
+       "--- plan.pic (4 elements)\n+++ plan.pic (4 elements)\n4 same"},
+      {{"plan.pic", "/dev/null", ".", ".", "new.PIC", hex, "100644"},
+       0,
+       "--- /dev/null (0 elements)\n+++ plan.pic (5 elements)\n"},
+      {{"plan.pic", "OLD.pic", hex, "100644", "/dev/null", ".", "."},
+       0,
+       "--- plan.pic (4 elements)\n+++ /dev/null (0 elements)\n"},
+      {{"old/plan.pic", "OLD.pic", hex, "100644", "new.PIC", hex, "100644", "new/plan.pic",
+        "similarity index 90%\nrename from old/plan.pic\nrename to new/plan.pic\n"},
+       0,
+       "--- old/plan.pic (4 elements)\n+++ new/plan.pic (5 elements)\n"},
+      {{"plan.pic"}, 0, "* Unmerged path plan.pic\n"},
+      {{"plan.pic", "gone.pic", hex, "100644", "new.PIC", hex, "100644"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--git-driver"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome run = RunPicdiff(args, dir_.Path());
+    EXPECT_EQ(run.status, c.status) << c.args[1 % c.args.size()];
+    EXPECT_TRUE(run.out.starts_with(c.head)) << run.out;
+    EXPECT_EQ(run.err.empty(), c.status == 0) << run.err;
+  }
+  Outcome run = RunPicdiff({"--git-driver", "a", "b", "c"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "picdiff: --git-driver takes git's 1, 7 or 9 arguments, not 3\n"
+            "Try 'picdiff --help' for more information.\n");
+}
+
 // Two directories: a pair that differs, a pair that is the same (names matched ignoring
 // case), a file on each side only, a subdirectory on one side only, one in both (compared
 // with -r only), a file that cannot be read and a file that is no picture file.
@@ -373,6 +529,35 @@ TEST_F(DirectoryTest, ComparesThePictureFilesOfBoth) {
             "3 same, 1 changed, 0 removed, 1 added\n"
             "3 compared (1 same, 2 different), 2 only in a, 1 only in b, 0 could not be read\n");
   EXPECT_EQ(fixture::TreeListing(dir_.Path()), before);
+}
+
+TEST_F(DirectoryTest, BriefListsThePairsThatDifferInDiffsWords) {
+  Outcome run = RunPicdiff({"-r", "--brief", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "Files a/deep/inner.pic and b/DEEP/inner.pic differ\n"
+            "Only in a: extra\n"
+            "Only in b: new-only.pic\n"
+            "Only in a: old-only.pic\n"
+            "Files a/pump.pic and b/PUMP.PIC differ\n");
+  run = RunPicdiff({"--label=x", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "picdiff: --label names the two files; it cannot label directories\n");
+}
+
+TEST_F(DirectoryTest, AShortFileIsAPairThatCannotBeRead) {
+  dir_.Write("b/same.pic", OldBytes().substr(0, 40));
+  Outcome run = RunPicdiff({"a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "picdiff: b/same.pic: the header gives 4 elements, the file holds 1 record\n");
+  EXPECT_TRUE(
+      run.out.ends_with("1 compared (0 same, 1 different), 1 only in a, 1 only in b, 1 "
+                        "could not be read\n"))
+      << run.out;
+  run = RunPicdiff({"--allow-short", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {

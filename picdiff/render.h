@@ -56,6 +56,7 @@ struct Style {
   bool color = false;       // text: ANSI colours (red removed, green added)
   bool yDown = false;       // svg, html: y grows downward in the pictures (upward by default)
   bool sideBySide = false;  // svg, png: OLD and NEW side by side (over each other by default)
+  bool brief = false;       // text: a pair that differs is one line, "Files OLD and NEW differ"
 };
 
 // The output for one comparison of two files.

@@ -8,10 +8,11 @@
 #include <set>
 #include <vector>
 
-#include "errtrap/ascii.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/picture_format.h"
+#include "platform/ascii.h"
 #include "platform/parallel.h"
+#include "toolkit/drawing_input.h"
 #include "toolkit/escape.h"
 #include "toolkit/ordered_jobs.h"
 #include "toolkit/read_problem.h"
@@ -24,13 +25,13 @@ namespace fs = std::filesystem;
 // The key a name is matched and ordered by: its letters in one case.
 std::string NameKey(std::string_view name) {
   std::string key(name);
-  errtrap::MakeAsciiUpper(key);
+  platform::MakeAsciiUpper(key);
   return key;
 }
 
 bool IsPictureName(std::string_view name) {
   return name.size() > piclib::kPicExtension.size() &&
-         errtrap::EndsWithIgnoringAsciiCase(name, piclib::kPicExtension);
+         platform::EndsWithIgnoringAsciiCase(name, piclib::kPicExtension);
 }
 
 std::string Join(const std::string& directory, const std::string& name) {
@@ -196,6 +197,14 @@ std::string ErrorLine(const std::string& message) {
   return "picdiff: " + message + "\n";
 }
 
+// Why DRAWING is not compared ("NAME: the header gives..."): its file lacks records the load
+// read and --allow-short does not take it as it was read. Empty when it is compared.
+std::string ShortFileRefusal(const Options& options, const piclib::Drawing& drawing) {
+  const std::string problem = toolkit::ShortFileProblem(drawing);
+  if (problem.empty() || options.allowShort) return "";
+  return toolkit::ShownName(drawing.file) + ": " + problem;
+}
+
 Outcome Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
                 bool first) {
   Outcome outcome;
@@ -208,9 +217,18 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     try {
       oldDrawing = piclib::ReadDrawing(item.oldPath);
       newDrawing = piclib::ReadDrawing(item.newPath);
-      comparison = MakeComparison(oldDrawing, newDrawing, options.diff);
-      entry.status = comparison.result.identical() ? EntryStatus::kSame : EntryStatus::kDifferent;
-      entry.comparison = &comparison;
+      for (const piclib::Drawing* drawing : {&oldDrawing, &newDrawing}) {
+        entry.message = ShortFileRefusal(options, *drawing);
+        if (entry.message.empty()) continue;
+        entry.status = EntryStatus::kError;
+        entry.file = drawing->file;
+        break;
+      }
+      if (entry.status != EntryStatus::kError) {
+        comparison = MakeComparison(oldDrawing, newDrawing, options.diff);
+        entry.status = comparison.result.identical() ? EntryStatus::kSame : EntryStatus::kDifferent;
+        entry.comparison = &comparison;
+      }
     } catch (const piclib::ReadError& error) {
       entry.status = EntryStatus::kError;
       entry.file = error.file();
@@ -284,7 +302,7 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
       [&](std::size_t i) { return Compare(options, style, start, items[i], i == 0); },
       [](const Outcome& outcome) { return outcome.mayBeShortOfResources; }, deliver);
   text.clear();
-  if (!options.quiet) RenderRunEnd(options.format, start, summary, text);
+  if (!options.quiet && !options.brief) RenderRunEnd(options.format, start, summary, text);
   if (!text.empty()) sinks.out(text);
   if (summary.errors > 0) return kStatusTrouble;
   if (summary.different + summary.onlyInOld + summary.onlyInNew > 0) return kStatusDifferent;
@@ -294,10 +312,18 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
 int CompareFiles(const Options& options, const Style& style, const Sinks& sinks) {
   piclib::Drawing drawings[2];
   const std::string* names[2] = {&options.oldName, &options.newName};
+  toolkit::StandardInput input(sinks.in);
   bool failed = false;
   for (int side = 0; side < 2; ++side) {
     try {
-      drawings[side] = piclib::ReadDrawing(piclib::FindPictureFile(*names[side]));
+      drawings[side] = toolkit::ReadNamedDrawing(*names[side], input);
+      if (const std::string refusal = ShortFileRefusal(options, drawings[side]); !refusal.empty()) {
+        sinks.err(ErrorLine(refusal));
+        failed = true;
+        continue;
+      }
+      if (side < static_cast<int>(options.labels.size()))
+        drawings[side].file = options.labels[side];
     } catch (const piclib::ReadError& error) {
       sinks.err(ErrorLine(toolkit::ReadProblem(error)));
       failed = true;
@@ -310,6 +336,8 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
     RenderComparison(options.format, comparison, style, text);
     sinks.out(text);
   }
+  // git takes any status but 0 for an external diff that died.
+  if (options.gitDriver) return kStatusSame;
   return comparison.result.identical() ? kStatusSame : kStatusDifferent;
 }
 
@@ -329,9 +357,18 @@ int JobCount(const Options& options) {
 }
 
 int RunComparison(const Options& options, const Style& style, const Sinks& sinks) {
+  if (options.unmerged) {
+    // git's own words for a path it cannot diff.
+    if (!options.quiet) sinks.out("* Unmerged path " + toolkit::ShownName(options.oldName) + "\n");
+    return kStatusSame;
+  }
   const bool oldIsDirectory = IsDirectory(options.oldName);
   const bool newIsDirectory = IsDirectory(options.newName);
   if (oldIsDirectory && newIsDirectory) {
+    if (!options.labels.empty()) {
+      sinks.err(ErrorLine("--label names the two files; it cannot label directories"));
+      return kStatusTrouble;
+    }
     if (!WritesRuns(options.format)) {
       std::string name;
       for (const FormatName& f : kFormats) {

@@ -20,6 +20,7 @@ inline constexpr int kStatusTrouble = 2;
 struct Sinks {
   std::function<void(std::string_view)> out;  // standard output
   std::function<void(std::string_view)> err;  // standard error, whole lines
+  std::function<std::string()> in;            // all of standard input, for the operand "-"
 };
 
 // Compares what OPTIONS names (files or directories) and returns the exit status: 0 when

@@ -94,6 +94,15 @@ int FirstDifferenceLine(const engine::DiffResult& result) {
 }
 
 void RenderTextComparison(const Comparison& c, const Style& style, std::string& out) {
+  if (style.brief) {
+    if (c.result.identical()) return;
+    out += "Files ";
+    AppendName(out, c.oldDrawing->file);
+    out += " and ";
+    AppendName(out, c.newDrawing->file);
+    out += " differ\n";
+    return;
+  }
   AppendHeader(out, style, "---", *c.oldDrawing);
   AppendHeader(out, style, "+++", *c.newDrawing);
   const engine::Offset& offset = c.result.offset;

@@ -8,6 +8,10 @@
 //   ~ OLDROW -> NEWROW: column C OLD -> NEW, ..., text "OLD" -> "NEW"
 //   S same, C changed, R removed, A added
 //
+// or, brief (as diff -q), nothing for drawings that are the same and otherwise the one line
+//
+//   Files OLDFILE and NEWFILE differ
+//
 // Texts are quoted as picdump quotes them; file names are shown as picdump shows them
 // (toolkit::ShownName: quoted when a byte is not printable). With colour: file lines bold, the
 // offset cyan, removed lines red, added lines green, and in a changed line each old value red and
@@ -28,7 +32,7 @@ void RenderTextComparison(const Comparison& comparison, const Style& style, std:
 int FirstDifferenceLine(const engine::DiffResult& result);
 
 // A directory run: the listing of each pair that differs, a line "Only in DIR: NAME" for a
-// name found on one side only, and a closing summary line.
+// name found on one side only, and a closing summary line (which a brief run leaves out).
 void RenderTextRunEntry(const RunStart& start, const RunEntry& entry, const Style& style,
                         std::string& out);
 void RenderTextRunEnd(const RunStart& start, const RunSummary& summary, std::string& out);

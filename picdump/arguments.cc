@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "pictures/raster.h"
+#include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 
 namespace picdump {
@@ -21,17 +22,19 @@ enum OptionId : int {
   kLoadMode,
   kRowCount,
   kFindBlock,
+  kTextconv,
 };
 
 using toolkit::Takes;
 
 constexpr toolkit::OptionSpec kOptionTable[] = {
-    {"help", 'h', Takes::kNothing, kHelp},      {"version", 'V', Takes::kNothing, kVersion},
-    {"json", 0, Takes::kNothing, kJson},        {"svg", 0, Takes::kNothing, kSvg},
-    {"png", 0, Takes::kNothing, kPng},          {"dxf", 0, Takes::kNothing, kDxf},
-    {"records", 0, Takes::kNothing, kRecords},  {"entry", 0, Takes::kNothing, kEntry},
-    {"y-axis", 0, Takes::kValue, kYAxis},       {"mode", 0, Takes::kValue, kLoadMode},
-    {"row-count", 0, Takes::kValue, kRowCount}, {"find-block", 0, Takes::kValue, kFindBlock},
+    {"help", 'h', Takes::kNothing, kHelp},       {"version", 'V', Takes::kNothing, kVersion},
+    {"json", 0, Takes::kNothing, kJson},         {"svg", 0, Takes::kNothing, kSvg},
+    {"png", 0, Takes::kNothing, kPng},           {"dxf", 0, Takes::kNothing, kDxf},
+    {"records", 0, Takes::kNothing, kRecords},   {"entry", 0, Takes::kNothing, kEntry},
+    {"y-axis", 0, Takes::kValue, kYAxis},        {"mode", 0, Takes::kValue, kLoadMode},
+    {"row-count", 0, Takes::kValue, kRowCount},  {"find-block", 0, Takes::kValue, kFindBlock},
+    {"textconv", 0, Takes::kNothing, kTextconv},
 };
 
 constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
@@ -59,6 +62,7 @@ struct Flags {
   bool records = false;
   bool entry = false;
   bool yAxis = false;
+  bool textconv = false;
   std::string entryOnlyOption;  // the last option given that needs --entry
 };
 
@@ -87,6 +91,9 @@ bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, st
       return true;
     case kEntry:
       flags.entry = true;
+      return true;
+    case kTextconv:
+      flags.textconv = true;
       return true;
     case kYAxis:
       if (given.value != "up" && given.value != "down") {
@@ -156,6 +163,12 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = "--records and --entry cannot be combined";
     return false;
   }
+  if (flags.textconv &&
+      (flags.svg || flags.png || flags.dxf || flags.json || flags.records || flags.entry)) {
+    error = "--textconv is the text of the drawing; it cannot be combined with another mode";
+    return false;
+  }
+  options.textconv = flags.textconv;
   options.mode = flags.entry     ? DumpMode::kEntry
                  : flags.records ? DumpMode::kRecords
                                  : DumpMode::kDrawing;
@@ -171,6 +184,14 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = toolkit::ExtraOperand(line.operands[1]) + " (only --entry takes several FILEs)";
     return false;
   }
+  if (flags.records || flags.entry) {
+    for (std::string_view operand : line.operands) {
+      if (operand == toolkit::kStandardInputName) {
+        error = "standard input ('-') is read as a drawing: not with --records or --entry";
+        return false;
+      }
+    }
+  }
   // Entry numbers are 16-bit words counted from 1.
   if (options.files.size() > static_cast<std::size_t>(kWordHigh)) {
     error = "too many FILEs (at most " + std::to_string(kWordHigh) + ")";
@@ -180,7 +201,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 }
 
 std::string_view HelpText() {
-  return R"(Usage: picdump [--json] FILE
+  return R"(Usage: picdump [--json | --textconv] FILE
        picdump --svg|--png [--y-axis=up|down] FILE
        picdump --dxf FILE
        picdump --records [--json] FILE
@@ -208,11 +229,14 @@ Options:
   --y-axis=DIR      --svg, --png: 'up' (default: as drawings are drafted) or 'down'
                     (as on a screen)
   --json            write one JSON document instead of text
+  --textconv        the drawing's text without its file line, for git's
+                    diff.<driver>.textconv (git names the file itself)
   -h, --help        show this help and exit
   -V, --version     show the version and exit
 
 FILE names a picture file with or without ".pic"; letter case is ignored and a
-backslash separates directories, as for drawcmp. Texts are shown in double quotes:
+backslash separates directories, as for drawcmp. "-" is standard input and
+/dev/null an empty drawing. Texts are shown in double quotes:
 \\ is a backslash, \" a quotation mark, and \xHH a control byte (\x00 is NUL), a
 byte above 0x7E, or a blank at the end of the text. picdump never creates or
 changes a file.

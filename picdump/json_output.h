@@ -20,7 +20,7 @@ void RenderEntriesJson(const EntryLayout& layout, toolkit::Output& out);
 // The JSON of the records, as the records are walked: the head of FILE once its header record
 // is read, each record (the header record, which a walk visits first, opens the array), and
 // the end once the walk is over.
-void AppendRecordsHeadJson(const std::string& file, const piclib::PicHeader& header,
+void AppendRecordsHeadJson(const std::string& file, const piclib::DrawingHeader& header,
                            std::string& out);
 void AppendRecordJson(const piclib::WalkedRecord& record, std::string& out);
 void AppendRecordsEndJson(const piclib::RecordWalk& walk, std::string& out);

@@ -61,10 +61,11 @@ TEST(RenderDrawingJsonTest, AnEmptyDrawingHasAnEmptyRowArray) {
 }
 
 TEST(RenderRecordsJsonTest, ReadsBackRolesAndBytes) {
-  piclib::PicHeader fileHeader;
-  fileHeader.ElementCount = 1;
-  fileHeader.SheetLetter = 'a';
-  fileHeader.VersionChar = '1';
+  piclib::DrawingHeader fileHeader;
+  fileHeader.elementCount = 1;
+  fileHeader.sheetByte = 'a';
+  fileHeader.versionChar = '1';
+  fileHeader.formatVersion = 1;
   piclib::RecordWalk walk;
   piclib::WalkedRecord header;
   header.number = 1;
@@ -93,6 +94,7 @@ TEST(RenderRecordsJsonTest, ReadsBackRolesAndBytes) {
   const Json doc = ParseJson(out);
   EXPECT_EQ(doc["mode"].Text(), "records");
   EXPECT_EQ(doc["header"]["sheetByte"].Text(), "a");
+  EXPECT_EQ(doc["header"]["sheetLetter"].Text(), "A");
   EXPECT_EQ(doc["header"]["versionChar"].Text(), "1");
   EXPECT_EQ(doc["header"]["formatVersion"].Int(), 1);
   ASSERT_EQ(doc["records"].Size(), 3u);

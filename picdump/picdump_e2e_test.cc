@@ -441,11 +441,66 @@ TEST_F(PicdumpTest, BadUsageIsStatusTwo) {
   EXPECT_EQ(TreeListing(dir_.Path()), before);
 }
 
+TEST_F(PicdumpTest, ReadsStandardInputAndDevNull) {
+  const std::string drawing =
+      PicWriter().Header(1).Text(3, 4, 4, 0, "AB~").Continuation("C").Bytes();
+  dir_.Write("x.pic", drawing);
+  const std::string fromFile = RunPicdump({"x"}, dir_.Path()).out;
+  ASSERT_TRUE(fromFile.starts_with("file            x.pic\n")) << fromFile;
+  const std::string body = fromFile.substr(fromFile.find('\n') + 1);
+  Outcome run = RunPicdump({"-"}, dir_.Path(), drawing);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "file            -\n" + body);
+  // The text for git's textconv: the same without the file line.
+  EXPECT_EQ(RunPicdump({"--textconv", "x"}, dir_.Path()).out, body);
+  EXPECT_EQ(RunPicdump({"--textconv", "-"}, dir_.Path(), drawing).out, body);
+  EXPECT_TRUE(RunPicdump({"--svg", "-"}, dir_.Path(), drawing).out.starts_with("<?xml"));
+
+  run = RunPicdump({"/dev/null"}, dir_.Path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("file            /dev/null\nelement count   0\n")) << run.out;
+  // Empty standard input is an empty drawing too.
+  const Json empty = ParseJson(RunPicdump({"--json", "-"}, dir_.Path()).out);
+  EXPECT_EQ(empty["file"].Text(), "-");
+  EXPECT_EQ(empty["rows"].Size(), 0u);
+
+  for (const std::string mode : {"--records", "--entry"}) {
+    run = RunPicdump({mode, "-"}, dir_.Path(), drawing);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "picdump: standard input ('-') is read as a drawing: not with --records or "
+              "--entry\nTry 'picdump --help' for more information.\n");
+  }
+  run = RunPicdump({"--textconv", "--json", "x"}, dir_.Path());
+  EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(PicdumpTest, TheHeaderBlockSaysWhatAShortFileLacks) {
+  dir_.Write("cut.pic", PicWriter().Header(4).Element(1, 2, 1).Raw("\x05\x00").Bytes());
+  dir_.Write("text.pic", "Jumps");
+  Outcome run = RunPicdump({"cut"}, dir_.Path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("format version  2\nrecords missing 3 (the header gives 4 elements, the "
+                         "file holds 1 record)\n\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(RunPicdump({"text"}, dir_.Path())
+                .out.find("records missing 30027 (the header gives 30026 elements, the file "
+                          "holds 0 records)\n"),
+            std::string::npos);
+  const Json doc = ParseJson(RunPicdump({"--json", "cut"}, dir_.Path()).out);
+  EXPECT_EQ(doc["recordsNotInFile"].Int(), 3);
+  EXPECT_EQ(doc["fileRecords"].Int(), 2);
+  // A whole file's view has no such line.
+  dir_.Write("whole.pic", PicWriter().Header(1).Element(1, 2, 1).Bytes());
+  EXPECT_EQ(RunPicdump({"whole"}, dir_.Path()).out.find("records missing"), std::string::npos);
+}
+
 TEST_F(PicdumpTest, HelpAndVersion) {
   Outcome help = RunPicdump({"--help"}, dir_.Path());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_TRUE(help.out.starts_with("Usage: picdump [--json] FILE\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: picdump [--json | --textconv] FILE\n")) << help.out;
   EXPECT_NE(help.out.find("--find-block N"), std::string::npos);
   EXPECT_EQ(RunPicdump({"-h", "missing", "files"}, dir_.Path()).out, help.out);
 
@@ -523,13 +578,15 @@ TEST_F(PicdumpTest, TheRecordsStopWhereTheLoaderStopsAtATextTooLong) {
                          "  full  \"ABCDEFGHIJKLMNO~\"\n"
                          "  hex   41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 7E\n"
                          "\nthe text passes 32767 bytes at record 2187: the loader stops "
-                         "here with error 14\n"))
+                         "here with error 14\n"
+                         "\nthe file holds 15 more record(s) that the loader does not read\n"))
       << text.out.substr(text.out.size() - 600);
   Outcome json = RunPicdump({"--records", "--json", "long"}, dir_.Path());
   ASSERT_EQ(json.status, 0) << json.err;
   const Json doc = ParseJson(json.out);
   EXPECT_EQ(doc["records"].Size(), 2187u);
   EXPECT_TRUE(doc["endsAtTextTooLong"].Bool());
+  EXPECT_EQ(doc["recordsNotRead"].Int(), 15);
   EXPECT_FALSE(doc["endsAtBlankContinuation"].Bool());
 }
 

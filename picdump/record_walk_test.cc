@@ -150,7 +150,7 @@ TEST_F(RecordWalkTest, FollowsTheRecordsAsTheDrawingLoaderReadsThem) {
            .Bytes(),
        {"1 header", "2 element 1 kind 4", "3 continuation 1 of 1 blank"},
        0,
-       0,
+       2,  // the two element records after the blank one
        true},
   };
   for (const WalkCase& c : cases) {

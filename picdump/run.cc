@@ -16,6 +16,8 @@
 #include "pictures/raster.h"
 #include "pictures/svg.h"
 #include "platform/error_output.h"
+#include "platform/standard_input.h"
+#include "toolkit/drawing_input.h"
 #include "toolkit/escape.h"
 #include "toolkit/options.h"
 #include "toolkit/output.h"
@@ -28,10 +30,9 @@ void ReportProblem(const std::string& text) {
   platform::WriteStandardError("picdump: " + text + "\n");
 }
 
-void DumpDrawing(const std::string& path, const Options& options, toolkit::Output& out) {
-  const piclib::Drawing drawing = piclib::ReadDrawing(path);
+void DumpDrawing(const piclib::Drawing& drawing, const Options& options, toolkit::Output& out) {
   if (options.dxf) {
-    pictures::AppendDrawingDxf(out.Text(), drawing);
+    pictures::AppendDrawingDxf(out.Text(), drawing, [&] { out.Pass(); });
   } else if (options.svg || options.png) {
     pictures::PictureOptions picture;
     picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
@@ -45,6 +46,8 @@ void DumpDrawing(const std::string& path, const Options& options, toolkit::Outpu
     }
   } else if (options.json) {
     RenderDrawingJson(drawing, out);
+  } else if (options.textconv) {
+    RenderDrawingTextConv(drawing, out);
   } else {
     RenderDrawingText(drawing, out);
   }
@@ -59,7 +62,7 @@ void DumpRecords(const std::string& path, bool json, toolkit::Output& out) {
           piclib::PicHeader header;
           piclib::DecodeHeader(record.record, header);
           if (json) {
-            AppendRecordsHeadJson(path, header, text);
+            AppendRecordsHeadJson(path, piclib::DrawingHeaderOf(record.record), text);
           } else {
             AppendRecordsHeadText(path, header, text);
           }
@@ -110,12 +113,16 @@ void Dump(const Options& options, toolkit::Output& out) {
     out.Text() += VersionText();
     return;
   }
+  if (options.mode == DumpMode::kDrawing) {
+    toolkit::StandardInput input(platform::ReadStandardInput);
+    DumpDrawing(toolkit::ReadNamedDrawing(options.files.front(), input), options, out);
+    return;
+  }
   std::vector<EntryFile> files;
   for (const std::string& file : options.files)
     files.push_back({DrawingName(file), piclib::FindPictureFile(file)});
   switch (options.mode) {
     case DumpMode::kDrawing:
-      DumpDrawing(files.front().path, options, out);
       break;
     case DumpMode::kRecords:
       DumpRecords(files.front().path, options.json, out);

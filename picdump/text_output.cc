@@ -6,6 +6,7 @@
 
 #include "picdump/record_roles.h"
 #include "toolkit/escape.h"
+#include "toolkit/read_problem.h"
 
 namespace picdump {
 namespace {
@@ -145,12 +146,16 @@ void AppendChain(std::string& out, std::int16_t blockNumber, const piclib::Chain
 
 }  // namespace
 
-void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out) {
+namespace {
+
+void RenderDrawing(const piclib::Drawing& drawing, bool fileLine, toolkit::Output& out) {
   const piclib::DrawingHeader& header = drawing.header;
   std::string& text = out.Text();
-  AppendLabel(text, "file");
-  text += toolkit::ShownName(drawing.file);
-  text += '\n';
+  if (fileLine) {
+    AppendLabel(text, "file");
+    text += toolkit::ShownName(drawing.file);
+    text += '\n';
+  }
   AppendField(text, "element count", header.elementCount);
   AppendField(text, "y-scale code", header.yScaleCode);
   AppendField(text, "header word 2", header.headerWord2);
@@ -160,6 +165,12 @@ void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out) {
   text += '\n';
   AppendVersionChar(text, header.versionChar);
   AppendField(text, "format version", header.formatVersion);
+  if (const std::string lacks = toolkit::ShortFileProblem(drawing); !lacks.empty()) {
+    // Only for a file that lacks records, so that the view of a whole file stays as it was.
+    AppendLabel(text, "records missing");
+    toolkit::AppendNumber(text, drawing.recordsNotInFile);
+    text += " (" + lacks + ")\n";
+  }
   text += '\n';
   AppendRowHeading(text, "");
   for (std::size_t i = 0; i < drawing.rows.size(); ++i) {
@@ -168,6 +179,16 @@ void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out) {
     out.Text() += '\n';
     out.Pass();
   }
+}
+
+}  // namespace
+
+void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out) {
+  RenderDrawing(drawing, true, out);
+}
+
+void RenderDrawingTextConv(const piclib::Drawing& drawing, toolkit::Output& out) {
+  RenderDrawing(drawing, false, out);
 }
 
 void AppendRecordsHeadText(const std::string& file, const piclib::PicHeader& header,

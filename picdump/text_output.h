@@ -16,6 +16,9 @@ namespace picdump {
 // shown as ShownName shows them. The renderers of whole dumps pass the output on after every
 // row.
 void RenderDrawingText(const piclib::Drawing& drawing, toolkit::Output& out);
+// The drawing view without its file line, for git's textconv: the name of the file git hands
+// over is a temporary one, which would make every diff of a drawing differ in that line.
+void RenderDrawingTextConv(const piclib::Drawing& drawing, toolkit::Output& out);
 void RenderEntriesText(const EntryLayout& layout, toolkit::Output& out);
 
 // The records, as they are walked: the head of FILE once its header record is read, each

@@ -41,9 +41,8 @@ void LoadDrawing(const std::int16_t& baseRow, std::int16_t& elementCount, std::i
     yScaleCode = header.YScaleCode;
     headerWord2 = header.HeaderWord2;
     headerWord3 = header.HeaderWord3;
-    SheetLetterText(header.SheetLetter, sheetLetter);
-    DrawingFormat format;
-    DrawingFormatOf(header, format);
+    sheetLetter = SheetLetterText(header.SheetLetter);
+    DrawingFormat format = DrawingFormatOf(header);
     // The y offset follows the argument as it now stands: a caller may pass one variable for
     // YSCALECODE and a header word, and the later assignment then counts.
     SheetOriginOffsets(yScaleCode, format.xOffset, format.yOffset);
@@ -53,9 +52,11 @@ void LoadDrawing(const std::int16_t& baseRow, std::int16_t& elementCount, std::i
     const std::int32_t lastRow = std::int32_t{baseRow} + elementCount;
     CheckRows(UsableRows(table, texts), firstRow, lastRow);
 
-    LibraryRecords records;
-    for (std::int32_t r = firstRow; r <= lastRow; ++r) {
-      ReadDrawingElement(records, format, table[r], texts[r]);
+    {
+      LibraryRecords records;
+      for (std::int32_t r = firstRow; r <= lastRow; ++r) {
+        ReadDrawingElement(records, format, table[r], texts[r]);
+      }
     }
     CloseCurrentPictureFile();
   });

@@ -2,15 +2,13 @@
 // LoadLibraryEntry and the reader's LayOutEntry, with the markup helpers' cores that it
 // applies to texts. Internal to the library.
 //
-// Written against an entry context, which offers what a record source offers (load_core.h)
-// and besides:
-//   bool LastReadWhole() const        whether the most recent read got a whole record
-//   std::string& Slot(std::int32_t)   a substitution slot; raises 9 outside the 31 slots
-//   void Note(const LayoutRole&)         the role of a row of the layout, as it is laid out
-// Rows are checked against the tables here (9 for a row outside them); the trap, the file's
-// open and close and the row-limit message are the callers'.
+// Written against an entry context (EntryContext below), and told what each row of the layout
+// is when the context keeps that (LayoutNotingContext: the reader's layout). Rows are checked
+// against the tables here (9 for a row outside them); the trap, the file's open and close and
+// the row-limit message are the callers'.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +17,6 @@
 #include "errtrap/text.h"
 #include "errtrap/word.h"
 #include "piclib/element_table.h"
-#include "piclib/entry_layout.h"
 #include "piclib/entry_table.h"
 #include "piclib/load_core.h"
 #include "piclib/pic_record.h"
@@ -27,17 +24,59 @@
 
 namespace piclib {
 
+namespace entry_core {
+
+// How a marker scan ended.
+enum class ScanEnd { kMarker, kRecordsRanOut, kTenRecords };
+
+// What a marker scan wrote into the block header row: the link (kMarker) and the block number
+// (unless kTenRecords); kRecordsRanOut writes the end-of-chain mark.
+struct MarkerScan {
+  ScanEnd end = ScanEnd::kTenRecords;
+  std::int16_t link = 0;
+  std::int16_t blockNumber = 0;
+};
+
+}  // namespace entry_core
+
+// What the entry core reads an entry through: a record source and besides
+//   LastReadWhole()   whether the most recent read got a whole record
+//   Slot(index)       substitution slot INDEX; raises 9 outside the 31 slots
+template <class C>
+concept EntryContext = RecordSource<C> &&
+    requires(C& context, const C& constContext, std::int32_t index) {
+  { constContext.LastReadWhole() } -> std::same_as<bool>;
+  { context.Slot(index) } -> std::same_as<std::string&>;
+};
+
+// An entry context that is told the role of each row as it is laid out, in layout order: an
+// element row, a row of the v/g run, one of the two reserved rows (WRITTEN false when left as
+// it was), a row of copy COPY made from row SOURCE (SLOT the substitution slot whose text it
+// took, -1 for none), the block header row with what the block wrote into it, and the spare
+// row after the block. BLOCK is the block's number within its entry, 0 for the first.
+template <class C>
+concept LayoutNotingContext = EntryContext<C> &&
+    requires(C& context, std::int16_t block, std::int16_t row, bool written,
+             const entry_core::MarkerScan& scan) {
+  context.NoteElementRow(block, row);
+  context.NoteVgRow(block, row);
+  context.NoteReservedRow(block, row, written);
+  context.NoteCopyRow(block, row, row, row, row);       // copy, source, slot
+  context.NoteBlockHeader(block, row, row, row, scan);  // repeat count, block size
+  context.NoteSpareRow(block, row);
+};
+
 // The markup scan of a library text (ScanMarkup without its guard and row check) under the
 // flags KEEPMARKUP and BLANKONZ. MARKUPCLASS is column 7 of the row; it is written only when
 // the trimmed text has a position 2.
-void ScanMarkupText(std::string& text, std::int16_t& markupClass, const std::int16_t& keepMarkup,
-                    const std::int16_t& blankOnZ);
+void ScanMarkupText(std::string& text, std::int16_t& markupClass, std::int16_t keepMarkup,
+                    std::int16_t blankOnZ);
 
 // The separators of a row's TEXT (ApplySeparators without its guard): with SHIFTFLAG 1 adds
 // 8 x (position of the first ",") to the cell XCELL() returns, looked up only then; turns the
 // first ";" into ",".
 template <class XCell>
-void ApplySeparatorsTo(std::string& text, const std::int16_t& shiftFlag, XCell&& xCell) {
+void ApplySeparatorsTo(std::string& text, std::int16_t shiftFlag, XCell&& xCell) {
   // The comma is looked for before the semicolon is replaced, so a comma made below never
   // moves the element in the same call.
   const std::size_t comma = text.find(',');
@@ -50,8 +89,7 @@ void ApplySeparatorsTo(std::string& text, const std::int16_t& shiftFlag, XCell&&
 }
 
 // KeepMarkup and BlankOnZ for LOADMODE 0, 1 and 2; any other mode leaves them.
-void SetLoadModeFlags(const std::int16_t& loadMode, std::int16_t& keepMarkup,
-                      std::int16_t& blankOnZ);
+void SetLoadModeFlags(std::int16_t loadMode, std::int16_t& keepMarkup, std::int16_t& blankOnZ);
 
 namespace entry_core {
 
@@ -72,20 +110,17 @@ struct Load {
   std::int16_t blankOnZ = 0;
 };
 
-// How a marker scan ended.
-enum class ScanEnd { kMarker, kRecordsRanOut, kTenRecords };
-
 inline bool RecordsRemain(const Load& load) {
   return load.recordCounter <= load.elementCount;
 }
 
-template <class Context>
+template <EntryContext Context>
 void ReadNext(Context& context, Load& load) {
   context.ReadElement();
   ++load.recordCounter;
 }
 
-template <class Context>
+template <EntryContext Context>
 std::string TrimmedTail(const Context& context) {
   std::string text(TailText(context.Record()));
   errtrap::TrimTrailingBlanks(text);
@@ -94,17 +129,6 @@ std::string TrimmedTail(const Context& context) {
 
 inline bool BeginsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
-}
-
-template <class Context>
-void NoteRow(Context& context, const Load& load, RowRoleKind kind, std::int16_t row,
-             bool written = true) {
-  LayoutRole role;
-  role.row = row;
-  role.kind = kind;
-  role.block = load.block;
-  role.written = written;
-  context.Note(role);
 }
 
 // Rows of the v/g run and the reserved rows carry only the kind word 4 and a text.
@@ -122,7 +146,7 @@ inline std::int16_t Next(std::int16_t row) {
 
 // Reads the block's element records into rows R onward, up to and including the block-end
 // text "p?".
-template <class Context>
+template <EntryContext Context>
 void ReadElementRows(Context& context, Load& load, IntegerMatrix& table, TextColumn& texts,
                      std::int16_t& r) {
   bool blockEnd = false;
@@ -145,14 +169,14 @@ void ReadElementRows(Context& context, Load& load, IntegerMatrix& table, TextCol
       RecordWords(record, 4, cells);
     }
     if (load.formatVersion < 2) ShiftRowToOrigin(cells, kind, load.xOffset, load.yOffset);
-    NoteRow(context, load, RowRoleKind::kElement, r);
+    if constexpr (LayoutNotingContext<Context>) context.NoteElementRow(load.block, r);
     r = Next(r);
   }
 }
 
 // Reads the record after the block end: a repeat line "p=N" gives N; in load modes above 0
 // a line beginning "v" starts a v/g run stored from row R on; anything else is passed over.
-template <class Context>
+template <EntryContext Context>
 void ReadRepeatLine(Context& context, Load& load, IntegerMatrix& table, TextColumn& texts,
                     std::int16_t& r, const std::int16_t& loadMode, std::int16_t& repeatCount) {
   repeatCount = 1;
@@ -168,13 +192,13 @@ void ReadRepeatLine(Context& context, Load& load, IntegerMatrix& table, TextColu
     // records remain (past the end of the file that is a line of NUL bytes).
     do {
       WriteTextRow(table, texts, r, line);
-      NoteRow(context, load, RowRoleKind::kVgRow, r);
+      if constexpr (LayoutNotingContext<Context>) context.NoteVgRow(load.block, r);
       r = Next(r);
       ReadNext(context, load);
       line = TrimmedTail(context);
     } while (BeginsWith(line, "v") || BeginsWith(line, "g"));
     WriteTextRow(table, texts, r, line);
-    NoteRow(context, load, RowRoleKind::kVgRow, r);
+    if constexpr (LayoutNotingContext<Context>) context.NoteVgRow(load.block, r);
     r = Next(r);
   }
 }
@@ -182,10 +206,10 @@ void ReadRepeatLine(Context& context, Load& load, IntegerMatrix& table, TextColu
 // Collects the substitution list of a repeated block, writes the reserved rows R and R + 1
 // (load modes above 0) and makes copies 2 to N of rows H + 1 to H + SPAN with their texts
 // replaced from the list.
-template <class Context>
+template <EntryContext Context>
 void RepeatBlock(Context& context, Load& load, IntegerMatrix& table, TextColumn& texts,
-                 const std::int16_t& h, const std::int16_t& r, const std::int16_t& span,
-                 const std::int16_t& repeatCount, const std::int16_t& loadMode) {
+                 std::int16_t h, std::int16_t r, std::int16_t span, std::int16_t repeatCount,
+                 const std::int16_t& loadMode) {
   // The copies fill rows h + span + 1 to h + span x N in order, so a block whose copies would
   // pass the table's last row is refused here, before any of it is written.
   const std::int32_t lastCopyRow = std::int32_t{h} + std::int32_t{span} * repeatCount;
@@ -229,19 +253,14 @@ void RepeatBlock(Context& context, Load& load, IntegerMatrix& table, TextColumn&
       std::string& text = CheckedRow(texts, destination);
       for (int column = 0; column < 8; ++column) cells[column] = sourceCells[column];
       text = sourceText;
-      LayoutRole role;
-      role.row = destination;
-      role.kind = RowRoleKind::kCopy;
-      role.block = load.block;
-      role.copy = static_cast<std::int16_t>(copy);
-      role.source = source;
-      if (ElementKind(cells[2]) != kTextKind || replaced >= linesPerCopy) {
-        context.Note(role);
-        continue;
+      const bool takesSlot = ElementKind(cells[2]) == kTextKind && replaced < linesPerCopy;
+      const std::int16_t slot =
+          takesSlot ? errtrap::Wrap16((copy - 2) * linesPerCopy + replaced) : std::int16_t{-1};
+      if constexpr (LayoutNotingContext<Context>) {
+        context.NoteCopyRow(load.block, destination, static_cast<std::int16_t>(copy), source, slot);
       }
-      role.slot = errtrap::Wrap16((copy - 2) * linesPerCopy + replaced);
-      context.Note(role);
-      std::string replacement = context.Slot(role.slot);
+      if (!takesSlot) continue;
+      std::string replacement = context.Slot(slot);
       errtrap::TrimTrailingBlanks(replacement);
       if (load.keepMarkup == 1) {
         std::string markup = sourceText;
@@ -258,7 +277,7 @@ void RepeatBlock(Context& context, Load& load, IntegerMatrix& table, TextColumn&
 
 // Steps over the continuation records of the record just read when it is a text element or
 // a kind-100 element; sets NOKIND100 to 0 for the latter.
-template <class Context>
+template <EntryContext Context>
 void StepOverText(Context& context, std::int16_t& noKind100) {
   const std::int16_t kind = ElementKind(RecordWord(context.Record(), 2));
   if (kind != kKind100 && kind != kTextKind) return;
@@ -269,18 +288,18 @@ void StepOverText(Context& context, std::int16_t& noKind100) {
 
 // Scans at most ten records after a block for the next-block marker; sets NOKIND100 to 0
 // when a kind-100 element is met. HEADER gets what is written into row H.
-template <class Context>
-ScanEnd ScanForMarker(Context& context, Load& load, IntegerMatrix& table, EntryRow& entry,
-                      std::int16_t& rowCount, const std::int16_t& h, std::int16_t& noKind100,
-                      BlockHeaderValues& header) {
+template <EntryContext Context>
+MarkerScan ScanForMarker(Context& context, Load& load, IntegerMatrix& table, EntryRow& entry,
+                         std::int16_t& rowCount, std::int16_t h, std::int16_t& noKind100) {
+  MarkerScan scan;
   for (int scanned = 0; scanned < kMarkerScanRecords; ++scanned) {
     if (!RecordsRemain(load)) {
       ElementRow& cells = CheckedRow(table, h);
       cells[kEndOfChainColumn] = kEndOfChainMark;
       cells[kBlockNumberColumn] = entry[kEntryMarkersColumn];
-      header.endOfChainMark = kEndOfChainMark;
-      header.blockNumber = entry[kEntryMarkersColumn];
-      return ScanEnd::kRecordsRanOut;
+      scan.end = ScanEnd::kRecordsRanOut;
+      scan.blockNumber = entry[kEntryMarkersColumn];
+      return scan;
     }
     ReadNext(context, load);
     StepOverText(context, noKind100);
@@ -289,18 +308,19 @@ ScanEnd ScanForMarker(Context& context, Load& load, IntegerMatrix& table, EntryR
       ElementRow& cells = CheckedRow(table, h);
       cells[kLinkColumn] = Next(rowCount);
       cells[kBlockNumberColumn] = entry[kEntryMarkersColumn];
-      header.link = cells[kLinkColumn];
-      header.blockNumber = entry[kEntryMarkersColumn];
+      scan.end = ScanEnd::kMarker;
+      scan.link = cells[kLinkColumn];
+      scan.blockNumber = entry[kEntryMarkersColumn];
       entry[kEntryMarkersColumn] = Next(entry[kEntryMarkersColumn]);
       rowCount = Next(rowCount);
-      return ScanEnd::kMarker;
+      return scan;
     }
   }
-  return ScanEnd::kTenRecords;
+  return scan;
 }
 
 // Steps over the records after the last block, noting kind-100 elements.
-template <class Context>
+template <EntryContext Context>
 void TrailingScan(Context& context, Load& load, std::int16_t& noKind100) {
   while (context.LastReadWhole() && RecordsRemain(load)) {
     ReadNext(context, load);
@@ -315,11 +335,11 @@ void TrailingScan(Context& context, Load& load, std::int16_t& noKind100) {
 // BLANKONZ (read once, at the start). False, with nothing written, when the row limit refuses
 // the entry. On return ROWCOUNT is the last block's last row; the caller closes the file and
 // moves ROWCOUNT on to the spare row.
-template <class Context>
+template <EntryContext Context>
 bool LayOutEntryRecords(Context& context, const PicHeader& header, std::int16_t& rowCount,
                         IntegerMatrix& table, TextColumn& texts, EntryRow& entry,
-                        const std::int16_t& loadMode, const std::int16_t& keepMarkup,
-                        const std::int16_t& blankOnZ) {
+                        const std::int16_t& loadMode, std::int16_t keepMarkup,
+                        std::int16_t blankOnZ) {
   using namespace entry_core;
   Load load;
   load.elementCount = header.ElementCount;
@@ -348,31 +368,27 @@ bool LayOutEntryRecords(Context& context, const PicHeader& header, std::int16_t&
     ReadElementRows(context, load, table, texts, r);
     ReadRepeatLine(context, load, table, texts, r, loadMode, repeatCount);
 
-    LayoutRole headerRole;
-    headerRole.row = h;
-    headerRole.kind = RowRoleKind::kBlockHeader;
-    headerRole.block = load.block;
     CheckedRow(table, h)[kRepeatCountColumn] = repeatCount;
-    headerRole.header.repeatCount = repeatCount;
     // Takes in the two reserved rows r and r + 1.
     const std::int16_t span = errtrap::Wrap16(std::int32_t{r} - h + 1);
-    const bool reservedWritten = repeatCount > 1 && loadMode > 0;
-    NoteRow(context, load, RowRoleKind::kReserved, r, reservedWritten);
-    NoteRow(context, load, RowRoleKind::kReserved, Next(r), reservedWritten);
+    if constexpr (LayoutNotingContext<Context>) {
+      const bool reservedWritten = repeatCount > 1 && loadMode > 0;
+      context.NoteReservedRow(load.block, r, reservedWritten);
+      context.NoteReservedRow(load.block, Next(r), reservedWritten);
+    }
     if (repeatCount > 1)
       RepeatBlock(context, load, table, texts, h, r, span, repeatCount, loadMode);
 
     const std::int16_t blockSize = errtrap::Wrap16(std::int32_t{span} * repeatCount);
     CheckedRow(table, h)[kBlockSizeColumn] = blockSize;
-    headerRole.header.blockSize = blockSize;
     rowCount = errtrap::Wrap16(std::int32_t{h} + blockSize);
     noKind100 = 1;
-    const ScanEnd scanEnd =
-        ScanForMarker(context, load, table, entry, rowCount, h, noKind100, headerRole.header);
-    nextBlock = scanEnd == ScanEnd::kMarker;
-    context.Note(headerRole);
-    NoteRow(context, load, RowRoleKind::kSpare, errtrap::Wrap16(std::int32_t{h} + blockSize + 1),
-            false);
+    const MarkerScan scan = ScanForMarker(context, load, table, entry, rowCount, h, noKind100);
+    nextBlock = scan.end == ScanEnd::kMarker;
+    if constexpr (LayoutNotingContext<Context>) {
+      context.NoteBlockHeader(load.block, h, repeatCount, blockSize, scan);
+      context.NoteSpareRow(load.block, errtrap::Wrap16(std::int32_t{h} + blockSize + 1));
+    }
   }
 
   if (repeatCount == 1 && loadMode > 0) {

@@ -29,13 +29,47 @@ class LayoutRecords {
 
   std::string& Slot(std::int32_t index) { return CheckedRow(slots_, index); }
 
-  void Note(const LayoutRole& role) { roles_.push_back(role); }
+  void NoteElementRow(std::int16_t block, std::int16_t row) {
+    Note(block, row, RowRoleKind::kElement);
+  }
+  void NoteVgRow(std::int16_t block, std::int16_t row) { Note(block, row, RowRoleKind::kVgRow); }
+  void NoteReservedRow(std::int16_t block, std::int16_t row, bool written) {
+    Note(block, row, RowRoleKind::kReserved).written = written;
+  }
+  void NoteCopyRow(std::int16_t block, std::int16_t row, std::int16_t copy, std::int16_t source,
+                   std::int16_t slot) {
+    LayoutRole& role = Note(block, row, RowRoleKind::kCopy);
+    role.copy = copy;
+    role.source = source;
+    role.slot = slot;
+  }
+  void NoteBlockHeader(std::int16_t block, std::int16_t row, std::int16_t repeatCount,
+                       std::int16_t blockSize, const entry_core::MarkerScan& scan) {
+    BlockHeaderValues& header = Note(block, row, RowRoleKind::kBlockHeader).header;
+    header.repeatCount = repeatCount;
+    header.blockSize = blockSize;
+    if (scan.end == entry_core::ScanEnd::kMarker) header.link = scan.link;
+    if (scan.end == entry_core::ScanEnd::kRecordsRanOut) header.endOfChainMark = kEndOfChainMark;
+    if (scan.end != entry_core::ScanEnd::kTenRecords) header.blockNumber = scan.blockNumber;
+  }
+  void NoteSpareRow(std::int16_t block, std::int16_t row) {
+    Note(block, row, RowRoleKind::kSpare).written = false;
+  }
 
  private:
+  LayoutRole& Note(std::int16_t block, std::int16_t row, RowRoleKind kind) {
+    LayoutRole& role = roles_.emplace_back();
+    role.row = row;
+    role.kind = kind;
+    role.block = block;
+    return role;
+  }
+
   FileRecords& records_;
   std::vector<LayoutRole>& roles_;
   std::array<std::string, kSubstitutionSlots> slots_;
 };
+static_assert(LayoutNotingContext<LayoutRecords>);
 
 [[noreturn]] void RaiseSubscriptError(const std::string& file) {
   const errtrap::RunTimeError error{errtrap::kSubscriptOutOfRange};
@@ -63,8 +97,7 @@ EntryLoad LayOutEntry(const std::string& path, std::int16_t entryNumber, std::in
   if (entryNumber < 0 || static_cast<std::size_t>(entryNumber) >= library.entries.size())
     RaiseSubscriptError(path);
 
-  std::optional<platform::RecordFile> file;
-  OpenForReading(path, options.missingFile, file);
+  std::optional<platform::RecordFile> file = OpenForReading(path, options.missingFile);
   FileRecords records(file ? &*file : nullptr);
   LayoutRecords context(records, load.roles);
   std::int16_t rowCount = library.rowCount;

@@ -21,10 +21,8 @@ struct LibraryEntryRecords : LibraryRecords {
   bool LastReadWhole() const { return Library().lastReadWhole; }
 
   std::string& Slot(std::int32_t index) { return CheckedRow(Library().substitutions, index); }
-
-  // The roles of the layout's rows are the reader's concern (entry_layout.h).
-  void Note(const LayoutRole&) {}
 };
+static_assert(EntryContext<LibraryEntryRecords>);
 
 }  // namespace
 
@@ -45,9 +43,13 @@ void LoadLibraryEntry(const std::int16_t& entryNumber, std::int16_t& rowCount, I
     ReadPictureRecordNumber(1);
     PicHeader header;
     DecodeHeader(library.record, header);
-    LibraryEntryRecords records;
-    if (!LayOutEntryRecords(records, header, rowCount, table, texts, entry, loadMode,
-                            library.KeepMarkup, library.BlankOnZ)) {
+    bool laidOut = false;
+    {
+      LibraryEntryRecords records;
+      laidOut = LayOutEntryRecords(records, header, rowCount, table, texts, entry, loadMode,
+                                   library.KeepMarkup, library.BlankOnZ);
+    }
+    if (!laidOut) {
       platform::ConsolePrintItem("Library Array Full");
       platform::ConsoleNewLine();
       CloseCurrentPictureFile();

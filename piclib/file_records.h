@@ -34,7 +34,7 @@ class FileRecords {
   std::int32_t NextRecord() const { return next_; }
 
   void ReadNumber(std::int32_t number) {
-    ahead_ = {};
+    ahead_ = aheadEnd_ = nullptr;
     number_ = number;
     // The read position must stay representable after the read.
     if (number == std::numeric_limits<std::int32_t>::max()) {
@@ -46,8 +46,11 @@ class FileRecords {
       record_ = PicRecord{};
       lastReadWhole_ = false;
     }
+    if (!lastReadWhole_) ++notWhole_;
     next_ = number + 1;
   }
+  // The reads so far that the file did not hold whole.
+  std::int32_t NotWhole() const { return notWhole_; }
   void ReadElement() { ReadNext(); }
   void ReadContinuation() { ReadNext(); }
 
@@ -59,31 +62,39 @@ class FileRecords {
  private:
   // The next record from the file's window while it holds it whole, else a read of its own.
   void ReadNext() {
-    if (ahead_.empty()) {
+    if (ahead_ == aheadEnd_) {
       ReadNumber(next_);
-      if (file_ != nullptr) ahead_ = file_->Buffered(next_);
+      if (file_ == nullptr) return;
+      const std::span<const unsigned char> ahead = file_->Buffered(next_);
+      ahead_ = ahead.data();
+      aheadEnd_ = ahead.data() + ahead.size();
       return;
     }
-    std::memcpy(record_.bytes.data(), ahead_.data(), platform::kRecordBytes);
-    ahead_ = ahead_.subspan(platform::kRecordBytes);
+    // The whole-record flag stays set: records are held ahead only after a read of a whole
+    // record.
+    std::memcpy(record_.bytes.data(), ahead_, platform::kRecordBytes);
+    ahead_ += platform::kRecordBytes;
     number_ = next_++;
-    lastReadWhole_ = true;
   }
 
   platform::RecordFile* file_;
-  std::span<const unsigned char> ahead_;  // the records after the one read last
+  // The records after the one read last that the file's window holds.
+  const unsigned char* ahead_ = nullptr;
+  const unsigned char* aheadEnd_ = nullptr;
   PicRecord record_;
   bool lastReadWhole_ = false;
   std::int32_t number_ = 0;
   std::int32_t next_ = 1;
+  std::int32_t notWhole_ = 0;
   std::unique_ptr<char[]> chain_;  // made at the first continued text
 };
+static_assert(RecordSource<FileRecords>);
 
-// Opens PATH for the reader: existing files only, so nothing is ever created. Leaves FILE
-// empty for a missing file when MISSINGFILE says to read it as empty; raises ReadError for
-// every other failure.
-void OpenForReading(const std::string& path, MissingFile missingFile,
-                    std::optional<platform::RecordFile>& file);
+// Opens PATH for the reader: existing files only, so nothing is ever created. No file for a
+// missing one when MISSINGFILE says to read it as empty; raises ReadError for every other
+// failure.
+std::optional<platform::RecordFile> OpenForReading(const std::string& path,
+                                                   MissingFile missingFile);
 
 // The header's values as the reader hands them back, and what they decide about the
 // element records.

@@ -10,9 +10,12 @@
 #include "errtrap/run_time_error.h"
 #include "errtrap/text.h"
 #include "errtrap/trap.h"
+#include "piclib/load_core.h"
 #include "piclib/picture_format.h"
 
 namespace piclib {
+
+static_assert(RecordSource<LibraryRecords>);
 namespace {
 
 // Reads record NUMBER into the library's record view and moves the read position after it;

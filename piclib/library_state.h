@@ -42,10 +42,16 @@ char* LibraryChainBuffer();
 // The loader core's record source (load_core.h) over the library's open picture file. A read
 // takes the next record from the file layer's buffer while it holds the record whole (a read
 // that cannot fail); any other read goes through the trap's retry helper, after which the
-// buffer is asked again. Either way the library's record, read position and whole-record flag
-// end as ReadNextPictureRecord leaves them.
+// buffer is asked again. The library's record and whole-record flag are as
+// ReadNextPictureRecord leaves them after each read; the read position is brought up to date
+// before each read of the other kind and when the source goes.
 class LibraryRecords {
  public:
+  LibraryRecords() = default;
+  ~LibraryRecords() { Settle(); }
+  LibraryRecords(const LibraryRecords&) = delete;
+  LibraryRecords& operator=(const LibraryRecords&) = delete;
+
   const PicRecord& Record() const { return Library().record; }
   void ReadElement() { ReadNext(); }
   void ReadContinuation() { ReadNext(); }
@@ -54,18 +60,31 @@ class LibraryRecords {
  private:
   void ReadNext() {
     LibraryState& library = Library();
-    if (ahead_.empty()) {
+    if (next_ == end_) {
+      Settle();
       ReadNextPictureRecord();
-      ahead_ = platform::BufferedPictureRecords(library.file, library.nextRecord);
+      const std::span<const unsigned char> ahead =
+          platform::BufferedPictureRecords(library.file, library.nextRecord);
+      start_ = next_ = ahead.data();
+      end_ = ahead.data() + ahead.size();
       return;
     }
-    std::memcpy(library.record.bytes.data(), ahead_.data(), platform::kRecordBytes);
-    ahead_ = ahead_.subspan(platform::kRecordBytes);
-    ++library.nextRecord;
-    library.lastReadWhole = true;
+    // The whole-record flag stays set: records are held ahead only after a read of a whole
+    // record.
+    std::memcpy(library.record.bytes.data(), next_, platform::kRecordBytes);
+    next_ += platform::kRecordBytes;
   }
 
-  std::span<const unsigned char> ahead_;  // the records after the one read last
+  // Moves the read position past the records taken from the buffer since the last call.
+  void Settle() {
+    Library().nextRecord += static_cast<std::int32_t>((next_ - start_) / platform::kRecordBytes);
+    start_ = next_;
+  }
+
+  // The records held ahead: from START_ on; those before NEXT_ have been read.
+  const unsigned char* start_ = nullptr;
+  const unsigned char* next_ = nullptr;
+  const unsigned char* end_ = nullptr;
 };
 
 }  // namespace piclib

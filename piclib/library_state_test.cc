@@ -89,6 +89,36 @@ TEST_F(LibraryStateTest, ReadsByNumberThenInSequence) {
   EXPECT_EQ(Library().nextRecord, 3) << "a read by number sets the position after it";
 }
 
+TEST_F(LibraryStateTest, TheLoadersRecordSourceReadsAsTheSequentialReadDoes) {
+  fixture::PicWriter writer;
+  writer.Header(3).Continuation("RECORD TWO").Continuation("RECORD THREE").Raw("FOUR");
+  Open(writer);
+  ReadPictureRecordNumber(1);
+  {
+    // The first read fills the buffer; the next two come from it, the last two from past the
+    // whole records.
+    LibraryRecords records;
+    const std::string expected[] = {"RECORD TWO      ", "RECORD THREE    ",
+                                    "FOUR" + std::string(12, '\0'), std::string(16, '\0')};
+    const bool whole[] = {true, true, false, false};
+    for (std::size_t i = 0; i < 4; ++i) {
+      records.ReadElement();
+      EXPECT_EQ(std::string(FullText(records.Record())), expected[i]) << i;
+      EXPECT_EQ(Library().lastReadWhole, whole[i]) << i;
+    }
+  }
+  EXPECT_EQ(Library().nextRecord, 6);
+  {
+    // Records taken from the buffer count once the source goes.
+    ReadPictureRecordNumber(1);
+    LibraryRecords records;
+    records.ReadElement();
+    records.ReadContinuation();
+  }
+  EXPECT_EQ(Library().nextRecord, 4);
+  EXPECT_EQ(Record(), "RECORD THREE    ");
+}
+
 TEST_F(LibraryStateTest, AFailedReadLeavesRecordAndPositionForTheRepeat) {
   fixture::PicWriter writer;
   writer.Header(2).Continuation("SECOND").Continuation("THIRD");

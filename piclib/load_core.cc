@@ -5,18 +5,20 @@
 
 namespace piclib {
 
-void DrawingFormatOf(const PicHeader& header, DrawingFormat& format) {
+DrawingFormat DrawingFormatOf(const PicHeader& header) {
   std::int16_t formatVersion = 0;
   FormatVersion(header, formatVersion);
+  DrawingFormat format;
   format.oldKind100Layout = VersionCharBelow(header, '1');
   format.decrementColumn5 = VersionCharBelow(header, '3');
   format.shiftToOrigin = formatVersion < 2;
   SheetOriginOffsets(header.YScaleCode, format.xOffset, format.yOffset);
+  return format;
 }
 
-void SheetLetterText(unsigned char sheetByte, std::string& letter) {
-  letter.assign(1, static_cast<char>(sheetByte));
-  if (sheetByte < 'A' || sheetByte > 'E') letter = "A";
+std::string SheetLetterText(unsigned char sheetByte) {
+  if (sheetByte < 'A' || sheetByte > 'E') return "A";
+  return std::string(1, static_cast<char>(sheetByte));
 }
 
 std::int16_t ReencodeOldPackedWord(std::int16_t word) {

@@ -1,18 +1,15 @@
 // What a record becomes: the one implementation behind LoadDrawing, ReadTextElement and the
 // reader. Internal to the library.
 //
-// The code here is written against a record source, which LoadDrawing and ReadTextElement
-// make from the library's state (reads through the trap's retry helper) and the reader from a
-// file of its own. A source offers:
-//   const PicRecord& Record() const   the record read last, kept where it is between reads
-//   void ReadElement()                reads the next record as an element record
-//   void ReadContinuation()           reads the next record as a continuation record
-//   char* ChainBuffer()               errtrap::kMaxTextLength bytes for assembling a text
-// Nothing here guards a row or arms the trap: the callers do that once for a whole load.
+// The code here is written against a record source (RecordSource below), which LoadDrawing
+// and ReadTextElement make from the library's state (reads through the trap's retry helper)
+// and the reader from a file of its own. Nothing here guards a row or arms the trap: the
+// callers do that once for a whole load.
 #pragma once
 
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,6 +24,19 @@
 #include "platform/files.h"
 
 namespace piclib {
+
+// Where the loader core reads records:
+//   Record()            the record read last, kept where it is between reads
+//   ReadElement()       reads the next record as an element record
+//   ReadContinuation()  reads the next record as a continuation record
+//   ChainBuffer()       errtrap::kMaxTextLength bytes for assembling a text
+template <class S>
+concept RecordSource = requires(S& source, const S& constSource) {
+  { constSource.Record() } -> std::same_as<const PicRecord&>;
+  source.ReadElement();
+  source.ReadContinuation();
+  { source.ChainBuffer() } -> std::same_as<char*>;
+};
 
 // The sheet-origin shift of one row (ShiftToOrigin without its guard and row check). The
 // arguments are read where they stand at each step, as ShiftToOrigin's callers may pass a
@@ -67,10 +77,11 @@ constexpr std::uint64_t MarksAsBlanks(std::uint64_t word) {
 }
 
 // The record's bytes from FIRST (0 or 8) on at [kPadding + FIRST, kPadding + 16), every blank
-// mark turned into a blank; zeros in front.
+// mark turned into a blank. The bytes in front are left as they are: what is copied of them
+// lands where a later piece goes, or outside the text.
 inline std::array<char, kPadding + platform::kRecordBytes> MarksAsBlanks(const PicRecord& record,
                                                                          std::size_t first) {
-  std::array<char, kPadding + platform::kRecordBytes> bytes{};
+  std::array<char, kPadding + platform::kRecordBytes> bytes;
   for (std::size_t half = first / 8; half < 2; ++half) {
     std::uint64_t word;
     std::memcpy(&word, record.bytes.data() + 8 * half, 8);
@@ -116,8 +127,8 @@ inline void SetText(std::string& text, const char* bytes, std::size_t length) {
 // text that would pass errtrap::kMaxTextLength raises 14.
 // The marks are turned into blanks piece by piece as the pieces are taken from their records,
 // after the trailing blanks are cut (a mark at a piece's end stays a blank of the text).
-template <class Source>
-void AssembleText(Source& source, std::string& text) {
+template <RecordSource Source>
+[[gnu::always_inline]] inline void AssembleText(Source& source, std::string& text) {
   constexpr char kContinuationMark = '~';
   constexpr std::size_t kTail = 8;
   const PicRecord& record = source.Record();
@@ -169,11 +180,11 @@ struct DrawingFormat {
   std::int16_t yOffset = 0;
 };
 
-void DrawingFormatOf(const PicHeader& header, DrawingFormat& format);
+DrawingFormat DrawingFormatOf(const PicHeader& header);
 
 // The one-character text LoadDrawing hands back for the header's sheet byte: "A" to "E" as
 // stored, "A" for any other byte.
-void SheetLetterText(unsigned char sheetByte, std::string& letter);
+std::string SheetLetterText(unsigned char sheetByte);
 
 // Converts a kind-100 packed word of the old layout (3-bit code in bits 0-2, the quantity in
 // bits 4-15) to the current one (the quantity from bit 6 on); a quantity outside -512..511
@@ -184,26 +195,24 @@ std::int16_t ReencodeOldPackedWord(std::int16_t word);
 // does: columns 0 to 3 always, the text of kinds 4 and 100, column 5 of kind 100, columns 4
 // to 7 of other kinds, then the origin shift of old versions. Cells it does not name keep
 // their values; TEXT is written only for kinds 4 and 100.
-template <class Source>
+template <RecordSource Source>
 void ReadDrawingElement(Source& source, const DrawingFormat& format, ElementRow& cells,
                         std::string& text) {
   source.ReadElement();
   const PicRecord& record = source.Record();
   RecordWords(record, 0, cells);
   const std::int16_t kind = ElementKind(cells[2]);
-  if (kind == kTextKind) {
+  if (kind == kTextKind || (kind == kKind100 && !format.oldKind100Layout)) {
     AssembleText(source, text);
   } else if (kind == kKind100) {
-    if (!format.oldKind100Layout) {
-      AssembleText(source, text);
-    } else {
-      text.assign(TailText(record));
-      errtrap::TrimTrailingBlanks(text);
-      cells[3] = ReencodeOldPackedWord(cells[3]);
-    }
+    text.assign(TailText(record));
+    errtrap::TrimTrailingBlanks(text);
+    cells[3] = ReencodeOldPackedWord(cells[3]);
+  }
+  if (kind == kKind100) {
     cells[5] = cells[3];
     if (format.decrementColumn5 && cells[5] != -1) cells[5] = errtrap::Wrap16(cells[5] - 1);
-  } else {
+  } else if (kind != kTextKind) {
     RecordWords(record, 4, cells);
   }
   if (format.shiftToOrigin) ShiftRowToOrigin(cells, kind, format.xOffset, format.yOffset);

@@ -22,8 +22,8 @@ bool IsClassTwoLetter(unsigned char c) {
 
 }  // namespace
 
-void ScanMarkupText(std::string& text, std::int16_t& markupClass, const std::int16_t& keepMarkup,
-                    const std::int16_t& blankOnZ) {
+void ScanMarkupText(std::string& text, std::int16_t& markupClass, std::int16_t keepMarkup,
+                    std::int16_t blankOnZ) {
   // L is the trimmed length; it bounds both passes even after the text has been cut.
   std::string_view trimmed = text;
   errtrap::TrimTrailingBlanks(trimmed);
@@ -53,8 +53,7 @@ void ScanMarkupText(std::string& text, std::int16_t& markupClass, const std::int
   }
 }
 
-void SetLoadModeFlags(const std::int16_t& loadMode, std::int16_t& keepMarkup,
-                      std::int16_t& blankOnZ) {
+void SetLoadModeFlags(std::int16_t loadMode, std::int16_t& keepMarkup, std::int16_t& blankOnZ) {
   if (loadMode == 0) {
     keepMarkup = 0;
     blankOnZ = 1;

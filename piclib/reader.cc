@@ -5,12 +5,12 @@
 #include <optional>
 #include <utility>
 
-#include "errtrap/ascii.h"
 #include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/file_records.h"
 #include "piclib/load_core.h"
 #include "piclib/picture_format.h"
+#include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 
@@ -36,14 +36,15 @@ void RaiseReadError(const errtrap::RunTimeError& error, const std::string& file,
   throw ReadError(error.number, file, record, std::string(errtrap::ErrorMessage(error.number)));
 }
 
-void OpenForReading(const std::string& path, MissingFile missingFile,
-                    std::optional<platform::RecordFile>& file) {
+std::optional<platform::RecordFile> OpenForReading(const std::string& path,
+                                                   MissingFile missingFile) {
   try {
-    file.emplace(path, platform::OpenDisposition::kOpenExisting);
+    return platform::RecordFile(path, platform::OpenDisposition::kOpenExisting);
   } catch (const errtrap::RunTimeError& error) {
     if (error.number != errtrap::kFileNotFound || missingFile != MissingFile::kEmptyDrawing)
       RaiseReadError(error, path, 0);
   }
+  return std::nullopt;
 }
 
 void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, DrawingFormat& format) {
@@ -53,11 +54,18 @@ void DecodeDrawingHeader(const PicRecord& record, DrawingHeader& header, Drawing
   header.yScaleCode = decoded.YScaleCode;
   header.headerWord2 = decoded.HeaderWord2;
   header.headerWord3 = decoded.HeaderWord3;
-  SheetLetterText(decoded.SheetLetter, header.sheetLetter);
+  header.sheetLetter = SheetLetterText(decoded.SheetLetter);
   header.sheetByte = decoded.SheetLetter;
   header.versionChar = decoded.VersionChar;
   FormatVersion(decoded, header.formatVersion);
-  DrawingFormatOf(decoded, format);
+  format = DrawingFormatOf(decoded);
+}
+
+DrawingHeader DrawingHeaderOf(const PicRecord& record) {
+  DrawingHeader header;
+  DrawingFormat format;
+  DecodeDrawingHeader(record, header, format);
+  return header;
 }
 
 ReadError::ReadError(int code, std::string file, std::int32_t record, const std::string& message)
@@ -68,7 +76,7 @@ ReadError::ReadError(int code, std::string file, std::int32_t record, const std:
 
 std::string FindPictureFile(const std::string& name) {
   if (platform::FileExistsAsGiven(name)) return name;
-  const std::string candidate = errtrap::EndsWithIgnoringAsciiCase(name, kPicExtension)
+  const std::string candidate = platform::EndsWithIgnoringAsciiCase(name, kPicExtension)
                                     ? name
                                     : name + std::string(kPicExtension);
   std::string path;
@@ -88,8 +96,7 @@ std::string FindPictureFile(const std::string& name) {
 Drawing ReadDrawing(const std::string& path, const ReadOptions& options) {
   Drawing drawing;
   drawing.file = path;
-  std::optional<platform::RecordFile> file;
-  OpenForReading(path, options.missingFile, file);
+  std::optional<platform::RecordFile> file = OpenForReading(path, options.missingFile);
   FileRecords records(file ? &*file : nullptr);
   try {
     records.ReadNumber(1);
@@ -103,6 +110,9 @@ Drawing ReadDrawing(const std::string& path, const ReadOptions& options) {
   } catch (const errtrap::RunTimeError& error) {
     RaiseReadError(error, path, records.RecordNumber());
   }
+  const std::int64_t size = file ? file->Size() : 0;
+  drawing.fileRecords = size / kRecordLength;
+  if (size > 0) drawing.recordsNotInFile = records.NotWhole();
   return drawing;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "piclib/element_table.h"
+#include "piclib/pic_record.h"
 
 namespace piclib {
 
@@ -71,13 +72,23 @@ struct Drawing {
   std::string file;  // the path that was opened
   DrawingHeader header;
   std::vector<DrawingRow> rows;  // rows[i] is row i + 1; none for a count below 1
+  // Whether the file holds what the load read: the number of records the load read that
+  // the file lacks or holds only in part (read as LoadDrawing reads them, their missing
+  // bytes 0), and the whole 16-byte records the file holds, header included. A file of no
+  // bytes is the empty drawing (as LoadDrawing creates it): no record is missing there.
+  std::int32_t recordsNotInFile = 0;
+  std::int64_t fileRecords = 0;
 };
+
+// The header's values that RECORD, a drawing's record 1, gives, as ReadDrawing hands them
+// back.
+DrawingHeader DrawingHeaderOf(const PicRecord& record);
 
 // The path to open for the picture-file name NAME, as a user of today types it: NAME itself
 // when it names an existing file that is no directory; otherwise NAME with ".pic" added
 // unless it already ends in ".pic" (any letter case), found by the DOS name rules (backslash
-// as a separator, letter case ignored). Raises ReadError (53 when nothing is found, 64 for a refused name, 76 for a
-// missing directory). Creates nothing.
+// as a separator, letter case ignored). Raises ReadError (53 when nothing is found, 64 for a
+// refused name, 76 for a missing directory). Creates nothing.
 std::string FindPictureFile(const std::string& name);
 
 // Reads the drawing in the picture file at PATH (opened as given, no name rules, for reading

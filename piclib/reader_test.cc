@@ -145,6 +145,35 @@ TEST_F(ReaderTest, ReadsWhatLoadDrawingLoads) {
   }
 }
 
+TEST_F(ReaderTest, SaysWhatTheFileLacks) {
+  fixture::TempDir& dir = dir_;
+  const struct {
+    std::string bytes;
+    std::int32_t notInFile;
+    std::int64_t fileRecords;
+  } cases[] = {
+      {"", 0, 0},  // the empty drawing
+      {PicWriter().Header(0).Bytes(), 0, 1},
+      {PicWriter().Header(2).Element(1, 1, 1).Element(2, 2, 1).Bytes(), 0, 3},
+      // Whole records after the last one read are no shortfall.
+      {PicWriter().Header(1).Element(1, 1, 1).Element(2, 2, 1).Raw("xy").Bytes(), 0, 3},
+      {PicWriter().Header(5).Element(1, 1, 1).Bytes(), 4, 2},
+      {PicWriter().Header(2).Element(1, 1, 1).Raw("\x07\x00\x03").Bytes(), 1, 2},
+      {PicWriter().Header(1).Text(0, 0, 4, 0, "AB~").Bytes(), 1, 2},
+      // Five bytes of text: a partial header whose count is 30026 ("Ju").
+      {"Jumps", 30027, 0},
+      {std::string(3, '\0'), 1, 0},
+  };
+  for (const auto& c : cases) {
+    dir.Write("x.pic", c.bytes);
+    const Drawing drawing = ReadDrawing(dir.File("x.pic"));
+    EXPECT_EQ(drawing.recordsNotInFile, c.notInFile) << c.bytes.size() << " bytes";
+    EXPECT_EQ(drawing.fileRecords, c.fileRecords) << c.bytes.size() << " bytes";
+  }
+  const Drawing missing = ReadDrawing(dir.File("none.pic"), {MissingFile::kEmptyDrawing});
+  EXPECT_EQ(missing.recordsNotInFile, 0);
+}
+
 TEST_F(ReaderTest, HandsBackTheHeaderBytesAsStored) {
   PicWriter().Header(0, 'A', 1, 'e', 5, 6).WriteTo(dir_.File("H.pic"));
   const DrawingHeader header = ReadDrawing(dir_.File("H.pic")).header;

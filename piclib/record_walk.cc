@@ -73,14 +73,21 @@ class VisitedRecords {
   std::int32_t continuation_ = 0;
   bool lastBlank_ = false;
 };
+static_assert(RecordSource<VisitedRecords>);
+
+// The whole records of FILE after record NUMBER.
+std::int32_t RecordsAfter(const platform::RecordFile& file, std::int32_t number) {
+  const std::int64_t after = file.Size() / kRecordLength - number;
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(after, 0, std::numeric_limits<std::int32_t>::max()));
+}
 
 }  // namespace
 
 RecordWalk WalkRecords(const std::string& path, const RecordVisitor& visit) {
   RecordWalk walk;
   walk.file = path;
-  std::optional<platform::RecordFile> file;
-  OpenForReading(path, MissingFile::kError, file);
+  std::optional<platform::RecordFile> file = OpenForReading(path, MissingFile::kError);
   FileRecords records(&*file);
   VisitedRecords visited(records, visit);
   try {
@@ -99,9 +106,7 @@ RecordWalk WalkRecords(const std::string& path, const RecordVisitor& visit) {
       if (walk.header.elementCount > visited.Element())
         walk.recordsPastEnd = walk.header.elementCount - visited.Element();
     } else {
-      const std::int64_t notRead = file->Size() / kRecordLength - records.RecordNumber();
-      walk.recordsNotRead = static_cast<std::int32_t>(
-          std::clamp<std::int64_t>(notRead, 0, std::numeric_limits<std::int32_t>::max()));
+      walk.recordsNotRead = RecordsAfter(*file, records.RecordNumber());
     }
   } catch (const errtrap::RunTimeError& error) {
     if (error.number == errtrap::kIllegalFunctionCall && visited.LastBlank()) {
@@ -112,6 +117,8 @@ RecordWalk WalkRecords(const std::string& path, const RecordVisitor& visit) {
       RaiseReadError(error, path, records.RecordNumber());
     }
     walk.endRecord = records.RecordNumber();
+    // The whole records after the one the loader stops at are not read either.
+    walk.recordsNotRead = RecordsAfter(*file, walk.endRecord);
   }
   return walk;
 }

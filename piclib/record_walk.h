@@ -47,7 +47,8 @@ struct RecordWalk {
   // The first record the file did not hold whole ends the visits: every element after it is
   // a record of 16 zero bytes (kind 0, never continued), counted here and not visited.
   std::int32_t recordsPastEnd = 0;
-  // Whole records of the file after the last one the loader reads (0 when the file ended).
+  // Whole records of the file after the last one the loader reads, or after the one where
+  // it stops (kBlankContinuation, kTextTooLong); 0 when the file ended.
   std::int32_t recordsNotRead = 0;
 };
 

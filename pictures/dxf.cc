@@ -227,8 +227,8 @@ void AppendEntity(std::string& out, const Item& item, const std::vector<Layer>& 
   }
 }
 
-void AppendFile(std::string& out, const std::vector<Layer>& layers,
-                const std::vector<Item>& items) {
+void AppendFile(std::string& out, const std::vector<Layer>& layers, const std::vector<Item>& items,
+                const std::function<void()>& pass) {
   const Measures m = Measure(items);
   AppendHeader(out, m);
   AppendTables(out, layers, m);
@@ -237,14 +237,18 @@ void AppendFile(std::string& out, const std::vector<Layer>& layers,
   Group(out, 0, "ENDSEC");
   Group(out, 0, "SECTION");
   Group(out, 2, "ENTITIES");
-  for (const Item& item : items) AppendEntity(out, item, layers, m);
+  for (const Item& item : items) {
+    AppendEntity(out, item, layers, m);
+    if (pass) pass();
+  }
   Group(out, 0, "ENDSEC");
   Group(out, 0, "EOF");
 }
 
 }  // namespace
 
-void AppendDrawingDxf(std::string& out, const piclib::Drawing& drawing) {
+void AppendDrawingDxf(std::string& out, const piclib::Drawing& drawing,
+                      const std::function<void()>& pass) {
   // A layer for each kind present, in the order of the kinds.
   constexpr int kKinds = 256;
   std::array<bool, kKinds> present{};
@@ -270,7 +274,7 @@ void AppendDrawingDxf(std::string& out, const piclib::Drawing& drawing) {
     item.rowCount = 1;
     items.push_back(item);
   }
-  AppendFile(out, layers, items);
+  AppendFile(out, layers, items, pass);
 }
 
 void AppendComparisonDxf(std::string& out, const piclib::Drawing& oldDrawing,
@@ -314,7 +318,7 @@ void AppendComparisonDxf(std::string& out, const piclib::Drawing& oldDrawing,
   std::vector<Item> items;
   for (std::size_t layer : {kSame, kRemoved, kChangedNew, kChangedOld, kAdded})
     items.insert(items.end(), byLayer[layer].begin(), byLayer[layer].end());
-  AppendFile(out, layers, items);
+  AppendFile(out, layers, items, nullptr);
 }
 
 }  // namespace pictures

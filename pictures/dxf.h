@@ -13,6 +13,7 @@
 // is that of every drawn point, so that a CAD program opens the file zoomed to the drawing.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/compare.h"
@@ -22,8 +23,11 @@ namespace pictures {
 
 // Appends DRAWING as a DXF file with one layer per element kind present, named KIND-N (N the
 // kind, the low byte of the kind word, in decimal), all in colour 7 (black on a light
-// background, white on a dark one).
-void AppendDrawingDxf(std::string& out, const piclib::Drawing& drawing);
+// background, white on a dark one). PASS, when given, is called after each entity, so that
+// the caller can hand on (and take out) what OUT holds: the file then needs no more memory
+// than one entity besides the drawing.
+void AppendDrawingDxf(std::string& out, const piclib::Drawing& drawing,
+                      const std::function<void()>& pass = nullptr);
 
 // Appends the comparison DIFF of OLD with NEW as one DXF file over five layers, coloured as
 // the SVG picture of the comparison is (the nearest colours of AutoCAD's colour index):

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "errtrap/ascii.h"
 #include "errtrap/run_time_error.h"
+#include "platform/ascii.h"
 #include "platform/errno_map.h"
 
 namespace platform {
@@ -86,7 +86,7 @@ bool FindIgnoringCase(const std::string& directory, std::string_view component,
     const dirent* entry = readdir(listing.get());
     if (entry == nullptr) break;
     std::string_view entryName(entry->d_name);
-    if (!errtrap::EqualIgnoringAsciiCase(entryName, component)) continue;
+    if (!platform::EqualIgnoringAsciiCase(entryName, component)) continue;
     // std::string compares its bytes as unsigned char: byte order.
     if (!found || entryName < std::string_view(match)) match.assign(entryName);
     found = true;

@@ -64,7 +64,11 @@ void PictureFileExists(const std::string& name, bool& exists);
 // and what followed it (cutting the file at the mark first when the text is shorter than
 // what it replaces, so that a kill between the two calls leaves no old bytes behind new
 // ones); when that write or the close fails, the file is put back exactly as
-// it was (length and bytes from the mark on) before the run-time error is raised. A report
+// it was (length and bytes from the mark on) before the run-time error is raised. Every
+// signal that can be blocked waits from the first change to the file until it is whole or put
+// back, and then takes effect. Text of 64 KiB or more, whose write a kill could cut between two
+// pages of the file, is written (or put back) by a child process in a process group of its
+// own, which a kill of the program or its group does not reach. A report
 // still open when the program ends is discarded: the file keeps its earlier content. The
 // report may be a character device or FIFO (the lines are written as a stream; nothing to put
 // back; a FIFO that nobody reads raises 68); a directory or another kind of file raises 75.

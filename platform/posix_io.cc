@@ -79,7 +79,7 @@ int TruncateTo(int fd, off_t length) {
   }
 }
 
-int LockWholeFile(int fd) {
+int LockWholeFile(int fd, LockOwner& owner) {
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;  // from the start, l_len 0: to any end the file will have
@@ -87,14 +87,20 @@ int LockWholeFile(int fd) {
   // A lock of the open file, not of the process: closing another descriptor of the same file
   // (a picture file that is a link to the report, a duplicate) does not drop it.
   for (;;) {
-    if (fcntl(fd, F_OFD_SETLKW, &whole) == 0) return 0;
+    if (fcntl(fd, F_OFD_SETLKW, &whole) == 0) {
+      owner = LockOwner::kOpenFile;
+      return 0;
+    }
     if (errno != EINTR) break;
   }
   // A kernel without such locks refuses the command; the process's own lock is next best.
   if (errno != EINVAL) return errno;
 #endif
   for (;;) {
-    if (fcntl(fd, F_SETLKW, &whole) == 0) return 0;
+    if (fcntl(fd, F_SETLKW, &whole) == 0) {
+      owner = LockOwner::kProcess;
+      return 0;
+    }
     if (errno != EINTR) return errno;
   }
 }

@@ -69,10 +69,17 @@ int WriteAll(int fd, std::string_view text, off_t offset);
 // Cuts or extends FD to LENGTH bytes. 0 or the errno of the failure.
 int TruncateTo(int fd, off_t length);
 
+// Who holds a lock of LockWholeFile.
+enum class LockOwner {
+  kOpenFile,  // the open file: it goes with the last descriptor that refers to it, in
+              // whatever process; a duplicate or a child's inherited descriptor keeps it
+  kProcess,   // the process (a kernel without locks of the open file): it goes when the
+              // process ends or closes any descriptor of the file, and no child inherits it
+};
+
 // Takes an exclusive record lock on the whole of the regular file FD (open for writing),
-// waiting while another process holds one. The lock belongs to the open file: it goes with
-// the last descriptor that refers to it, so a duplicate keeps it. 0 or the errno of the
+// waiting while another process holds one; OWNER tells who holds it. 0 or the errno of the
 // failure (ENOLCK: the file system keeps no locks).
-int LockWholeFile(int fd);
+int LockWholeFile(int fd, LockOwner& owner);
 
 }  // namespace platform::posix

@@ -4,7 +4,9 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "platform/errno_map.h"
 #include "platform/faults.h"
 #include "platform/posix_io.h"
+#include "platform/signal_hold.h"
 
 namespace platform {
 namespace {
@@ -34,6 +37,7 @@ struct ReportState {
   // writes only now), and the file must stay reachable to be put back then.
   int keeper = -1;
   bool regular = false;      // a device or FIFO takes the lines as a stream
+  bool processLock = false;  // locked by the process (see posix::LockOwner)
   off_t mark = 0;            // where the new lines begin
   off_t originalLength = 0;  // the file's length at the open
   std::string replaced;      // the bytes from the mark to the end at the open
@@ -54,25 +58,81 @@ void PutBack(int fd, const ReportState& report) {
   WriteAll(fd, report.replaced, report.mark);
 }
 
-// Writes the collected lines over the mark. Lines shorter than the mark and what followed it
-// leave old bytes behind them: the file is cut at the mark first, so that a run killed between
-// the two calls leaves the earlier content less the mark and what followed it (to be
-// replaced anyway), never the lines followed by old bytes.
+// Writes the collected lines over the mark, or puts the file back when that fails: when it
+// returns, the file is whole or as it was at the open. 0 or the errno of the failure.
+// Lines shorter than the mark and what followed it leave old bytes behind them: the file is
+// cut at the mark first, so that a run killed between the two calls leaves the earlier content
+// less the mark and what followed it (to be replaced anyway), never the lines followed by old
+// bytes.
+int WriteOrPutBack(const ReportState& report) {
+  const off_t end = report.mark + static_cast<off_t>(report.lines.size());
+  int err = 0;
+  if (report.regular && end < report.originalLength) err = TruncateTo(report.fd, report.mark);
+  if (err == 0) err = WriteAll(report.fd, report.lines, report.regular ? report.mark : -1);
+  if (err != 0) PutBack(report.fd, report);
+  return err;
+}
+
+// Whether the lines are written by a child (WriteInAChild) against a kill (SIGKILL, which
+// nothing holds off). The kernel copies a write into a file page by page and ends it between
+// two pages when the process is killed: lines within one page of the file are written whole
+// or not at all, and longer ones are cut only by a kill during their write. That lasts some
+// microseconds for lines of a few pages, less than a child costs to start (bench/report_bench),
+// and grows with their length: from kLinesForAChild on, a child writes them.
+constexpr std::size_t kLinesForAChild = 64 * 1024;
+
+bool WrittenByAChild(const ReportState& report) {
+  // A process's lock would go with the program, and the next run would find the report half
+  // written by the child.
+  return report.regular && !report.processLock && report.lines.size() >= kLinesForAChild;
+}
+
+// Writes the lines, or puts the file back, in a child process that a kill of the program or of
+// its process group does not reach: the file ends up whole or put back even when the program
+// is killed meanwhile. The report's lock goes with the open file, which the child holds until
+// it is done, so the next run waits for the child. The child's outcome (0 or the errno of the
+// failure), or -1 when there is none: no child could be made, or it was ended before it was
+// done.
+int WriteInAChild(const ReportState& report) {
+  // A SIGCHLD that the program was started to ignore would take the child's outcome away.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  struct sigaction before {};
+  sigaction(SIGCHLD, &byDefault, &before);
+  const pid_t child = fork();
+  if (child == 0) {
+    // In a process group of its own, a shell's kill of the job or timeout(1)'s does not reach
+    // it. It holds off the signals that the program holds off.
+    setpgid(0, 0);
+    const int err = WriteOrPutBack(report);
+    _exit(err < 256 ? err : EIO);
+  }
+  int status = 0;
+  pid_t waited = -1;
+  if (child > 0) {
+    do {
+      waited = waitpid(child, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+  }
+  sigaction(SIGCHLD, &before, nullptr);
+  return child > 0 && waited == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void WriteLines(const ReportState& report) {
   CheckFault(FaultOperation::kWrite, 0);
-  const off_t end = report.mark + static_cast<off_t>(report.lines.size());
-  if (report.regular && end < report.originalLength) {
-    const int err = TruncateTo(report.fd, report.mark);
-    if (err != 0) RaiseErrno(err, FileActivity::kWrite);
-  }
-  const int err = WriteAll(report.fd, report.lines, report.regular ? report.mark : -1);
+  int err = -1;
+  if (WrittenByAChild(report)) err = WriteInAChild(report);
+  // Without the child's outcome the program writes itself, over whatever the child may have
+  // written: the same bytes at the same places.
+  if (err < 0) err = WriteOrPutBack(report);
   if (err != 0) RaiseErrno(err, FileActivity::kWrite);
 }
 
 // The lock of a regular report, through the fault seam: 0 or the errno of the failure.
-int LockReport(int fd) {
+int LockReport(int fd, posix::LockOwner& owner) {
   const int injected = InjectedErrno(FaultOperation::kLock);
-  return injected != 0 ? injected : posix::LockWholeFile(fd);
+  return injected != 0 ? injected : posix::LockWholeFile(fd, owner);
 }
 
 }  // namespace
@@ -111,7 +171,11 @@ void OpenReportFile(const std::string& name) {
     // before it left, and a put-back restores only what was there when the run got its turn.
     // A file system that keeps no locks (or refuses them otherwise) does not stop the report:
     // the run goes on as it would without other runs.
-    if (LockReport(fd) == 0) posix::StatDescriptor(fd, status);
+    posix::LockOwner owner = posix::LockOwner::kOpenFile;
+    if (LockReport(fd, owner) == 0) {
+      posix::StatDescriptor(fd, status);
+      report.processLock = owner == posix::LockOwner::kProcess;
+    }
     const off_t length = status.st_size;
     const off_t tailLength = std::min(length, kMarkSearchBytes);
     std::string tail(static_cast<std::size_t>(tailLength), '\0');
@@ -147,6 +211,9 @@ void CloseReportFile() {
   Report() = ReportState{};
   Descriptor opened(report.fd);
   Descriptor kept(report.keeper);
+  // From the first change to the file until it is whole or put back, a signal that would end
+  // the run waits; it ends the run (or goes to its handler) once the file is one or the other.
+  const SignalHold held(EverySignal());
 
   try {
     WriteLines(report);

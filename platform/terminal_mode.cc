@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/signal_hold.h"
+
 namespace platform {
 namespace {
 
@@ -123,22 +125,16 @@ void Continued(int, siginfo_t*, void*) {
   errno = savedErrno;
 }
 
-// Blocks the handled signals for its lifetime.
-class SignalBlock {
- public:
-  SignalBlock() {
-    sigset_t block;
-    sigemptyset(&block);
-    for (int s : HandledSignals()) sigaddset(&block, s);
-    sigprocmask(SIG_BLOCK, &block, &previous_);
-  }
-  ~SignalBlock() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalBlock(const SignalBlock&) = delete;
-  SignalBlock& operator=(const SignalBlock&) = delete;
-
- private:
-  sigset_t previous_;
-};
+// The handled signals as a set, to be held off while the settings and handlers change.
+const sigset_t& HandledSignalSet() {
+  static const sigset_t set = [] {
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int s : HandledSignals()) sigaddset(&handled, s);
+    return handled;
+  }();
+  return set;
+}
 
 void InstallHandlers() {
   for (int s : HandledSignals()) {
@@ -151,15 +147,14 @@ void InstallHandlers() {
     ours.sa_sigaction = s == SIGCONT ? Continued : IsStop(s) ? RestoreAndStop : RestoreAndEnd;
     // No SA_RESTART: a wait for a key ends, so that the editor can draw the line again.
     ours.sa_flags = SA_SIGINFO;
-    sigemptyset(&ours.sa_mask);
-    for (int blocked : HandledSignals()) sigaddset(&ours.sa_mask, blocked);
+    ours.sa_mask = HandledSignalSet();
     sigaction(s, &ours, nullptr);
     gHandlerInstalled[s] = true;
   }
 }
 
 bool EnterRawMode(int fd) {
-  SignalBlock blocked;
+  SignalHold blocked(HandledSignalSet());
   if (gRawFd >= 0) return false;
   if (tcgetattr(fd, &gSavedSettings) != 0) return false;
   termios raw = gSavedSettings;
@@ -196,7 +191,7 @@ void LeaveRawMode() {
   // Only EnterRawMode makes the descriptor valid (a handler only sets it back to -1): a
   // terminal that is not raw is left without blocking the signals, as at every run's end.
   if (gRawFd < 0) return;
-  SignalBlock blocked;
+  SignalHold blocked(HandledSignalSet());
   if (gRawFd < 0) return;
   tcsetattr(gRawFd, TCSANOW, &gSavedSettings);
   gRawFd = -1;

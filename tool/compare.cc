@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "errtrap/ascii.h"
 #include "errtrap/text.h"
 #include "piclib/drawing_loader.h"
+#include "platform/ascii.h"
 #include "platform/command_tail.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -34,7 +35,7 @@ void CommandText(std::string& text) {
   std::size_t begin = 0;
   while (begin < end && tail[begin] == ' ') ++begin;
   text.assign(tail, begin, end - begin);
-  errtrap::MakeAsciiUpper(text);
+  platform::MakeAsciiUpper(text);
 }
 
 // The two drawings' tables, made new by each run. They are never destroyed: freeing every row
@@ -74,7 +75,7 @@ void WriteRowReport(const piclib::TextColumn& texts, const piclib::IntegerMatrix
   piclib::CheckRows(std::min(texts.size(), table.size()), row, row);
   std::string line;
   line.reserve(8 * 7 + texts[row].size() + 2);
-  for (int column = 0; column <= 7; ++column) errtrap::AppendNumberItem(line, table[row][column]);
+  errtrap::AppendNumberItems(line, std::span(table[row]).first(8));
   line += texts[row];
   AppendLine(line);
 }

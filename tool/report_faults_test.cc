@@ -4,6 +4,7 @@
 // report and exit status 0, and ERROR.DOC must keep its earlier content byte for byte and
 // hold either the whole of a run's lines or none of them.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +43,10 @@ using fixture::PicWriter;
 const std::string kEarlierReport = "EARLIER RUN\r\nFound 0 errors\r\n\x1a";
 // What the earlier report keeps when a run's lines are added: all before its mark.
 const std::string kKeptOfEarlier = "EARLIER RUN\r\nFound 0 errors\r\n";
+// Texts long enough for a report of about 660 KB: eleven blocks of two 30,000-byte texts,
+// which the kernel writes in many pieces, and long enough to write that a signal can come
+// while it is written.
+constexpr int kLargeTextLength = 30000;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -414,22 +421,27 @@ void LimitInChild(int resource, rlim_t limit) {
 }
 
 // A file size limit (`ulimit -f`) that the report would pass: the write fails as on a full
-// disk instead of the limit's signal ending the run half way through the report.
+// disk instead of the limit's signal ending the run half way through the report; a long
+// report, which a child process writes, is put back by the child.
 TEST(ReportFaultsTest, AFileSizeLimitEndsTheRunInOrder) {
-  fixture::TempDir dir;
-  WritePair(dir.Path(), 1000);
-  EarlierReport(dir.Path());
-  int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ASSERT_GE(out, 0);
-  const rlim_t limit = kEarlierReport.size() + 50;
-  pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
-                           [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
-  close(out);
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForProgram(pid, 20), 0);
-  const std::string console = dir.Read("console");
-  EXPECT_TRUE(std::regex_match(console, DefaultReport("Disk full"))) << console;
-  EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+  for (int textLength : {1000, kLargeTextLength}) {
+    SCOPED_TRACE("texts of " + std::to_string(textLength) + " bytes");
+    fixture::TempDir dir;
+    WritePair(dir.Path(), textLength);
+    EarlierReport(dir.Path());
+    int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    // Past the first page of the file: the write stops in its middle.
+    const rlim_t limit = 5000;
+    pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out,
+                             [limit] { LimitInChild(RLIMIT_FSIZE, limit); });
+    close(out);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForProgram(pid, 20), 0);
+    const std::string console = dir.Read("console");
+    EXPECT_TRUE(std::regex_match(console, DefaultReport("Disk full"))) << console;
+    EXPECT_EQ(dir.Read("ERROR.DOC"), kEarlierReport);
+  }
 }
 
 // A descriptor limit that leaves room for the report's descriptor and nothing more: the run
@@ -478,6 +490,45 @@ TEST(ReportFaultsTest, ADescriptorLimitNeverUndoesAWrittenReport) {
       EXPECT_EQ(status.st_mtim.tv_sec, old[1].tv_sec) << "the report was written and undone";
     }
   }
+}
+
+// A process limit that leaves no room for the child that writes a long report: the run writes
+// the report itself, whole. As root, whom the limit does not bind, the run is user nobody.
+TEST(ReportFaultsTest, ALongReportIsWrittenWithoutAChildWhereNoneCanStart) {
+  fixture::TempDir reference;
+  WritePair(reference.Path(), kLargeTextLength);
+  EarlierReport(reference.Path());
+  ASSERT_EQ(
+      WaitForProgram(SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, reference.Path()), 60),
+      0);
+  const std::string complete = reference.Read("ERROR.DOC");
+
+  fixture::TempDir dir;
+  WritePair(dir.Path(), kLargeTextLength);
+  EarlierReport(dir.Path());
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(dir.File("ERROR.DOC").c_str(), 0666), 0);
+  int out = open(dir.File("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  pid_t pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), out, [] {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(fixture::kNobody) != 0 ||
+                           setuid(fixture::kNobody) != 0))
+      _exit(125);
+    // The leak check at a sanitized run's end needs a process of its own.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string withoutLeakCheck =
+        std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+    setenv("ASAN_OPTIONS", withoutLeakCheck.c_str(), 1);
+    LimitInChild(RLIMIT_NPROC, 1);
+  });
+  close(out);
+  ASSERT_GT(pid, 0);
+  const int status = WaitForProgram(pid, 60);
+  if (status == 125 || status == 126 || status == 127)
+    GTEST_SKIP() << "drawcmp cannot run as user nobody here (" << status << ")";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("console"), "");
+  EXPECT_EQ(dir.Read("ERROR.DOC"), complete);
 }
 
 // A run killed while the trap waits for the operator has not opened the report yet.
@@ -675,3 +726,301 @@ TEST(ReportFaultsTest, KilledWhileTheReportIsWritten) {
 }
 
 }  // namespace
+
+// ---- Signals during a large report ----------------------------------------------------
+
+// A signal that ends a program by default, and whether it is sent to the run's process group
+// (as a shell's kill of a job or timeout(1) sends it) rather than to the run alone.
+struct EndingSignal {
+  int number;
+  const char* name;
+  bool toTheGroup = false;
+};
+// The signals that the program can hold off, as a user, a shell, a terminal or a timer sends
+// them.
+const EndingSignal kHeldOffSignals[] = {
+    {SIGHUP, "SIGHUP"},       {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGABRT, "SIGABRT"},
+    {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"},
+    {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"},
+};
+// SIGKILL, which nothing holds off.
+const EndingSignal kKills[] = {
+    {SIGKILL, "SIGKILL", false},
+    {SIGKILL, "SIGKILL to the group", true},
+};
+
+// Where ERROR.DOC stands after a signalled run, against the earlier content and the run's
+// whole lines.
+struct SignalledReport {
+  const std::string& earlier;
+  const std::string& kept;   // the earlier content without its mark
+  const std::string& lines;  // the run's lines as a run alone writes them
+
+  bool WholeOrAbsent(const std::string& report) const {
+    return report == earlier || report == kept + lines;
+  }
+  // The earlier content kept and a beginning of the lines after it.
+  bool KeptAndCut(const std::string& report) const {
+    return report.size() > kept.size() && report.size() < kept.size() + lines.size() &&
+           report.compare(0, kept.size(), kept) == 0 &&
+           report.compare(kept.size(), std::string::npos, lines, 0, report.size() - kept.size()) ==
+               0;
+  }
+};
+
+// The exit status of a run that was sent SIGNALNUMBER: the signal's own end, or 0 when it
+// came after the run had ended in order.
+bool EndedByTheSignalOrInOrder(int status, int signalNumber) {
+  return status == 0 || status == 128 + signalNumber;
+}
+
+// In the child about to start a run: a process group of its own, no core files.
+void OwnGroupWithoutCores() {
+  if (setpgid(0, 0) != 0) _exit(125);
+  LimitInChild(RLIMIT_CORE, 0);
+}
+
+// The report at PATH as the next run finds it: read once the report's lock is free.
+std::string ReadUnderTheLock(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct flock whole {};
+  whole.l_type = F_RDLCK;
+  whole.l_whence = SEEK_SET;
+  while (fcntl(fd, F_OFD_SETLKW, &whole) != 0 && errno == EINTR) {
+  }
+  std::string content;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, got);
+  close(fd);
+  return content;
+}
+
+// Waits until the report in DIR no longer has EARLIERSIZE bytes (the run's write has begun)
+// or the run PID has ended.
+void WaitForTheWrite(const std::string& dir, std::size_t earlierSize, pid_t pid) {
+  const std::string path = dir + "/ERROR.DOC";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (long spin = 0; std::chrono::steady_clock::now() < deadline; ++spin) {
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && static_cast<std::size_t>(status.st_size) != earlierSize)
+      return;
+    // The run's end, looked for now and then: it stays a zombie to be waited for.
+    siginfo_t info{};
+    if (spin % 64 == 0 &&
+        waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid)
+      return;
+  }
+}
+
+// Writes DIR's pair with a report of about 660 KB and runs it undisturbed over the earlier
+// content: LINES become the run's lines, RUNMICROSECONDS the time a run takes.
+void PrepareLargeReport(const fixture::TempDir& dir, std::string& lines, long& runMicroseconds) {
+  WritePair(dir.Path(), kLargeTextLength);
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::duration> durations;
+  for (int run = 0; run < 3; ++run) {
+    EarlierReport(dir.Path());
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(WaitForProgram(SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path()), 60),
+              0);
+    durations.push_back(Clock::now() - start);
+  }
+  const std::string complete = ReadUnderTheLock(dir.File("ERROR.DOC"));
+  ASSERT_GT(complete.size(), 600000u);
+  ASSERT_EQ(complete.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
+  lines = complete.substr(kKeptOfEarlier.size());
+  std::sort(durations.begin(), durations.end());
+  runMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(durations[1]).count();
+}
+
+// A run whose report is about 660 KB, sent a signal at a random moment of the run (from its
+// start to past its end) or as soon as its report is seen growing in the file: every signal
+// that can be held off leaves ERROR.DOC with the earlier content and the run's whole lines or
+// none of them, as the next run finds it, and then ends the run as it would have. SIGKILL's
+// cuts are counted apart; a cut keeps the earlier content and a beginning of the lines.
+TEST(ReportFaultsTest, ASignalNeverCutsALargeReport) {
+  fixture::TempDir dir;
+  std::string lines;
+  long runMicroseconds = 0;
+  ASSERT_NO_FATAL_FAILURE(PrepareLargeReport(dir, lines, runMicroseconds));
+  const std::string program = fixture::DrawcmpPath();
+  const std::string path = dir.File("ERROR.DOC");
+  const SignalledReport states{kEarlierReport, kKeptOfEarlier, lines};
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed) + ", a run takes about " +
+               std::to_string(runMicroseconds) + " us");
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, runMicroseconds * 5 / 4);
+  constexpr int kTries = 10;  // per signal: half at random moments, half during the write
+
+  std::vector<EndingSignal> signals(std::begin(kHeldOffSignals), std::end(kHeldOffSignals));
+  signals.insert(signals.end(), std::begin(kKills), std::end(kKills));
+  std::string cuts;
+  for (const EndingSignal& sent : signals) {
+    SCOPED_TRACE(sent.name);
+    int cutAtRandom = 0;
+    int cutDuringTheWrite = 0;
+    for (int run = 0; run < kTries; ++run) {
+      const bool duringTheWrite = run % 2 == 1;
+      EarlierReport(dir.Path());
+      pid_t pid = SpawnProgram(program, {"OLD", "NEW"}, dir.Path(), -1, OwnGroupWithoutCores);
+      ASSERT_GT(pid, 0);
+      if (duringTheWrite) {
+        WaitForTheWrite(dir.Path(), kEarlierReport.size(), pid);
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      }
+      kill(sent.toTheGroup ? -pid : pid, sent.number);
+      const int status = WaitForProgram(pid, 60);
+      const std::string report = ReadUnderTheLock(path);
+      const std::string how = std::string(duringTheWrite ? "during the write" : "at random") +
+                              ", run " + std::to_string(run);
+      EXPECT_TRUE(EndedByTheSignalOrInOrder(status, sent.number))
+          << how << ": exit status " << status;
+      if (states.WholeOrAbsent(report)) continue;
+      ++(duringTheWrite ? cutDuringTheWrite : cutAtRandom);
+      if (sent.number == SIGKILL) {
+        EXPECT_TRUE(states.KeptAndCut(report))
+            << how << ": a report of " << report.size() << " bytes";
+      } else if (cutAtRandom + cutDuringTheWrite <= 3) {
+        ADD_FAILURE() << how << ": cut to " << report.size() << " of "
+                      << kKeptOfEarlier.size() + lines.size() << " bytes";
+      }
+    }
+    const int cut = cutAtRandom + cutDuringTheWrite;
+    if (sent.number != SIGKILL) {
+      EXPECT_EQ(cut, 0) << "reports cut of " << kTries;
+    }
+    cuts += std::string("\n  ") + sent.name + ": " + std::to_string(cutAtRandom) + " at random, " +
+            std::to_string(cutDuringTheWrite) + " during the write";
+    ::testing::Test::RecordProperty(std::string("cut by ") + sent.name, cut);
+  }
+  std::printf("reports cut, of %d tries at random and %d during the write:%s\n", kTries / 2,
+              kTries / 2, cuts.c_str());
+}
+
+// Whether the run PID holds the report's lock: a line "lock: ... WRITE" among the details
+// that /proc gives of its descriptors (Linux only).
+bool HoldsTheLock(pid_t pid) {
+  const std::string details = "/proc/" + std::to_string(pid) + "/fdinfo/";
+  for (int fd = 3; fd < 8; ++fd) {
+    std::ifstream in(details + std::to_string(fd));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("lock:", 0) == 0 && line.find("WRITE") != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// Runs that overlap on one ERROR.DOC, each with a report of about 660 KB, most of them sent a
+// signal, SIGKILL among them, at a random moment or while they write: ERROR.DOC ends up with
+// the earlier content and whole reports one after another, one at least for each run that
+// ended in order.
+TEST(ReportFaultsTest, SignalledRunsTogetherKeepEveryReportWhole) {
+  fixture::TempDir dir;
+  std::string lines;
+  long runMicroseconds = 0;
+  ASSERT_NO_FATAL_FAILURE(PrepareLargeReport(dir, lines, runMicroseconds));
+  std::vector<EndingSignal> signals(std::begin(kHeldOffSignals), std::end(kHeldOffSignals));
+  signals.insert(signals.end(), std::begin(kKills), std::end(kKills));
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> pickSignal(0, signals.size() - 1);
+  const std::string path = dir.File("ERROR.DOC");
+  constexpr std::size_t kRuns = 20;
+  constexpr int kSignalledRounds = 3;
+  enum class Aim { kNone, kAtRandom, kWhileWriting };
+  long roundMicroseconds = 0;  // of the round without signals
+
+  for (int round = 0; round <= kSignalledRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    EarlierReport(dir.Path());
+    struct Run {
+      pid_t pid = -1;
+      Aim aim = Aim::kNone;
+      const EndingSignal* sent = nullptr;
+      long at = 0;  // microseconds after the start, for kAtRandom
+      bool sentYet = false;
+    };
+    std::vector<Run> runs(kRuns);
+    std::uniform_int_distribution<int> pickAim(0, 7);
+    std::uniform_int_distribution<long> pickMoment(0, std::max(roundMicroseconds, 1L));
+    for (Run& run : runs) {
+      if (round == 0) continue;         // the first round, undisturbed, measures the time they take
+      const int aim = pickAim(random);  // a quarter of the runs are left alone
+      run.aim = aim < 2 ? Aim::kNone : aim < 5 ? Aim::kAtRandom : Aim::kWhileWriting;
+      run.sent = &signals[pickSignal(random)];
+      run.at = pickMoment(random);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (Run& run : runs) {
+      run.pid = SpawnProgram(fixture::DrawcmpPath(), {"OLD", "NEW"}, dir.Path(), -1,
+                             OwnGroupWithoutCores);
+      ASSERT_GT(run.pid, 0);
+    }
+    const auto deadline = start + std::chrono::seconds(60);
+    for (bool waiting = true; waiting && std::chrono::steady_clock::now() < deadline;) {
+      waiting = false;
+      const long now = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+      // The file between two whole reports: one is being written, by the run that holds the
+      // lock.
+      struct stat status;
+      const bool midWrite =
+          stat(path.c_str(), &status) == 0 &&
+          static_cast<std::size_t>(status.st_size) != kEarlierReport.size() &&
+          (static_cast<std::size_t>(status.st_size) - kKeptOfEarlier.size()) % lines.size() != 0;
+      for (Run& run : runs) {
+        if (run.aim == Aim::kNone || run.sentYet) continue;
+        const bool due =
+            run.aim == Aim::kAtRandom ? now >= run.at : midWrite && HoldsTheLock(run.pid);
+        if (due || Ended(run.pid)) {
+          kill(run.sent->toTheGroup ? -run.pid : run.pid, run.sent->number);
+          run.sentYet = true;
+        } else {
+          waiting = true;
+        }
+      }
+    }
+    int inOrder = 0;
+    for (std::size_t i = 0; i < kRuns; ++i) {
+      const Run& run = runs[i];
+      const int status = WaitForProgram(run.pid, 120);
+      inOrder += status == 0;
+      if (run.aim == Aim::kNone) {
+        EXPECT_EQ(status, 0) << "run " << i;
+      } else {
+        EXPECT_TRUE(EndedByTheSignalOrInOrder(status, run.sent->number))
+            << "run " << i << ", sent " << run.sent->name << ": exit status " << status;
+      }
+    }
+    if (round == 0) {
+      roundMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+    }
+
+    const std::string after = ReadUnderTheLock(path);
+    ASSERT_EQ(after.compare(0, kKeptOfEarlier.size(), kKeptOfEarlier), 0);
+    std::size_t whole = 0;
+    for (std::size_t at = kKeptOfEarlier.size(); at < after.size(); at += lines.size()) {
+      ASSERT_EQ(after.compare(at, lines.size(), lines), 0)
+          << "bytes from " << at << " of " << after.size() << " are no whole report";
+      ++whole;
+    }
+    EXPECT_GE(whole, static_cast<std::size_t>(inOrder)) << "reports lost";
+    EXPECT_LE(whole, kRuns);
+  }
+}

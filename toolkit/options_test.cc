@@ -109,10 +109,13 @@ TEST(ParseWholeNumberTest, TakesASignedDecimalInRange) {
     bool taken;
     long long value;
   } cases[] = {
-      {"0", true, 0},       {"+7", true, 7},    {"-5", true, -5},  {"10", true, 10},
-      {"11", false, 0},     {"-6", false, 0},   {"", false, 0},    {"+", false, 0},
-      {"+-1", false, 0},    {" 1", false, 0},   {"1 ", false, 0},  {"1.5", false, 0},
-      {"0x1", false, 0},    {"99999999999999999999", false, 0},
+      {"0", true, 0},    {"+7", true, 7},
+      {"-5", true, -5},  {"10", true, 10},
+      {"11", false, 0},  {"-6", false, 0},
+      {"", false, 0},    {"+", false, 0},
+      {"+-1", false, 0}, {" 1", false, 0},
+      {"1 ", false, 0},  {"1.5", false, 0},
+      {"0x1", false, 0}, {"99999999999999999999", false, 0},
   };
   for (const auto& c : cases) {
     long long value = 0;

@@ -35,6 +35,8 @@ struct Json {
   bool Bool() const;
   // The integers of an array of numbers.
   std::vector<std::int64_t> Ints() const;
+  // The same value: the same type and content, members in the same order.
+  bool operator==(const Json& other) const = default;
 };
 
 // Reads TEXT, which must hold exactly one JSON value (white space around it allowed).

@@ -9,6 +9,7 @@
 #include "testing/pic_writer.h"
 #include "testing/run_program.h"
 #include "testing/temp_dir.h"
+#include "toolkit/test_json.h"
 
 namespace toolkit {
 namespace {
@@ -82,6 +83,31 @@ TEST(ToolsAgreeTest, LongOptionsMayBeAbbreviated) {
   // A difference of 3 in column 0 is within --tol=3.
   EXPECT_EQ(RunTool("picdiff", {"--tol=3", "-q", "a", "b"}, dir.Path()).status, 0);
   EXPECT_EQ(RunTool("picdiff", {"--tol", "2", "--qui", "a", "b"}, dir.Path()).status, 1);
+}
+
+TEST(ToolsAgreeTest, TheSameValuesHaveTheSameJson) {
+  fixture::TempDir dir;
+  // Sheet byte 'x', which the loader hands back as the letter "A".
+  dir.Write("a.pic", fixture::PicWriter()
+                         .Header(2, '3', 1, 'x')
+                         .Element(1, 2, 1, 3, 4)
+                         .Text(5, 6, 4, 0, "HI")
+                         .Bytes());
+  using toolkit_test::ParseJson;
+  const toolkit_test::Json drawing = ParseJson(RunTool("picdump", {"--json", "a"}, dir.Path()).out);
+  const toolkit_test::Json records =
+      ParseJson(RunTool("picdump", {"--records", "--json", "a"}, dir.Path()).out);
+  EXPECT_EQ(drawing["header"], records["header"]);
+  EXPECT_EQ(drawing["header"]["sheetLetter"].Text(), "A");
+  EXPECT_EQ(drawing["header"]["sheetByte"].Text(), "x");
+  // picdiff's elements are picdump's rows.
+  const toolkit_test::Json compared =
+      ParseJson(RunTool("picdiff", {"--format=json", "/dev/null", "a"}, dir.Path()).out);
+  ASSERT_EQ(compared["differences"].Size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(compared["differences"][i]["new"], drawing["rows"][i]) << i;
+  EXPECT_EQ(compared["tool"].Text(), "picdiff");
+  EXPECT_EQ(drawing["tool"].Text(), "picdump");
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // ASCII letter case: only the letters A to Z and a to z change case; every other byte (NUL,
-// bytes above 0x7F) stays as it is, whatever the locale. Header-only and including nothing of
-// the project, so that the platform layer may use it as it uses run_time_error.h (platform/
-// sits below errtrap and links none of it).
+// bytes above 0x7F) stays as it is, whatever the locale. Header-only; the DOS name rules use
+// it, and so do the layers above.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace errtrap {
+namespace platform {
 
 // C made upper case when it is a letter a to z.
 constexpr char AsciiUpper(char c) {
@@ -35,4 +34,4 @@ constexpr bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view
          EqualIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-}  // namespace errtrap
+}  // namespace platform

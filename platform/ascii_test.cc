@@ -1,12 +1,12 @@
 // ASCII letter case: only a to z and A to Z change; the bytes next to them in the code table,
 // NUL and bytes above 0x7F stay.
-#include "errtrap/ascii.h"
+#include "platform/ascii.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace errtrap {
+namespace platform {
 namespace {
 
 using namespace std::string_literals;
@@ -56,4 +56,4 @@ TEST(EndsWithIgnoringAsciiCase, ComparesTheTailOnly) {
 }
 
 }  // namespace
-}  // namespace errtrap
+}  // namespace platform
