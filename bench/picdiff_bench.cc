@@ -16,7 +16,12 @@
 // KIND "lines" and "circles": every element a line (or a circle of radius 5) of the same
 // columns apart from its coordinates, moved, rotated, and one in a hundred moved further. In
 // "circles" every pair of elements proposes an offset (a line's second point must agree too):
-// the worst case of the offset search.
+// the worst case of the offset search. KIND "shuffled": NEW is OLD (mixed) in a shuffled row
+// order; "identical": NEW is OLD; "moved": NEW is OLD moved by (+37, -12), nothing else.
+//
+//   DiffTolerance/circles/n:N/t:T/align:A   the circles pair at tolerance T, with --align
+//                        when A is 1: a tolerance that puts every pair within it, and the
+//                        comparison without the offset search
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,7 +46,8 @@ namespace {
 const std::vector<int> kSizes = {1000, 2000, 4000, 8000, 16000, 32767};
 constexpr int kDirectoryPairs = 300;
 constexpr int kDirectoryElements = 500;
-const std::vector<std::string> kKinds = {"mixed", "lines", "circles"};  // as Kind
+const std::vector<std::string> kKinds = {"mixed",    "lines",     "circles",
+                                         "shuffled", "identical", "moved"};  // as Kind
 
 struct Element {
   std::int16_t w[8] = {};
@@ -61,7 +67,7 @@ class Random {
   std::uint64_t state_;
 };
 
-enum class Kind { kMixed, kLines, kCircles };
+enum class Kind { kMixed, kLines, kCircles, kShuffled, kIdentical, kMoved };
 
 Element MakeElement(Random& r, Kind what, int i) {
   Element e;
@@ -113,7 +119,19 @@ std::string Bytes(const std::vector<Element>& elements) {
 void MakePair(int n, Kind kind, std::uint64_t seed, std::string& oldBytes, std::string& newBytes) {
   Random r(seed);
   std::vector<Element> olds, news;
-  for (int i = 0; i < n; ++i) olds.push_back(MakeElement(r, kind, i));
+  const Kind elements = kind == Kind::kLines || kind == Kind::kCircles ? kind : Kind::kMixed;
+  for (int i = 0; i < n; ++i) olds.push_back(MakeElement(r, elements, i));
+  if (kind == Kind::kShuffled || kind == Kind::kIdentical || kind == Kind::kMoved) {
+    news = olds;
+    if (kind == Kind::kMoved) {
+      for (Element& e : news) e = Moved(e, 37, -12);
+    } else if (kind == Kind::kShuffled) {
+      for (std::size_t i = news.size(); i > 1; --i) std::swap(news[i - 1], news[r.Next() % i]);
+    }
+    oldBytes = Bytes(olds);
+    newBytes = Bytes(news);
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     if (i % 100 == 50) continue;  // removed
     Element e = Moved(olds[i], 37, -12);
@@ -189,11 +207,29 @@ void DiffAligned(benchmark::State& state, const std::string& kind) {
     result = engine::DiffDrawings(oldDrawing, newDrawing, options);
     benchmark::DoNotOptimize(result.differences.data());
   }
-  if (result.offset.x != 37 || result.offset.y != -12) {
+  const bool unmoved = kind == "shuffled" || kind == "identical";
+  if (result.offset.x != (unmoved ? 0 : 37) || result.offset.y != (unmoved ? 0 : -12)) {
     state.SkipWithError("the offset was not found");
   }
   state.counters["same"] = static_cast<double>(result.counts.same);
   state.SetComplexityN(n);
+}
+
+// The circles pair of N elements compared at tolerance T (0 or 65535), with --align when
+// ALIGN is 1: with a tolerance that puts every pair within it, the zero offset is the best
+// at once; without --align, what the comparison costs beside the offset search.
+void DiffTolerance(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const piclib::Drawing oldDrawing = piclib::ReadDrawing(PairPath("circles", n, false));
+  const piclib::Drawing newDrawing = piclib::ReadDrawing(PairPath("circles", n, true));
+  const engine::DiffOptions options{engine::MatchMode::kElements,
+                                    static_cast<std::int32_t>(state.range(1)), state.range(2) == 1};
+  engine::DiffResult result;
+  for (auto _ : state) {
+    result = engine::DiffDrawings(oldDrawing, newDrawing, options);
+    benchmark::DoNotOptimize(result.differences.data());
+  }
+  state.counters["same"] = static_cast<double>(result.counts.same);
 }
 
 void Directory(benchmark::State& state) {
@@ -251,6 +287,17 @@ void PrintSummary(const bench::RatioReporter& reporter, int processors) {
                   std::log(n2 * std::log2(n2) / (n1 * std::log2(n1))) / std::log(n2 / n1));
     }
   }
+  const std::string tolerance = "DiffTolerance/circles/n:32767/t:";
+  const double plain = Seconds(reporter, tolerance + "0/align:0");
+  const double t0 = Seconds(reporter, tolerance + "0/align:1");
+  const double tMax = Seconds(reporter, tolerance + "65535/align:1");
+  const double read = Seconds(reporter, "ReadPair/circles/32767");
+  if (plain > 0 && t0 > 0 && tMax > 0) {
+    std::printf(
+        "\ncircles, 32767 elements: without --align / ReadPair %.2f; --align at T = 65535 / "
+        "at T = 0 (real time): %.2f\n",
+        read > 0 ? plain / read : 0.0, tMax / t0);
+  }
   // The directory cases are timed in real time, which their names say.
   const double one = Seconds(reporter, "Directory/jobs:1/real_time");
   if (one <= 0) return;
@@ -281,6 +328,13 @@ int main(int argc, char** argv) {
     read->Unit(benchmark::kMillisecond);
     diff->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
   }
+  benchmark::RegisterBenchmark("DiffTolerance/circles", DiffTolerance)
+      ->ArgNames({"n", "t", "align"})
+      ->Args({32767, 0, 0})
+      ->Args({32767, 0, 1})
+      ->Args({32767, 65535, 0})
+      ->Args({32767, 65535, 1})
+      ->Unit(benchmark::kMillisecond);
   // All processors: the jobs of a run that does not say how many.
   const int processors = picdiff::JobCount(picdiff::Options{});
   auto* directory = benchmark::RegisterBenchmark("Directory", Directory)->ArgName("jobs");

@@ -157,6 +157,26 @@ elseif(MODE STREQUAL "pkgconfig")
     run("compiling ${program}" ${COMPILER} -std=c++20 -Wall -Wextra -Wpedantic -Werror ${flags}
       ${PROJECT_DIR}/${program}.cc ${pc_flags} -o ${program_dir}/${program})
   endforeach()
+  # The standard the README and the pkg-config file name is what the installed headers need:
+  # all of them compile with -std=c++20 (each alone in the cmake mode), and C++17 is not
+  # enough for all of them.
+  run("pkg-config --cflags" ${pkg_config} --cflags drawcmp-piclib)
+  separate_arguments(pc_cflags UNIX_COMMAND "${run_output}")
+  set(include_dir ${prefix}/${INCLUDEDIR}/drawcmp)
+  file(GLOB_RECURSE headers RELATIVE ${include_dir} ${include_dir}/*.h)
+  set(all_headers "")
+  foreach(header IN LISTS headers)
+    string(APPEND all_headers "#include \"${header}\"\n")
+  endforeach()
+  file(WRITE ${consumer}/headers.cc "${all_headers}")
+  run("compiling the installed headers with -std=c++20" ${COMPILER} -std=c++20 -fsyntax-only
+    -Wall -Wextra -Wpedantic -Werror ${pc_cflags} ${consumer}/headers.cc)
+  execute_process(COMMAND ${COMPILER} -std=c++17 -fsyntax-only ${pc_cflags} ${consumer}/headers.cc
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "the installed headers compile with -std=c++17: the README and "
+      "drawcmp-piclib.pc ask for more (C++20) than the headers need")
+  endif()
 else()
   message(FATAL_ERROR "unknown MODE: ${MODE}")
 endif()

@@ -49,7 +49,7 @@ set_target_properties(drawcmp_piclib PROPERTIES
 target_include_directories(drawcmp_piclib PUBLIC
   $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include/drawcmp>
   $<INSTALL_INTERFACE:${PICLIB_INCLUDEDIR}>)
-# The headers need C++20 (std::source_location), and so do the programs that use them.
+# The headers need C++20 (std::span), and so do the programs that use them.
 target_compile_features(drawcmp_piclib PUBLIC cxx_std_20)
 foreach(layer IN LISTS PICLIB_LAYERS)
   target_sources(drawcmp_piclib PRIVATE $<TARGET_OBJECTS:${layer}>)
@@ -320,6 +320,20 @@ if(DRAWCMP_TESTS)
       ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/git_test/setup.sh
       $<TARGET_FILE:picdump> $<TARGET_FILE:picdiff>)
   set_tests_properties(readme_drawings_in_git PROPERTIES SKIP_REGULAR_EXPRESSION "^skipped: ")
+
+  # README's Quick start: the prerequisites and the installation into a prefix of one's own.
+  add_test(NAME readme_quick_start
+    COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/cmake/quickstart_test.sh
+      ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/quickstart_test/prerequisites.sh
+      ${PROJECT_SOURCE_DIR}/cmake/quickstart_test/install.sh ${PROJECT_SOURCE_DIR}/.ci/run
+      ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(readme_quick_start PROPERTIES TIMEOUT 300)
+
+  # README's recipe that splits a list of pairs across picdiff runs and joins their output.
+  add_test(NAME readme_pairs_in_parts
+    COMMAND ${DRAWCMP_BASH} ${PROJECT_SOURCE_DIR}/cmake/pairs_test.sh
+      ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/pairs_test/shards.sh
+      $<TARGET_FILE:picdiff> ${PROJECT_SOURCE_DIR}/examples)
 
   # The bash completions offer every option of the tools' --help and only those, the words
   # of the options that take words, and the picture files.

@@ -45,7 +45,7 @@ expect "picdiff --for" _picdiff "--format="
 # The formats picdiff names when it refuses one.
 formats=$("$picdiff" --format=none a b 2>&1 | grep -o "'[a-z]*'" | tr -d "'" | sed 1d)
 expect "picdiff --format=" _picdiff "$formats"
-expect "picdiff --format=j" _picdiff "json"
+expect "picdiff --format=j" _picdiff "json jsonl"
 expect "picdiff -f " _picdiff "$formats"
 expect "picdiff --match " _picdiff "elements rows"
 expect "picdiff --color=a" _picdiff "auto always"

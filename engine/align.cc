@@ -1,13 +1,46 @@
+// The offset search. X is the smaller drawing (by rows: the rows both have), m its size, and
+// a translation e is taken from X to the other drawing Y (the offset is e, or -e when X is
+// NEW). An element x of X has a partner under e when an element of Y of its shape lies within
+// the tolerance of x moved by e; H(e) is the number of elements of X with a partner. Every
+// same pair uses one element of X that has a partner, so count(e) <= H(e).
+//
+// The bound. Take G disjoint clusters of X (single elements, or pairs of elements near one
+// another) and let V(e) be the clusters whose elements all have a partner under e. Each other
+// cluster holds an element without one, so
+//
+//     count(e) <= H(e) <= m - G + V(e).
+//
+// A cluster proposes the translations under which all its elements have partners (a single
+// x: the translations that put x within the tolerance of an element of its shape; a pair x,
+// x' with no tolerance: y - x for the pairs y, y' of Y with y' - y = x' - x, filed once for
+// the whole search), so V(e) is the number of clusters that propose e, and a translation
+// that no cluster proposes has count <= m - G.
+//
+// The search. c is the best count found (first the zero offset's). When G >= m - c + 1 no
+// unproposed translation can reach c, and a proposed one can only when V(e) >= G - (m - c):
+// the candidates are taken by most votes (then the preference order), each counted in full,
+// until m - G + V(e) falls below c (or reaches it for a translation the order puts after the
+// best). So the answer is the best translation over all translations, whatever the
+// duplicates (a cluster votes once per translation) and near ties (nothing is cut by rank).
+// A first round of a few clusters finds a good c cheaply, so that the second needs only
+// G = min(m, 2(m - c) + 1) clusters: few when the best makes most elements the same, all of X
+// when it makes half or less.
+//
+// The cost is the proposals of the clusters: for single elements the elements of Y of their
+// shape (times the (2T + 1)^2 translations of a tolerance box), for pairs the pairs of Y with
+// their difference, which for scattered points is a handful; plus one O(m) count per
+// candidate. Proposals are filed in bands of translations so that memory stays bounded, and
+// all work is counted against kSearchWork: a search that reaches it stops and says so.
 #include "engine/align.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <optional>
-#include <unordered_set>
+#include <tuple>
 #include <vector>
 
+#include "engine/flat_map.h"
 #include "engine/mix.h"
-#include "engine/nearest.h"
 #include "engine/pairing.h"
 #include "engine/placed_map.h"
 #include "engine/placement.h"
@@ -15,145 +48,107 @@
 namespace engine {
 namespace {
 
-struct Candidate {
-  Offset offset;
-  std::int64_t votes = 0;
-  std::int64_t score = 0;
-  std::uint64_t rank = 0;  // VoteRank
-};
+// Translations range over -(65535 + T) to 65535 + T on each axis: 20 bits each once biased.
+constexpr std::int64_t kBias = std::int64_t{1} << 19;
+constexpr int kAxisBits = 20;
 
-// The order of the most votes first, then PreferredOffset, as one number (smaller first),
-// since millions of proposals may be compared: votes (at most 32767), then whether the
-// offset is not zero, |x| + |y|, |x|, and the signs of x and y.
-std::uint64_t VoteRank(std::int64_t votes, const Offset& offset) {
-  const auto ax = static_cast<std::uint64_t>(std::abs(offset.x));
-  const auto ay = static_cast<std::uint64_t>(std::abs(offset.y));
-  std::uint64_t rank = 0xFFFF - static_cast<std::uint64_t>(std::min<std::int64_t>(votes, 0xFFFF));
-  rank = (rank << 1) | static_cast<std::uint64_t>(offset.x != 0 || offset.y != 0);
-  rank = (rank << 18) | (ax + ay);
-  rank = (rank << 17) | ax;
-  rank = (rank << 1) | static_cast<std::uint64_t>(offset.x > 0);
-  rank = (rank << 1) | static_cast<std::uint64_t>(offset.y > 0);
-  return rank;
+std::uint64_t Pack(std::int64_t x, std::int64_t y) {
+  return (static_cast<std::uint64_t>(x + kBias) << kAxisBits) |
+         static_cast<std::uint64_t>(y + kBias);
 }
-
-// Offsets range over -65535 to 65535 on each axis: 17 bits each once made positive.
-constexpr std::int64_t kOffsetBias = 65536;
-constexpr int kAxisBits = 18;
-
-std::uint64_t PackOffset(const Offset& offset) {
-  return (static_cast<std::uint64_t>(offset.x + kOffsetBias) << kAxisBits) |
-         static_cast<std::uint64_t>(offset.y + kOffsetBias);
-}
-Offset UnpackOffset(std::uint64_t key) {
+Offset Unpack(std::uint64_t key) {
   const std::uint64_t mask = (std::uint64_t{1} << kAxisBits) - 1;
-  return Offset{
-      static_cast<std::int32_t>(static_cast<std::int64_t>(key >> kAxisBits) - kOffsetBias),
-      static_cast<std::int32_t>(static_cast<std::int64_t>(key & mask) - kOffsetBias)};
+  return Offset{static_cast<std::int32_t>(static_cast<std::int64_t>(key >> kAxisBits) - kBias),
+                static_cast<std::int32_t>(static_cast<std::int64_t>(key & mask) - kBias)};
 }
 
-// Keeps the LIMIT best of CANDIDATES by BETTER, in that order.
-template <typename Better>
-void KeepBest(std::vector<Candidate>& candidates, std::size_t limit, Better better) {
-  if (candidates.size() > limit) {
-    std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(limit),
-                     candidates.end(), better);
-    candidates.resize(limit);
-  }
-  std::sort(candidates.begin(), candidates.end(), better);
-}
+constexpr int kFirstRoundClusters = 32;  // clusters of the round that finds a good count
+constexpr int kFirstRoundCounted = 16;   // of its proposals, counted in full
+constexpr std::size_t kBandEntries = std::size_t{1} << 15;  // proposals filed at once
+constexpr std::size_t kPairedShape = 8;  // Y places of a shape above which pairs are used
+constexpr std::int64_t kPairsPerElement = 32;
+constexpr std::int64_t kRowProposals =
+    std::int64_t{1}
+    << 22;  // translations filed by rows  // most pairs of Y filed, per element of Y
 
-// Most votes first, ties by PreferredOffset.
-bool MoreVotes(const Candidate& a, const Candidate& b) {
-  return a.rank < b.rank;
-}
-
-// Votes per proposed offset. A drawing of one shape makes millions of proposals, so they are
-// counted in two passes that stay in the cache: filed first into 256 partitions by their
-// hash, then counted partition by partition in a small open-addressing table (one word per
-// slot: the packed offset plus one, 0 for an empty slot, the votes above it).
-class VoteCounter {
- public:
-  explicit VoteCounter(std::size_t expected) : parts_(kParts) {
-    for (std::vector<std::uint64_t>& part : parts_) part.reserve(expected / kParts + 16);
-  }
-  void Vote(const Offset& offset) {
-    const std::uint64_t key = PackOffset(offset) + 1;
-    parts_[Mix(key) >> (64 - kPartBits)].push_back(key);
-  }
-  // The LIMIT proposals with the most votes, by MoreVotes, best first.
-  std::vector<Candidate> Best(std::size_t limit) {
-    std::vector<Candidate> best;
-    // Once LIMIT proposals are kept, one that ranks after all of them cannot get in.
-    std::uint64_t worstKept = ~std::uint64_t{0};
-    std::vector<std::uint64_t> slots;
-    for (std::vector<std::uint64_t>& part : parts_) {
-      std::size_t size = 16;
-      while (size < 2 * part.size()) size *= 2;
-      slots.assign(size, 0);
-      const std::size_t mask = size - 1;
-      for (std::uint64_t key : part) {
-        std::size_t at = static_cast<std::size_t>(Mix(key)) & mask;
-        while (slots[at] != 0 && (slots[at] & kKeyMask) != key) at = (at + 1) & mask;
-        slots[at] = (slots[at] == 0 ? key : slots[at]) + (std::uint64_t{1} << kVoteShift);
-      }
-      for (std::uint64_t slot : slots) {
-        if (slot == 0) continue;
-        Candidate c;
-        c.offset = UnpackOffset((slot & kKeyMask) - 1);
-        c.votes = static_cast<std::int64_t>(slot >> kVoteShift);
-        c.rank = VoteRank(c.votes, c.offset);
-        if (c.rank < worstKept) best.push_back(c);
-      }
-      if (best.size() > 4 * limit) {
-        KeepBest(best, limit, MoreVotes);
-        worstKept = best.back().rank;
-      }
-      std::vector<std::uint64_t>().swap(part);
-    }
-    KeepBest(best, limit, MoreVotes);
-    return best;
-  }
-
- private:
-  static constexpr int kPartBits = 8;
-  static constexpr std::size_t kParts = std::size_t{1} << kPartBits;
-  static constexpr int kVoteShift = 40;
-  static constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << kVoteShift) - 1;
-
-  std::vector<std::vector<std::uint64_t>> parts_;
+struct Vote {
+  std::int32_t votes = 0;
+  std::int32_t lastCluster = -1;  // a cluster votes once per translation
 };
 
-// COUNT distinct indexes below SIZE (all of them when SIZE is not above COUNT), taken by a
-// fixed pseudo-random sequence, so that every run samples the same rows.
-std::vector<std::int32_t> SampleIndexes(std::size_t size, int count, std::uint64_t seed) {
-  std::vector<std::int32_t> picked;
-  if (size <= static_cast<std::size_t>(count)) {
-    for (std::size_t i = 0; i < size; ++i) picked.push_back(static_cast<std::int32_t>(i));
-    return picked;
-  }
-  std::unordered_set<std::int32_t> seen;
-  std::uint64_t state = seed;
-  while (picked.size() < static_cast<std::size_t>(count)) {
-    state = Mix(state);
-    const auto index = static_cast<std::int32_t>(state % size);
-    if (seen.insert(index).second) picked.push_back(index);
-  }
-  return picked;
+struct Candidate {
+  Offset offset;  // OLD to NEW
+  std::int32_t votes = 0;
+  std::uint64_t preference = 0;
+};
+
+bool Before(const Candidate& a, const Candidate& b) {
+  if (a.votes != b.votes) return a.votes > b.votes;
+  return a.preference < b.preference;
 }
 
-// Counts the same pairs of an offset. Without a tolerance the count is the size of the
-// multiset intersection of OLD moved and NEW, taken from one index of NEW's placed elements
-// made once for all the offsets; with one it is CountSamePairs.
+// Keeps the first LIMIT of FOUND by Before (all when LIMIT is 0), in no particular order.
+void KeepFirst(std::vector<Candidate>& found, std::size_t limit) {
+  if (limit == 0 || found.size() <= limit) return;
+  std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(limit), found.end(),
+                   Before);
+  found.resize(limit);
+}
+
+// What a translation must keep of an element, beyond its shape: with no tolerance the second
+// point relative to the first (two-point kinds), so that such elements only propose to one
+// another.
+struct ClassKey {
+  std::int32_t shape = 0;
+  std::int32_t dx = 0, dy = 0;
+  bool operator==(const ClassKey&) const = default;
+};
+std::uint64_t HashOf(const ClassKey& key) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.shape)) << 32) ^
+         Mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.dx)) << 32) |
+             static_cast<std::uint32_t>(key.dy));
+}
+
+// A pair of elements of one drawing: their classes and the difference of their first points.
+struct PairKey {
+  std::int32_t first = 0, second = 0;
+  std::int32_t dx = 0, dy = 0;
+  bool operator==(const PairKey&) const = default;
+};
+std::uint64_t HashOf(const PairKey& key) {
+  return Mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.first)) << 32) |
+             static_cast<std::uint32_t>(key.second)) ^
+         ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.dx)) << 32) |
+          static_cast<std::uint32_t>(key.dy));
+}
+
+struct CellKey {
+  std::int32_t x = 0, y = 0;
+  bool operator==(const CellKey&) const = default;
+};
+std::uint64_t HashOf(const CellKey& key) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.x)) << 32) |
+         static_cast<std::uint32_t>(key.y);
+}
+
+std::int32_t CellOf(std::int32_t coordinate, std::int32_t width) {
+  std::int32_t q = coordinate / width;
+  if (coordinate % width < 0) --q;
+  return q;
+}
+
+// Counts the same pairs of an offset. Without a tolerance, by elements, the count is the size
+// of the multiset intersection of OLD moved and NEW, from one index of NEW's placed elements
+// made once for all the offsets; otherwise it is CountSamePairs.
 class SameCounter {
  public:
   SameCounter(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance)
       : indexed_(indexed), match_(match), tolerance_(tolerance) {
     if (match_ != MatchMode::kElements || tolerance_ != 0) return;
-    ids_ = PlacedMap(indexed.newElements.size());
+    ids_.Reserve(indexed.newElements.size());
     for (const Element& e : indexed.newElements) {
       const std::int32_t id =
-          ids_.Insert(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size()));
+          ids_.Insert(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size())).first;
       if (id == static_cast<std::int32_t>(available_.size())) available_.push_back(0);
       ++available_[id];
     }
@@ -167,9 +162,9 @@ class SameCounter {
     std::int64_t same = 0;
     touched_.clear();
     for (const Element& o : indexed_.oldElements) {
-      const std::int32_t id = ids_.Find(PlacedKey{o.shape, Shifted(o, offset)});
-      if (id < 0 || used_[id] == available_[id]) continue;
-      if (used_[id]++ == 0) touched_.push_back(id);
+      const std::int32_t* id = ids_.Find(PlacedKey{o.shape, Shifted(o, offset)});
+      if (id == nullptr || used_[*id] == available_[*id]) continue;
+      if (used_[*id]++ == 0) touched_.push_back(*id);
       ++same;
     }
     for (std::int32_t id : touched_) used_[id] = 0;
@@ -184,134 +179,580 @@ class SameCounter {
   std::vector<std::int32_t> available_, used_, touched_;
 };
 
-Offset Best(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance,
-            const std::vector<Candidate>& candidates) {
-  SameCounter counter(indexed, match, tolerance);
-  Offset best{};
-  std::int64_t bestCount = counter.Count(best);
-  for (const Candidate& c : candidates) {
-    if (c.offset.x == 0 && c.offset.y == 0) continue;
-    const std::int64_t count = counter.Count(c.offset);
-    if (count > bestCount || (count == bestCount && PreferredOffset(c.offset, best))) {
-      best = c.offset;
-      bestCount = count;
+// The state of one search by elements.
+class ElementSearch {
+ public:
+  ElementSearch(const IndexedDrawings& indexed, std::int32_t tolerance)
+      : indexed_(indexed),
+        tolerance_(tolerance),
+        xIsOld_(indexed.oldElements.size() <= indexed.newElements.size()),
+        xs_(xIsOld_ ? indexed.oldElements : indexed.newElements),
+        ys_(xIsOld_ ? indexed.newElements : indexed.oldElements),
+        counter_(indexed, MatchMode::kElements, tolerance) {}
+
+  OffsetSearch Run() {
+    const auto m = static_cast<std::int64_t>(xs_.size());
+    if (m == 0) return result_;
+    best_ = Offset{};
+    // A tolerance that covers every coordinate difference makes every pair of one shape the
+    // same at the zero offset: no translation gives more, and the zero offset goes first.
+    if (tolerance_ >= Spread()) return result_;
+    bestCount_ = CountInFull(best_);
+    if (bestCount_ == LargestCount()) return result_;
+    Classify();
+    MakeClusters();
+
+    // A first round finds a good count with a few clusters; its candidates are not a
+    // certificate, only a start.
+    {
+      const std::int32_t g = std::min<std::int32_t>(kFirstRoundClusters, clusterCount());
+      std::vector<Candidate> found = Candidates(Family(g), 1, kFirstRoundCounted);
+      if (result_.bounded) {
+        // Too large to file whole: the offsets of the pairs themselves, as a best effort.
+        result_.bounded = false;
+        centres_ = true;
+        found = Candidates(Family(g), 1, kFirstRoundCounted);
+        result_.bounded = true;
+      }
+      for (const Candidate& c : found) {
+        // Those with half the votes of the first or fewer are left to the certificate.
+        if (result_.bounded || 2 * c.votes <= found.front().votes) break;
+        Consider(c.offset);
+      }
+    }
+    if (result_.bounded) return Finish();
+
+    // The certificate: G >= m - c + 1 clusters, every translation that can reach c proposed.
+    const std::int64_t unmatched = m - bestCount_;
+    const auto g = static_cast<std::int32_t>(bestCount_ == 0 ? m : std::min(m, 2 * unmatched + 1));
+    const std::vector<Cluster> family = Family(g);
+    const auto G = static_cast<std::int64_t>(family.size());
+    const auto least = static_cast<std::int32_t>(std::max<std::int64_t>(1, G - unmatched));
+    for (const Candidate& c : Candidates(family, least)) {
+      if (result_.bounded) break;
+      const std::int64_t bound = m - G + c.votes;
+      if (bound < bestCount_ || (bound == bestCount_ && !PreferredOffset(c.offset, best_))) break;
+      Consider(c.offset);
+    }
+    return Finish();
+  }
+
+ private:
+  struct Cluster {
+    std::int32_t first = 0;
+    std::int32_t second = -1;  // -1: a single element
+  };
+
+  std::int32_t clusterCount() const { return static_cast<std::int32_t>(clusters_.size()); }
+
+  OffsetSearch Finish() {
+    result_.offset = best_;
+    return result_;
+  }
+
+  bool Spend(std::int64_t work) {
+    result_.work += work;
+    if (result_.work > kSearchWork) result_.bounded = true;
+    return !result_.bounded;
+  }
+
+  // The full counts the work bound still has room for (at most kBandEntries).
+  std::size_t CountsLeft() const {
+    const std::int64_t each = static_cast<std::int64_t>(xs_.size() + ys_.size());
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(
+        (kSearchWork - result_.work) / each, 1, static_cast<std::int64_t>(kBandEntries)));
+  }
+
+  std::int64_t CountInFull(const Offset& offset) {
+    Spend(static_cast<std::int64_t>(xs_.size() + ys_.size()));
+    ++result_.counted;
+    return counter_.Count(offset);
+  }
+
+  void Consider(const Offset& offset) {
+    if (offset.x == best_.x && offset.y == best_.y) return;
+    const std::int64_t count = CountInFull(offset);
+    if (count > bestCount_ || (count == bestCount_ && PreferredOffset(offset, best_))) {
+      best_ = offset;
+      bestCount_ = count;
     }
   }
-  return best;
-}
 
-// The offset that takes FROM's first point to TO's.
-Offset OffsetBetween(const Element& from, const Element& to) {
-  return Offset{to.point[0] - from.point[0], to.point[1] - from.point[1]};
-}
+  // The largest difference of one coordinate between any two elements of both drawings.
+  std::int64_t Spread() const {
+    std::int64_t low = 0, high = 0;
+    bool first = true;
+    for (const std::vector<Element>* side : {&xs_, &ys_}) {
+      for (const Element& e : *side) {
+        for (int c = 0; c < (e.twoPoint ? 4 : 2); ++c) {
+          low = first ? e.point[c] : std::min<std::int64_t>(low, e.point[c]);
+          high = first ? e.point[c] : std::max<std::int64_t>(high, e.point[c]);
+          first = false;
+        }
+      }
+    }
+    return high - low;
+  }
 
-// Whether OFFSET also takes FROM's second point to TO's (always true for one-point kinds).
-bool SecondPointAgrees(const Element& from, const Element& to, const Offset& offset) {
-  return to.point[2] - from.point[2] == (from.twoPoint ? offset.x : 0) &&
-         to.point[3] - from.point[3] == (from.twoPoint ? offset.y : 0);
-}
+  // The most same pairs any translation can give: per shape, the smaller number of elements.
+  std::int64_t LargestCount() const {
+    std::vector<std::int64_t> inX(indexed_.shapeCount), inY(indexed_.shapeCount);
+    for (const Element& e : xs_) ++inX[e.shape];
+    for (const Element& e : ys_) ++inY[e.shape];
+    std::int64_t largest = 0;
+    for (std::int32_t s = 0; s < indexed_.shapeCount; ++s) largest += std::min(inX[s], inY[s]);
+    return largest;
+  }
 
-Offset FindRowOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
+  ClassKey KeyOf(const Element& e) const {
+    if (tolerance_ != 0 || !e.twoPoint) return ClassKey{e.shape, 0, 0};
+    return ClassKey{e.shape, e.point[2] - e.point[0], e.point[3] - e.point[1]};
+  }
+
+  // Every element's class, and Y's distinct places by class in order of their first x.
+  void Classify() {
+    FlatMap<ClassKey, std::int32_t> classes(xs_.size() + ys_.size());
+    auto classOf = [&](const Element& e) {
+      return classes.Insert(KeyOf(e), static_cast<std::int32_t>(classes.size())).first;
+    };
+    xClass_.resize(xs_.size());
+    for (std::size_t i = 0; i < xs_.size(); ++i) xClass_[i] = classOf(xs_[i]);
+    yClass_.resize(ys_.size());
+    PlacedMap placed(ys_.size());
+    for (std::size_t j = 0; j < ys_.size(); ++j) {
+      yClass_[j] = classOf(ys_[j]);
+      const auto index = static_cast<std::int32_t>(j);
+      if (placed.Insert(PlacedKey{ys_[j].shape, ys_[j].point}, index).first == index) {
+        if (static_cast<std::size_t>(yClass_[j]) >= yPlaces_.size())
+          yPlaces_.resize(yClass_[j] + 1);
+        yPlaces_[yClass_[j]].push_back(index);
+      }
+    }
+    yPlaces_.resize(classes.size());
+    // Sorted as (x, index) values, which stay in the cache, not through the elements.
+    std::vector<std::pair<std::int32_t, std::int32_t>> byX;
+    for (std::vector<std::int32_t>& places : yPlaces_) {
+      byX.clear();
+      for (std::int32_t j : places) byX.emplace_back(ys_[j].point[0], j);
+      std::sort(byX.begin(), byX.end());
+      for (std::size_t k = 0; k < places.size(); ++k) places[k] = byX[k].second;
+    }
+  }
+
+  std::size_t PlacesOf(std::int32_t xIndex) const { return yPlaces_[xClass_[xIndex]].size(); }
+
+  // X in a fixed pseudo-random order, so that any prefix of the clusters is spread over the
+  // drawing; elements of shapes with many places in Y are paired with a near element of X
+  // of their own cell (without a tolerance), the rest stand alone.
+  void MakeClusters() {
+    std::vector<std::int32_t> order(xs_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+    std::uint64_t state = 0x616c69676eULL;
+    for (std::size_t i = order.size(); i > 1; --i) {
+      state = Mix(state);
+      std::swap(order[i - 1], order[state % i]);
+    }
+    if (tolerance_ != 0) {
+      for (std::int32_t i : order) clusters_.push_back(Cluster{i, -1});
+      return;
+    }
+    // Cells about as wide as the mean spacing of Y: a pair of X is two elements of one cell.
+    std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (std::size_t j = 0; j < ys_.size(); ++j) {
+      const Element& e = ys_[j];
+      if (j == 0) {
+        minX = maxX = e.point[0];
+        minY = maxY = e.point[1];
+      }
+      minX = std::min<std::int64_t>(minX, e.point[0]);
+      maxX = std::max<std::int64_t>(maxX, e.point[0]);
+      minY = std::min<std::int64_t>(minY, e.point[1]);
+      maxY = std::max<std::int64_t>(maxY, e.point[1]);
+    }
+    const double area = static_cast<double>(maxX - minX + 1) * static_cast<double>(maxY - minY + 1);
+    width_ = static_cast<std::int32_t>(std::clamp<double>(
+        std::sqrt(area / static_cast<double>(std::max<std::size_t>(ys_.size(), 1))), 1, 65536));
+
+    // One waiting element per cell: the next one of its cell pairs with it, the one with the
+    // smaller first point first.
+    FlatMap<CellKey, std::int32_t> waiting(xs_.size());
+    std::vector<bool> paired(xs_.size());
+    for (std::int32_t i : order) {
+      if (PlacesOf(i) <= kPairedShape) continue;
+      const Element& x = xs_[i];
+      const CellKey cell{CellOf(x.point[0], width_), CellOf(x.point[1], width_)};
+      auto [other, added] = waiting.Insert(cell, i);
+      if (added) continue;
+      if (other >= 0 && !(xs_[other].point == x.point && xs_[other].shape == x.shape)) {
+        const bool otherFirst = std::pair(xs_[other].point[0], xs_[other].point[1]) <=
+                                std::pair(x.point[0], x.point[1]);
+        clusters_.push_back(otherFirst ? Cluster{other, i} : Cluster{i, other});
+        paired[other] = paired[i] = true;
+        other = -1;
+      } else if (other < 0) {
+        other = i;
+      }
+    }
+    pairCount_ = static_cast<std::int32_t>(clusters_.size());
+    for (std::int32_t i : order) {
+      if (!paired[i]) clusters_.push_back(Cluster{i, -1});
+    }
+    if (pairCount_ > 0 && !FilePairsOfY()) {
+      clusters_.clear();
+      pairCount_ = 0;
+      for (std::int32_t i : order) clusters_.push_back(Cluster{i, -1});
+    }
+  }
+
+  PairKey KeyOfPair(const Cluster& c) const {
+    const Element& a = xs_[c.first];
+    const Element& b = xs_[c.second];
+    return PairKey{xClass_[c.first], xClass_[c.second], b.point[0] - a.point[0],
+                   b.point[1] - a.point[1]};
+  }
+
+  // For the pairs of X, the places y of Y whose pair y, y' has the pair's classes and
+  // difference of first points, each list in order of y's first x. A pair of X lies in one
+  // cell, its first point not after its second (by x, then y), so y' lies in y's cell column
+  // or the next, at most one cell up or down. False (nothing filed) where crowded cells would
+  // make the pairs looked at many more than Y's elements: single elements cost no more there.
+  bool FilePairsOfY() {
+    struct Placed {
+      std::int32_t cellX, cellY, x, y, cls, index;
+    };
+    std::vector<Placed> placed;
+    for (const std::vector<std::int32_t>& places : yPlaces_) {
+      if (places.size() <= kPairedShape) continue;
+      for (std::int32_t j : places) {
+        placed.push_back(Placed{CellOf(ys_[j].point[0], width_), CellOf(ys_[j].point[1], width_),
+                                ys_[j].point[0], ys_[j].point[1], yClass_[j], j});
+      }
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+      return std::tie(a.cellX, a.cellY, a.index) < std::tie(b.cellX, b.cellY, b.index);
+    });
+    // Each cell's run of PLACED, in the same order.
+    struct Run {
+      std::int32_t cellX, cellY, begin, end;
+    };
+    std::vector<Run> runs;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+      if (runs.empty() || runs.back().cellX != placed[k].cellX ||
+          runs.back().cellY != placed[k].cellY) {
+        runs.push_back(Run{placed[k].cellX, placed[k].cellY, static_cast<std::int32_t>(k), 0});
+      }
+      runs.back().end = static_cast<std::int32_t>(k) + 1;
+    }
+    FlatMap<PairKey, std::int32_t> keys(static_cast<std::size_t>(pairCount_));
+    for (std::int32_t p = 0; p < pairCount_; ++p) {
+      keys.Insert(KeyOfPair(clusters_[p]), static_cast<std::int32_t>(keys.size()));
+    }
+    struct Entry {
+      std::int32_t key;  // index in pairKeys_
+      std::int32_t y;
+    };
+    std::vector<Entry> entries;
+    const std::int64_t most = kPairsPerElement * static_cast<std::int64_t>(ys_.size());
+    std::int64_t looked = 0;
+    auto before = [](const Run& r, std::int32_t x, std::int32_t y) {
+      return r.cellX < x || (r.cellX == x && r.cellY < y);
+    };
+    // The runs go in order of their cells, so the next column's cells one up to one down
+    // come at a position that only moves forward.
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const Run& run = runs[r];
+      while (next < runs.size() && before(runs[next], run.cellX + 1, run.cellY - 1)) ++next;
+      std::size_t near[6];
+      std::size_t nearCount = 0;
+      if (r > 0 && runs[r - 1].cellX == run.cellX && runs[r - 1].cellY == run.cellY - 1) {
+        near[nearCount++] = r - 1;
+      }
+      near[nearCount++] = r;
+      if (r + 1 < runs.size() && runs[r + 1].cellX == run.cellX &&
+          runs[r + 1].cellY == run.cellY + 1) {
+        near[nearCount++] = r + 1;
+      }
+      for (std::size_t q = next; q < runs.size() && before(runs[q], run.cellX + 1, run.cellY + 2);
+           ++q) {
+        near[nearCount++] = q;
+      }
+      for (std::size_t n = 0; n < nearCount; ++n) {
+        const Run& other = runs[near[n]];
+        looked += static_cast<std::int64_t>(run.end - run.begin) * (other.end - other.begin);
+        if (looked > most) return false;
+        for (std::int32_t ka = run.begin; ka < run.end; ++ka) {
+          const Placed& a = placed[ka];
+          for (std::int32_t kb = other.begin; kb < other.end; ++kb) {
+            const Placed& b = placed[kb];
+            if (b.x < a.x || (b.x == a.x && b.y < a.y) || kb == ka) continue;
+            const std::int32_t* k = keys.Find(PairKey{a.cls, b.cls, b.x - a.x, b.y - a.y});
+            if (k != nullptr) entries.push_back(Entry{*k, a.index});
+          }
+        }
+      }
+    }
+    Spend(static_cast<std::int64_t>(placed.size()) + looked);
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+      if (a.key != b.key) return a.key < b.key;
+      return ys_[a.y].point[0] < ys_[b.y].point[0];
+    });
+    pairStart_.assign(keys.size() + 1, 0);
+    pairYs_.resize(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      ++pairStart_[entries[e].key + 1];
+      pairYs_[e] = entries[e].y;
+    }
+    for (std::size_t k = 1; k < pairStart_.size(); ++k) pairStart_[k] += pairStart_[k - 1];
+    pairKeys_ = std::move(keys);
+    return true;
+  }
+
+  // G disjoint clusters, pairs split into single elements where there are too few.
+  std::vector<Cluster> Family(std::int32_t g) const {
+    std::vector<Cluster> family(clusters_.begin(), clusters_.begin() + std::min(g, clusterCount()));
+    for (std::int32_t p = pairCount_ - 1; static_cast<std::int32_t>(family.size()) < g && p >= 0;
+         --p) {
+      if (p < static_cast<std::int32_t>(family.size()) && family[p].second >= 0) {
+        family.push_back(Cluster{family[p].second, -1});
+        family[p].second = -1;
+      }
+    }
+    return family;
+  }
+
+  // The Y places a pair of X proposes to (those y whose pair y, y' has its difference).
+  std::pair<const std::int32_t*, const std::int32_t*> PairPartners(const Cluster& c) const {
+    const std::int32_t* key = pairKeys_.Find(KeyOfPair(c));
+    if (key == nullptr) return {nullptr, nullptr};
+    return {pairYs_.data() + pairStart_[*key], pairYs_.data() + pairStart_[*key + 1]};
+  }
+  // Calls PROPOSE(ex, ey) for the translations from X to Y cluster C proposes with ex in
+  // [LOW, HIGH), each once.
+  template <typename Propose>
+  void Proposals(const Cluster& c, std::int64_t low, std::int64_t high, Propose propose) {
+    const Element& x = xs_[c.first];
+    auto byFirstX = [&](const std::int32_t* begin, const std::int32_t* end, std::int64_t from) {
+      return std::lower_bound(begin, end, from,
+                              [&](std::int32_t j, std::int64_t v) { return ys_[j].point[0] < v; });
+    };
+    const std::int64_t t = tolerance_;
+    const std::int32_t* begin;
+    const std::int32_t* end;
+    if (c.second >= 0) {
+      std::tie(begin, end) = PairPartners(c);
+      if (begin == nullptr) return;
+    } else {
+      const std::vector<std::int32_t>& places = yPlaces_[xClass_[c.first]];
+      begin = places.data();
+      end = places.data() + places.size();
+    }
+    const std::int32_t* from = byFirstX(begin, end, x.point[0] + low - t);
+    const std::int32_t* to = byFirstX(from, end, x.point[0] + high + t);
+    Spend(1 + (to - from));
+    for (const std::int32_t* j = from; j != to; ++j) {
+      const Element& y = ys_[*j];
+      const std::int64_t ex = y.point[0] - x.point[0], ey = y.point[1] - x.point[1];
+      if (t == 0) {
+        propose(ex, ey);
+        continue;
+      }
+      if (centres_) {
+        if (ex >= low && ex < high) propose(ex, ey);
+        continue;
+      }
+      // The box of translations that put x within the tolerance of y.
+      std::int64_t x0 = std::max(ex - t, low), x1 = std::min(ex + t, high - 1);
+      std::int64_t y0 = ey - t, y1 = ey + t;
+      if (x.twoPoint) {
+        const std::int64_t fx = y.point[2] - x.point[2], fy = y.point[3] - x.point[3];
+        x0 = std::max(x0, fx - t);
+        x1 = std::min(x1, fx + t);
+        y0 = std::max(y0, fy - t);
+        y1 = std::min(y1, fy + t);
+      }
+      if (x0 > x1 || y0 > y1) continue;
+      if (!Spend((x1 - x0 + 1) * (y1 - y0 + 1))) return;
+      for (std::int64_t px = x0; px <= x1; ++px) {
+        for (std::int64_t py = y0; py <= y1; ++py) propose(px, py);
+      }
+    }
+  }
+
+  // The translations FAMILY proposes with at least LEAST votes, by most votes then the
+  // preference order (only the first LIMIT when it is above 0), as offsets from OLD to NEW.
+  // Filed band by band of ex.
+  std::vector<Candidate> Candidates(const std::vector<Cluster>& family, std::int32_t least,
+                                    std::size_t limit = 0) {
+    std::vector<Candidate> found;
+    if (family.empty()) return found;
+    // The range of ex, and how many proposals there are, to cut it in bands.
+    std::int64_t lowX = 0, highX = 0;
+    for (std::size_t j = 0; j < ys_.size(); ++j) {
+      lowX = j == 0 ? ys_[j].point[0] : std::min<std::int64_t>(lowX, ys_[j].point[0]);
+      highX = j == 0 ? ys_[j].point[0] : std::max<std::int64_t>(highX, ys_[j].point[0]);
+    }
+    std::int64_t minX = xs_[0].point[0], maxX = xs_[0].point[0];
+    for (const Element& x : xs_) {
+      minX = std::min<std::int64_t>(minX, x.point[0]);
+      maxX = std::max<std::int64_t>(maxX, x.point[0]);
+    }
+    const std::int64_t low = lowX - maxX - tolerance_, high = highX - minX + tolerance_ + 1;
+    // Proposals at most (a tolerance box counted whole), and the bands' look-ups: a family
+    // whose work would pass the bound is not filed at all, and the search says so. With
+    // CENTRES the boxes give only their centres, and the proposals are one per pair.
+    std::int64_t proposals = 0;
+    const std::int64_t box = centres_ ? 1 : (2 * tolerance_ + 1) * (2 * tolerance_ + 1);
+    for (const Cluster& c : family) {
+      if (c.second >= 0) {
+        auto [b, e] = PairPartners(c);
+        proposals += e - b;
+      } else {
+        proposals += static_cast<std::int64_t>(PlacesOf(c.first)) * box;
+      }
+    }
+    const std::int64_t bands = 1 + proposals / static_cast<std::int64_t>(kBandEntries);
+    const std::int64_t bandWidth = (high - low + bands - 1) / bands;
+    if (!Spend(0) ||
+        result_.work + proposals + bands * static_cast<std::int64_t>(family.size()) > kSearchWork) {
+      result_.bounded = true;
+      return found;
+    }
+    FlatMap<std::uint64_t, Vote> votes(
+        std::min<std::size_t>(kBandEntries, static_cast<std::size_t>(proposals)));
+    for (std::int64_t bandLow = low; bandLow < high && !result_.bounded; bandLow += bandWidth) {
+      const std::int64_t bandHigh = std::min(high, bandLow + bandWidth);
+      votes.Clear();
+      for (std::size_t k = 0; k < family.size() && !result_.bounded; ++k) {
+        const auto cluster = static_cast<std::int32_t>(k);
+        Proposals(family[k], bandLow, bandHigh, [&](std::int64_t ex, std::int64_t ey) {
+          Vote& vote = votes.Insert(Pack(ex, ey), Vote{}).first;
+          if (vote.lastCluster != cluster) {
+            vote.lastCluster = cluster;
+            ++vote.votes;
+          }
+        });
+      }
+      votes.ForEach([&](std::uint64_t key, const Vote& vote) {
+        if (vote.votes < least) return;
+        Offset offset = Unpack(key);
+        if (!xIsOld_) offset = Offset{-offset.x, -offset.y};
+        found.push_back(Candidate{offset, vote.votes, OffsetPreference(offset)});
+      });
+      KeepFirst(found, limit);
+      // Each candidate costs a count in full: more than the bound leaves room for means the
+      // search cannot end within it. The best are kept as a best effort.
+      const std::size_t room = CountsLeft();
+      if (limit == 0 && found.size() > room) {
+        KeepFirst(found, room);
+        result_.bounded = true;
+      }
+    }
+    KeepFirst(found, limit);
+    std::sort(found.begin(), found.end(), Before);
+    return found;
+  }
+
+  const IndexedDrawings& indexed_;
+  const std::int32_t tolerance_;
+  const bool xIsOld_;
+  const std::vector<Element>& xs_;
+  const std::vector<Element>& ys_;
+  SameCounter counter_;
+  OffsetSearch result_;
+  bool centres_ = false;  // tolerance boxes give only their centres (best effort)
+  Offset best_;
+  std::int64_t bestCount_ = 0;
+
+  std::vector<std::int32_t> xClass_, yClass_;
+  std::vector<std::vector<std::int32_t>> yPlaces_;  // by class
+  std::int32_t width_ = 1;                          // of the cells of the pairs
+  std::vector<Cluster> clusters_;                   // pairs first, then single elements
+  std::int32_t pairCount_ = 0;
+  FlatMap<PairKey, std::int32_t> pairKeys_;
+  std::vector<std::int32_t> pairStart_, pairYs_;
+};
+
+// By rows, row i of both drawings has a partner under e exactly when it is the same, so the
+// votes of the rows are the counts themselves: every translation that can score is proposed
+// and the best is the one with the most votes, ties by the preference order.
+OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
+  OffsetSearch result;
   const std::size_t rows = std::min(indexed.oldElements.size(), indexed.newElements.size());
-  VoteCounter votes(rows);
+  const std::int64_t atZero = CountSamePairs(indexed, MatchMode::kRows, Offset{}, tolerance);
+  std::int64_t pairable = 0;
+  for (std::size_t i = 0; i < rows; ++i) {
+    pairable += indexed.oldElements[i].shape == indexed.newElements[i].shape;
+  }
+  result.work = static_cast<std::int64_t>(rows);
+  if (atZero == pairable) return result;
+  // The boxes of translations that make each row pair the same; when they hold more than
+  // kRowProposals translations in all, only their centres, as a best effort that says so.
+  const std::int64_t t = tolerance;
+  struct Box {
+    std::int64_t x0, x1, y0, y1;
+  };
+  std::vector<Box> boxes;
+  std::int64_t area = 0;
   for (std::size_t i = 0; i < rows; ++i) {
     const Element& o = indexed.oldElements[i];
     const Element& n = indexed.newElements[i];
     if (o.shape != n.shape) continue;
-    const Offset offset = OffsetBetween(o, n);
-    if (tolerance == 0 && !SecondPointAgrees(o, n, offset)) continue;
-    votes.Vote(offset);
+    Box b{n.point[0] - o.point[0] - t, n.point[0] - o.point[0] + t, n.point[1] - o.point[1] - t,
+          n.point[1] - o.point[1] + t};
+    if (o.twoPoint) {
+      b.x0 = std::max<std::int64_t>(b.x0, n.point[2] - o.point[2] - t);
+      b.x1 = std::min<std::int64_t>(b.x1, n.point[2] - o.point[2] + t);
+      b.y0 = std::max<std::int64_t>(b.y0, n.point[3] - o.point[3] - t);
+      b.y1 = std::min<std::int64_t>(b.y1, n.point[3] - o.point[3] + t);
+    }
+    if (b.x0 > b.x1 || b.y0 > b.y1) continue;
+    area += (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
+    boxes.push_back(b);
   }
-  return Best(indexed, MatchMode::kRows, tolerance, votes.Best(kCountedCandidates));
-}
-
-Offset FindElementOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
-  // Offsets go from OLD to NEW; the samples come from the smaller drawing, X.
-  const bool xIsOld = indexed.oldElements.size() <= indexed.newElements.size();
-  const std::vector<Element>& xs = xIsOld ? indexed.oldElements : indexed.newElements;
-  const std::vector<Element>& ys = xIsOld ? indexed.newElements : indexed.oldElements;
-  if (xs.empty()) return Offset{};
-
-  // Y's distinct placed elements, by shape: a sampled element proposes one offset per
-  // distinct place of an element of its shape.
-  std::vector<std::vector<std::int32_t>> yByShape(indexed.shapeCount);
-  {
-    PlacedMap placed(ys.size());
-    for (std::size_t j = 0; j < ys.size(); ++j) {
-      const auto index = static_cast<std::int32_t>(j);
-      if (placed.Insert(PlacedKey{ys[j].shape, ys[j].point}, index) == index) {
-        yByShape[ys[j].shape].push_back(static_cast<std::int32_t>(j));
-      }
+  if (area > kRowProposals) {
+    result.bounded = true;
+    for (Box& b : boxes) {
+      b.x0 = b.x1 = (b.x0 + b.x1) / 2;
+      b.y0 = b.y1 = (b.y0 + b.y1) / 2;
     }
   }
-  const std::vector<std::int32_t> voters =
-      SampleIndexes(xs.size(), kVoteSamples, 0x70696364696666ULL);
-  std::size_t proposals = 0;
-  for (std::int32_t xi : voters) proposals += yByShape[xs[xi].shape].size();
-  VoteCounter votes(proposals);
-  for (std::int32_t xi : voters) {
-    const Element& x = xs[xi];
-    for (std::int32_t yj : yByShape[x.shape]) {
-      const Element& from = xIsOld ? x : ys[yj];
-      const Element& to = xIsOld ? ys[yj] : x;
-      const Offset offset = OffsetBetween(from, to);
-      if (tolerance == 0 && !SecondPointAgrees(from, to, offset)) continue;
-      votes.Vote(offset);
+  FlatMap<std::uint64_t, std::int32_t> votes(boxes.size());
+  for (const Box& b : boxes) {
+    result.work += (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
+    for (std::int64_t x = b.x0; x <= b.x1; ++x) {
+      for (std::int64_t y = b.y0; y <= b.y1; ++y) ++votes.Insert(Pack(x, y), 0).first;
     }
   }
-  std::vector<Candidate> candidates = votes.Best(kScoredCandidates);
-
-  // Score: how many of a larger sample of X find an element of Y that is the same. Without
-  // a tolerance that is a look-up of the placed element; with one, a grid search.
-  const std::vector<std::int32_t> scored = SampleIndexes(xs.size(), kScoreSamples, 0x73636f7265ULL);
-  PlacedMap yPlaced;
-  std::optional<NearestGrid> grid;
-  if (tolerance == 0) {
-    yPlaced = PlacedMap(ys.size());
-    for (const Element& y : ys) yPlaced.Insert(PlacedKey{y.shape, y.point}, 0);
-  } else {
-    grid.emplace(ys, std::vector<bool>{}, tolerance, [](const Element& e) { return e.shape; });
-  }
-  for (Candidate& c : candidates) {
-    // An X of NEW is looked up moved back by the offset.
-    const Offset xToY = xIsOld ? c.offset : Offset{-c.offset.x, -c.offset.y};
-    for (std::int32_t xi : scored) {
-      const Element& x = xs[xi];
-      if (tolerance == 0) {
-        if (yPlaced.Find(PlacedKey{x.shape, Shifted(x, xToY)}) >= 0) ++c.score;
-        continue;
-      }
-      if (grid->Any(x.shape, Shifted(x, xToY),
-                    [&](std::int32_t yj) { return Distance(x, xToY, ys[yj]); })) {
-        ++c.score;
-      }
-    }
-  }
-  KeepBest(candidates, kCountedCandidates, [](const Candidate& a, const Candidate& b) {
-    if (a.score != b.score) return a.score > b.score;
-    if (a.votes != b.votes) return a.votes > b.votes;
-    return PreferredOffset(a.offset, b.offset);
+  Candidate best{Offset{}, static_cast<std::int32_t>(atZero), OffsetPreference(Offset{})};
+  votes.ForEach([&](std::uint64_t key, std::int32_t count) {
+    const Candidate c{Unpack(key), count, OffsetPreference(Unpack(key))};
+    if (Before(c, best)) best = c;
   });
-  return Best(indexed, MatchMode::kElements, tolerance, candidates);
+  result.offset = best.offset;
+  return result;
 }
 
 }  // namespace
 
-bool PreferredOffset(const Offset& a, const Offset& b) {
-  const bool aZero = a.x == 0 && a.y == 0;
-  const bool bZero = b.x == 0 && b.y == 0;
-  if (aZero != bZero) return aZero;
-  const std::int64_t aSum = std::abs(static_cast<std::int64_t>(a.x)) + std::abs(a.y);
-  const std::int64_t bSum = std::abs(static_cast<std::int64_t>(b.x)) + std::abs(b.y);
-  if (aSum != bSum) return aSum < bSum;
-  if (std::abs(a.x) != std::abs(b.x)) return std::abs(a.x) < std::abs(b.x);
-  if (a.x != b.x) return a.x < b.x;
-  return a.y < b.y;
+std::uint64_t OffsetPreference(const Offset& offset) {
+  const auto ax = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(offset.x)));
+  const auto ay = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(offset.y)));
+  std::uint64_t rank = static_cast<std::uint64_t>(offset.x != 0 || offset.y != 0);
+  rank = (rank << 20) | (ax + ay);
+  rank = (rank << 19) | ax;
+  rank = (rank << 1) | static_cast<std::uint64_t>(offset.x > 0);
+  rank = (rank << 1) | static_cast<std::uint64_t>(offset.y > 0);
+  return rank;
 }
 
-Offset FindOffset(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance) {
-  return match == MatchMode::kRows ? FindRowOffset(indexed, tolerance)
-                                   : FindElementOffset(indexed, tolerance);
+bool PreferredOffset(const Offset& a, const Offset& b) {
+  return OffsetPreference(a) < OffsetPreference(b);
+}
+
+OffsetSearch FindOffset(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance) {
+  if (match == MatchMode::kRows) return FindRowOffset(indexed, tolerance);
+  return ElementSearch(indexed, tolerance).Run();
 }
 
 }  // namespace engine

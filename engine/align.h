@@ -1,5 +1,5 @@
 // The offset search of --align: the translation of OLD that makes the most elements the
-// same.
+// same, ties by one preference order.
 #pragma once
 
 #include <cstdint>
@@ -9,33 +9,29 @@
 
 namespace engine {
 
-// Samples of the search, fixed so that the same drawings give the same offset everywhere.
-inline constexpr int kVoteSamples = 64;        // elements whose pairs propose offsets
-inline constexpr int kScoredCandidates = 128;  // proposals scored on a larger sample
-inline constexpr int kScoreSamples = 256;      // elements of that sample
-inline constexpr int kCountedCandidates = 16;  // best scored proposals counted in full
+// The preference among offsets that make as many same pairs, as one number (smaller first):
+// the zero offset, then the smallest |x| + |y|, the smallest |x|, the smallest x, the
+// smallest y.
+std::uint64_t OffsetPreference(const Offset& offset);
 
-// Whether offset A goes before offset B when both make as many same pairs: the zero offset,
-// then the smallest |x| + |y|, then the smallest |x|, the smallest x, the smallest y.
+// Whether OFFSETPREFERENCE puts A before B.
 bool PreferredOffset(const Offset& a, const Offset& b);
 
+// The largest work of one search (proposed translations filed, look-ups and element visits
+// of the full counts). Drawings that need more are answered with the best translation found
+// so far, and the search says so.
+inline constexpr std::int64_t kSearchWork = std::int64_t{1} << 28;
+
+struct OffsetSearch {
+  Offset offset;
+  bool bounded = false;      // the work bound was reached: OFFSET may not be the best
+  std::int64_t work = 0;     // as counted against kSearchWork
+  std::int64_t counted = 0;  // translations counted in full
+};
+
 // The translation (added to OLD's coordinates) that makes the most same pairs under MATCH
-// and TOLERANCE (CountSamePairs), ties by PreferredOffset.
-//
-// Rows: every row pair of equal shape proposes the offset of its first points (with no
-// tolerance, only when its second points agree), and the proposals made by most rows are
-// counted in full.
-//
-// Elements: each of kVoteSamples elements of the smaller drawing, taken by a fixed
-// pseudo-random sequence, proposes the offset to every element of the other drawing of its
-// shape (elements equal apart from their coordinates); each proposal's votes are the
-// sampled elements that propose it. The kScoredCandidates proposals with the most votes are
-// scored by how many of kScoreSamples sampled elements they make the same as some element;
-// the kCountedCandidates best, and the zero offset, are counted in full. An offset that
-// makes a quarter of the smaller drawing's elements the same is proposed unless none of the
-// vote samples is among those elements (a chance below (3/4)^64). The cost is
-// O(kVoteSamples * n) for the proposals, however many elements share a shape, plus
-// O(kScoredCandidates * kScoreSamples) and kCountedCandidates + 1 counts of O(n) each.
-Offset FindOffset(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance);
+// and TOLERANCE (the count of CountSamePairs), ties by OffsetPreference: exact unless the
+// result says it was bounded. The argument and the cost are in align.cc and picdiff(1).
+OffsetSearch FindOffset(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance);
 
 }  // namespace engine

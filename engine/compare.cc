@@ -34,6 +34,20 @@ Pairing PairRows(const IndexedDrawings& indexed, const Offset& offset, std::int3
   return pairing;
 }
 
+// Whether OLD and NEW hold the same elements row for row (columns 0 to 7 and the text).
+bool RowForRow(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing) {
+  if (oldDrawing.rows.size() != newDrawing.rows.size()) return false;
+  for (std::size_t i = 0; i < oldDrawing.rows.size(); ++i) {
+    const piclib::DrawingRow& o = oldDrawing.rows[i];
+    const piclib::DrawingRow& n = newDrawing.rows[i];
+    if (!std::equal(o.columns.begin(), o.columns.begin() + 8, n.columns.begin()) ||
+        o.text != n.text) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<int> ChangedColumns(const piclib::DrawingRow& oldRow, const piclib::DrawingRow& newRow,
@@ -54,9 +68,24 @@ std::vector<int> ChangedColumns(const piclib::DrawingRow& oldRow, const piclib::
 
 DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
                         const DiffOptions& options) {
-  const IndexedDrawings indexed = IndexElements(oldDrawing, newDrawing);
   DiffResult result;
-  if (options.align) result.offset = FindOffset(indexed, options.match, options.tolerance);
+  // Drawings equal row for row pair row with row in every mode (the order-preserving pass
+  // pairs their common start), and no translation gives more same pairs than all of them,
+  // the zero offset first: the pairing and the search have nothing to find.
+  if (RowForRow(oldDrawing, newDrawing)) {
+    result.same.resize(oldDrawing.rows.size());
+    for (std::size_t i = 0; i < result.same.size(); ++i) {
+      result.same[i].oldRow = result.same[i].newRow = static_cast<std::int32_t>(i) + 1;
+    }
+    result.counts.same = static_cast<std::int64_t>(result.same.size());
+    return result;
+  }
+  const IndexedDrawings indexed = IndexElements(oldDrawing, newDrawing);
+  if (options.align) {
+    const OffsetSearch search = FindOffset(indexed, options.match, options.tolerance);
+    result.offset = search.offset;
+    result.offsetBounded = search.bounded;
+  }
 
   Pairing pairing;
   if (options.match == MatchMode::kRows) {

@@ -48,6 +48,9 @@ struct Counts {
 
 struct DiffResult {
   Offset offset;
+  // The offset search stopped at its work bound (FindOffset in engine/align.h): OFFSET is the
+  // best it found, not necessarily the best there is.
+  bool offsetBounded = false;
   std::vector<Difference> same;  // the same pairs (change kSame), in OLD row order
   // Removed and changed elements in OLD row order, then added elements in NEW row order.
   std::vector<Difference> differences;

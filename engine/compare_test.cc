@@ -139,11 +139,12 @@ const MatchCase kCases[] = {
      {Circle(0, 0, 1), Circle(30, 0, 2)},
      kAligned,
      "=1 ~2>2:0"},
+    // (37, -12) and (37, -11) both make the three the same: the smaller |x| + |y| wins.
     {"aligned within a tolerance",
      {Circle(0, 0, 1), Circle(100, 0, 1), Circle(0, 100, 1)},
      {Circle(37, -12, 1), Circle(138, -12, 1), Circle(37, 88, 1)},
      {MatchMode::kElements, 1, true},
-     "@37,-12 =3"},
+     "@37,-11 =3"},
     {"by rows, aligned, row added",
      {kThree[0], kThree[2]},
      {Line(37, -12, 47, -12), Circle(42, -7, 3), Line(1, 1, 2, 2)},
@@ -185,7 +186,7 @@ piclib::DrawingRow Moved(piclib::DrawingRow row, std::int16_t dx, std::int16_t d
 }
 
 // Elements of one shape, equal apart from their coordinates: every pair of them proposes an
-// offset, so only the sampled search keeps the cost linear.
+// offset; pairs of near elements keep the search far below quadratic.
 TEST(DiffDrawingsTest, AlignFindsAnOffsetThatMakesAQuarterTheSame) {
   Coordinates random;
   Rows oldRows, newRows;

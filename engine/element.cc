@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 
+#include "engine/flat_map.h"
 #include "engine/mix.h"
 #include "piclib/picture_format.h"
 
@@ -26,16 +26,15 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
-struct ShapeKeyHash {
-  std::size_t operator()(const ShapeKey& key) const {
-    std::uint64_t h = std::hash<std::string_view>()(key.text);
-    for (std::int16_t c : key.columns) h = Mix(h ^ static_cast<std::uint16_t>(c));
-    return static_cast<std::size_t>(h);
-  }
-};
+std::uint64_t HashOf(const ShapeKey& key) {
+  std::uint64_t h = std::hash<std::string_view>()(key.text);
+  for (std::int16_t c : key.columns) h = Mix(h ^ static_cast<std::uint16_t>(c));
+  return h;
+}
 
-Element MakeElement(const piclib::DrawingRow& row,
-                    std::unordered_map<ShapeKey, std::int32_t, ShapeKeyHash>& shapes) {
+using ShapeMap = FlatMap<ShapeKey, std::int32_t>;
+
+Element MakeElement(const piclib::DrawingRow& row, ShapeMap& shapes) {
   Element element;
   element.kindWord = row.columns[2];
   element.twoPoint = HasSecondPoint(element.kindWord);
@@ -50,8 +49,7 @@ Element MakeElement(const piclib::DrawingRow& row,
     element.point[3] = row.columns[4];
     key.columns[3] = key.columns[4] = 0;
   }
-  auto [it, inserted] = shapes.try_emplace(key, static_cast<std::int32_t>(shapes.size()));
-  element.shape = it->second;
+  element.shape = shapes.Insert(key, static_cast<std::int32_t>(shapes.size())).first;
   return element;
 }
 
@@ -66,8 +64,7 @@ bool IsCoordinateColumn(int column, std::int16_t oldKindWord, std::int16_t newKi
 IndexedDrawings IndexElements(const piclib::Drawing& oldDrawing,
                               const piclib::Drawing& newDrawing) {
   IndexedDrawings indexed;
-  std::unordered_map<ShapeKey, std::int32_t, ShapeKeyHash> shapes;
-  shapes.reserve(oldDrawing.rows.size() + newDrawing.rows.size());
+  ShapeMap shapes(oldDrawing.rows.size() + newDrawing.rows.size());
   indexed.oldElements.reserve(oldDrawing.rows.size());
   for (const piclib::DrawingRow& row : oldDrawing.rows) {
     indexed.oldElements.push_back(MakeElement(row, shapes));

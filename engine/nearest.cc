@@ -3,54 +3,94 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace engine {
 
 NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vector<bool>& taken,
-                         std::int32_t tolerance,
-                         std::function<std::int32_t(const Element&)> groupOf)
+                         std::int32_t tolerance, Reach reach,
+                         const std::function<std::int32_t(const Element&)>& groupOf)
     : tolerance_(tolerance),
-      cellOf_(newElements.size()),
-      slot_(newElements.size(), -1),
-      memberSlot_(newElements.size(), -1) {
-  // Cells about as wide as the mean spacing of the elements, and no wider than the
-  // tolerance needs: then a ring or two finds the nearest.
-  std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0, filed = 0;
+      dimensions_(reach == Reach::kFirstPoint ? 2 : 4),
+      bucketOf_(newElements.size(), -1) {
+  std::vector<std::int32_t> filed;
   for (std::size_t i = 0; i < newElements.size(); ++i) {
-    if (!taken.empty() && taken[i]) continue;
-    const Element& e = newElements[i];
-    if (filed++ == 0) {
-      minX = maxX = e.point[0];
-      minY = maxY = e.point[1];
-    }
-    minX = std::min<std::int64_t>(minX, e.point[0]);
-    maxX = std::max<std::int64_t>(maxX, e.point[0]);
-    minY = std::min<std::int64_t>(minY, e.point[1]);
-    maxY = std::max<std::int64_t>(maxY, e.point[1]);
+    if (taken.empty() || !taken[i]) filed.push_back(static_cast<std::int32_t>(i));
   }
-  const double area = static_cast<double>(maxX - minX + 1) * static_cast<double>(maxY - minY + 1);
-  const auto spacing =
-      static_cast<std::int64_t>(std::sqrt(area / std::max<std::int64_t>(filed, 1)));
-  width_ = std::clamp<std::int64_t>(spacing, 1, tolerance_ + 1);
+  if (filed.empty()) return;
+  // Cells about as wide as the mean spacing of the elements over the coordinates that vary,
+  // and no wider than the tolerance needs: then a ring or two finds the nearest.
+  std::array<std::int64_t, 4> lowest{}, highest{};
+  for (int d = 0; d < dimensions_; ++d) {
+    lowest[d] = highest[d] = newElements[filed[0]].point[d];
+  }
+  for (std::int32_t i : filed) {
+    for (int d = 0; d < dimensions_; ++d) {
+      lowest[d] = std::min<std::int64_t>(lowest[d], newElements[i].point[d]);
+      highest[d] = std::max<std::int64_t>(highest[d], newElements[i].point[d]);
+    }
+  }
+  // Second points that never vary (one-point kinds) leave a plane.
+  if (dimensions_ == 4 && lowest[2] == highest[2] && lowest[3] == highest[3]) dimensions_ = 2;
+  double volume = 1;
+  int varying = 0;
+  for (int d = 0; d < dimensions_; ++d) {
+    if (highest[d] == lowest[d]) continue;
+    volume *= static_cast<double>(highest[d] - lowest[d] + 1);
+    ++varying;
+  }
+  const double spacing =
+      varying == 0 ? 1 : std::pow(volume / static_cast<double>(filed.size()), 1.0 / varying);
+  width_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(spacing), 1, tolerance_ + 1);
+  for (int d = 0; d < dimensions_; ++d) {
+    low_[d] = CellOf(lowest[d]);
+    high_[d] = CellOf(highest[d]);
+  }
 
-  lowX_ = CellOf(minX);
-  highX_ = CellOf(maxX);
-  lowY_ = CellOf(minY);
-  highY_ = CellOf(maxY);
-
-  cells_.reserve(static_cast<std::size_t>(filed));
-  for (std::size_t i = 0; i < newElements.size(); ++i) {
-    if (!taken.empty() && taken[i]) continue;
-    const Element& e = newElements[i];
-    const std::int32_t group = groupOf(e);
-    Cell cell{group, CellOf(e.point[0]), CellOf(e.point[1])};
-    std::vector<std::int32_t>& list = cells_[cell];
-    cellOf_[i] = cell;
-    slot_[i] = static_cast<std::int32_t>(list.size());
-    list.push_back(static_cast<std::int32_t>(i));
-    std::vector<std::int32_t>& members = members_[group];
-    memberSlot_[i] = static_cast<std::int32_t>(members.size());
-    members.push_back(static_cast<std::int32_t>(i));
+  // Group, cell, place, index: cells and places become runs.
+  struct Filed {
+    GridCell key;
+    std::array<std::int32_t, 4> place;
+    std::int32_t index;
+  };
+  std::vector<Filed> sorted;
+  sorted.reserve(filed.size());
+  for (std::int32_t i : filed) {
+    Filed f{GridCell{groupOf(newElements[i]), {}}, newElements[i].point, i};
+    for (int d = 0; d < dimensions_; ++d) f.key.cell[d] = CellOf(newElements[i].point[d]);
+    for (int d = dimensions_; d < 4; ++d) f.place[d] = 0;
+    sorted.push_back(f);
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const Filed& a, const Filed& b) {
+    return std::tie(a.key.group, a.key.cell, a.place, a.index) <
+           std::tie(b.key.group, b.key.cell, b.place, b.index);
+  });
+  for (std::size_t k = 0; k < sorted.size(); ++k) filed[k] = sorted[k].index;
+  order_ = filed;
+  cells_.Reserve(filed.size());
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    const Filed& f = sorted[k];
+    const bool newBucket =
+        k == 0 || !(sorted[k - 1].key == f.key) || sorted[k - 1].place != f.place;
+    if (newBucket) {
+      Bucket bucket;
+      bucket.head = static_cast<std::int32_t>(k);
+      auto [cell, cellAdded] = cells_.Insert(f.key, static_cast<std::int32_t>(cellBuckets_.size()));
+      if (cellAdded) cellBuckets_.emplace_back();
+      auto [group, groupAdded] = groups_.Insert(static_cast<std::uint32_t>(f.key.group),
+                                                static_cast<std::int32_t>(groupBuckets_.size()));
+      if (groupAdded) groupBuckets_.emplace_back();
+      const auto id = static_cast<std::int32_t>(buckets_.size());
+      bucket.cell = cell;
+      bucket.group = group;
+      bucket.cellSlot = static_cast<std::int32_t>(cellBuckets_[cell].size());
+      bucket.groupSlot = static_cast<std::int32_t>(groupBuckets_[group].size());
+      cellBuckets_[cell].push_back(id);
+      groupBuckets_[group].push_back(id);
+      buckets_.push_back(bucket);
+    }
+    buckets_.back().end = static_cast<std::int32_t>(k) + 1;
+    bucketOf_[f.index] = static_cast<std::int32_t>(buckets_.size()) - 1;
   }
 }
 
@@ -62,49 +102,85 @@ std::int32_t NearestGrid::CellOf(std::int64_t coordinate) const {
 
 template <typename Visit, typename Done>
 void NearestGrid::Search(std::int32_t group, const std::array<std::int32_t, 4>& point, Visit visit,
-                         Done done) const {
-  auto members = members_.find(group);
-  if (members == members_.end() || members->second.empty()) return;
-  const std::vector<std::int32_t>& all = members->second;
-  const std::int64_t cx = CellOf(point[0]);
-  const std::int64_t cy = CellOf(point[1]);
+                         Done done) {
+  const std::int32_t* groupIndex = groups_.Find(static_cast<std::uint32_t>(group));
+  if (groupIndex == nullptr || groupBuckets_[*groupIndex].empty()) return;
+  const std::vector<std::int32_t>& all = groupBuckets_[*groupIndex];
+  const int dims = dimensions_;
+  std::array<std::int64_t, 4> c{};
+  std::int64_t farthest = 0, nearest = 0;
+  for (int d = 0; d < dims; ++d) {
+    c[d] = CellOf(point[d]);
+    farthest = std::max({farthest, c[d] - low_[d], high_[d] - c[d]});
+    nearest = std::max({nearest, low_[d] - c[d], c[d] - high_[d]});
+  }
   // A coordinate within the tolerance lies at most this many cells away; rings that miss
   // the cells in use are passed over, and each ring is cut to them.
-  const std::int64_t lastRing = std::min<std::int64_t>(
-      tolerance_ / width_ + 1, std::max({cx - lowX_, highX_ - cx, cy - lowY_, highY_ - cy}));
-  const std::int64_t firstRing =
-      std::max<std::int64_t>({0, lowX_ - cx, cx - highX_, lowY_ - cy, cy - highY_});
-  auto visitCell = [&](std::int64_t x, std::int64_t y) {
-    auto it = cells_.find(Cell{group, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
-    if (it == cells_.end()) return true;
-    for (std::int32_t index : it->second) {
-      if (!visit(index)) return false;
+  const std::int64_t lastRing = std::min<std::int64_t>(tolerance_ / width_ + 1, farthest);
+  auto visitBucket = [&](std::int32_t id) {
+    ++visited_;
+    return visit(order_[buckets_[id].head]);
+  };
+  auto visitCell = [&](const std::array<std::int64_t, 4>& at) {
+    GridCell key;
+    key.group = group;
+    for (int d = 0; d < dims; ++d) key.cell[d] = static_cast<std::int32_t>(at[d]);
+    const std::int32_t* cell = cells_.Find(key);
+    if (cell == nullptr) return true;
+    for (std::int32_t id : cellBuckets_[*cell]) {
+      if (!visitBucket(id)) return false;
     }
     return true;
   };
-  for (std::int64_t ring = firstRing; ring <= lastRing; ++ring) {
-    // The ring's rows (top, bottom) and columns (left, right, without the corners), cut.
-    const std::int64_t x0 = std::max(cx - ring, lowX_), x1 = std::min(cx + ring, highX_);
-    const std::int64_t y0 = std::max(cy - ring + 1, lowY_), y1 = std::min(cy + ring - 1, highY_);
-    const bool top = cy - ring >= lowY_, bottom = ring > 0 && cy + ring <= highY_;
-    const bool left = ring > 0 && cx - ring >= lowX_, right = ring > 0 && cx + ring <= highX_;
-    const std::int64_t rowCells = std::max<std::int64_t>(0, x1 - x0 + 1);
-    const std::int64_t columnCells = std::max<std::int64_t>(0, y1 - y0 + 1);
-    const std::int64_t cells = rowCells * (top + bottom) + columnCells * (left + right);
-    if (static_cast<std::size_t>(cells) > all.size()) {
-      for (std::int32_t index : all) {
-        if (!visit(index)) return;
+  for (std::int64_t ring = nearest; ring <= lastRing; ++ring) {
+    // The cells of the ring: the cube of side 2 ring + 1 cut to the cells in use, without
+    // its inside.
+    std::array<std::int64_t, 4> lo{}, hi{};
+    std::int64_t cube = 1, inside = ring > 0 ? 1 : 0;
+    for (int d = 0; d < dims; ++d) {
+      lo[d] = std::max(c[d] - ring, low_[d]);
+      hi[d] = std::min(c[d] + ring, high_[d]);
+      cube *= std::max<std::int64_t>(0, hi[d] - lo[d] + 1);
+      inside *= std::max<std::int64_t>(
+          0, std::min(c[d] + ring - 1, high_[d]) - std::max(c[d] - ring + 1, low_[d]) + 1);
+    }
+    if (cube - inside > static_cast<std::int64_t>(all.size())) {
+      for (std::int32_t id : all) {
+        if (!visitBucket(id)) return;
       }
       return;
     }
+    if (cube == 0) continue;
+    // An odometer over the cube; where every earlier coordinate is inside the ring, the last
+    // takes only its two ends.
+    std::array<std::int64_t, 4> at = lo;
     bool going = true;
-    for (std::int64_t x = x0; going && x <= x1; ++x) {
-      going = (!top || visitCell(x, cy - ring)) && (!bottom || visitCell(x, cy + ring));
+    while (going) {
+      bool inner = true;
+      for (int d = 0; d + 1 < dims; ++d)
+        inner = inner && at[d] > c[d] - ring && at[d] < c[d] + ring;
+      const int last = dims - 1;
+      if (inner && ring > 0) {
+        for (std::int64_t v : {c[last] - ring, c[last] + ring}) {
+          if (v < lo[last] || v > hi[last]) continue;
+          at[last] = v;
+          if (!visitCell(at)) return;
+        }
+      } else {
+        for (at[last] = lo[last]; at[last] <= hi[last]; ++at[last]) {
+          if (!visitCell(at)) return;
+        }
+      }
+      // The next combination of the earlier coordinates.
+      int d = last - 1;
+      for (; d >= 0; --d) {
+        if (++at[d] <= hi[d]) break;
+        at[d] = lo[d];
+      }
+      going = d >= 0;
+      at[last] = lo[last];
     }
-    for (std::int64_t y = y0; going && y <= y1; ++y) {
-      going = (!left || visitCell(cx - ring, y)) && (!right || visitCell(cx + ring, y));
-    }
-    if (!going || done(ring)) return;
+    if (done(ring)) return;
   }
 }
 
@@ -128,30 +204,19 @@ std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int3
   return best;
 }
 
-bool NearestGrid::Any(std::int32_t group, const std::array<std::int32_t, 4>& point,
-                      const std::function<std::int64_t(std::int32_t)>& distance) const {
-  bool found = false;
-  Search(
-      group, point,
-      [&](std::int32_t index) {
-        found = distance(index) <= tolerance_;
-        return !found;
-      },
-      [](std::int64_t) { return false; });
-  return found;
-}
-
 void NearestGrid::Remove(std::int32_t index) {
-  auto takeOut = [](std::vector<std::int32_t>& list, std::vector<std::int32_t>& slots,
-                    std::int32_t i) {
-    const std::int32_t last = list.back();
-    list[slots[i]] = last;
-    slots[last] = slots[i];
+  const std::int32_t id = bucketOf_[index];
+  bucketOf_[index] = -1;
+  Bucket& bucket = buckets_[id];
+  if (++bucket.head < bucket.end) return;
+  auto takeOut = [&](std::vector<std::int32_t>& list, std::int32_t Bucket::*slot) {
+    const std::int32_t moved = list.back();
+    list[bucket.*slot] = moved;
+    buckets_[moved].*slot = bucket.*slot;
     list.pop_back();
-    slots[i] = -1;
   };
-  takeOut(cells_[cellOf_[index]], slot_, index);
-  takeOut(members_[cellOf_[index].group], memberSlot_, index);
+  takeOut(cellBuckets_[bucket.cell], &Bucket::cellSlot);
+  takeOut(groupBuckets_[bucket.group], &Bucket::groupSlot);
 }
 
 }  // namespace engine

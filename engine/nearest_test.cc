@@ -1,6 +1,8 @@
 // The grid of the pairings within a tolerance against a plain scan of every element: the same
 // nearest element (ties to the lowest index) with elements taken out as they are found, for
-// tolerances from 0 to more than the whole drawing, and crowded and sparse drawings.
+// distances over the first point and over both points, tolerances from 0 to more than the
+// whole drawing, crowded and sparse drawings and many elements at one place; and the work of
+// a drawing whose elements all share their first point.
 #include "engine/nearest.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,9 @@
 #include <cstdlib>
 #include <limits>
 #include <vector>
+
+#include "engine/compare.h"
+#include "engine/test_drawings.h"
 
 namespace engine {
 namespace {
@@ -23,9 +28,12 @@ class Random {
   std::uint64_t state_ = 99;
 };
 
-std::int64_t FirstPointDistance(const std::array<std::int32_t, 4>& p, const Element& e) {
-  return std::max(std::abs(static_cast<std::int64_t>(p[0]) - e.point[0]),
-                  std::abs(static_cast<std::int64_t>(p[1]) - e.point[1]));
+std::int64_t DistanceOver(Reach reach, const std::array<std::int32_t, 4>& p, const Element& e) {
+  std::int64_t largest = 0;
+  for (int d = 0; d < (reach == Reach::kFirstPoint ? 2 : 4); ++d) {
+    largest = std::max(largest, std::abs(static_cast<std::int64_t>(p[d]) - e.point[d]));
+  }
+  return largest;
 }
 
 TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
@@ -33,38 +41,104 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
     std::int32_t tolerance;
     std::int32_t spread;  // coordinates from -spread to spread
     std::int32_t count;
+    std::int32_t places;  // 0, or the number of places the elements share
   };
-  const Case cases[] = {{0, 20, 300},    {1, 20, 300},       {3, 200, 400},
-                        {50, 1000, 500}, {5000, 30000, 400}, {70000, 32767, 300}};
+  const Case cases[] = {{0, 20, 300, 0},    {1, 20, 300, 0},       {3, 200, 400, 0},
+                        {50, 1000, 500, 0}, {5000, 30000, 400, 0}, {70000, 32767, 300, 0},
+                        {2, 20, 400, 7},    {0, 5, 300, 3}};
   Random random;
-  for (const Case& c : cases) {
-    std::vector<Element> elements(c.count);
-    for (Element& e : elements) {
-      e.shape = random.Below(3);
-      e.point[0] = random.Below(2 * c.spread + 1) - c.spread;
-      e.point[1] = random.Below(2 * c.spread + 1) - c.spread;
-    }
-    NearestGrid grid(elements, {}, c.tolerance, [](const Element& e) { return e.shape; });
-    std::vector<bool> removed(elements.size());
-    for (int query = 0; query < c.count; ++query) {
-      const std::int32_t group = random.Below(3);
-      const std::array<std::int32_t, 4> point{random.Below(2 * c.spread + 1) - c.spread,
-                                              random.Below(2 * c.spread + 1) - c.spread, 0, 0};
-      std::int32_t expected = -1;
-      std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
-      for (std::size_t i = 0; i < elements.size(); ++i) {
-        const std::int64_t d = FirstPointDistance(point, elements[i]);
-        if (removed[i] || elements[i].shape != group || d > c.tolerance || d >= nearest) continue;
-        expected = static_cast<std::int32_t>(i);
-        nearest = d;
+  for (Reach reach : {Reach::kFirstPoint, Reach::kBothPoints}) {
+    for (const Case& c : cases) {
+      auto coordinate = [&] { return random.Below(2 * c.spread + 1) - c.spread; };
+      std::vector<Element> pool(c.places > 0 ? c.places : 1);
+      auto fill = [&](Element& e) {
+        e.point = {coordinate(), coordinate(), 0, 0};
+        e.twoPoint = e.shape > 0;
+        if (e.twoPoint) e.point[2] = coordinate(), e.point[3] = coordinate();
+      };
+      for (Element& e : pool) {
+        e.shape = random.Below(3);
+        fill(e);
       }
-      auto distance = [&](std::int32_t i) { return FirstPointDistance(point, elements[i]); };
-      ASSERT_EQ(grid.Any(group, point, distance), expected >= 0) << c.tolerance;
-      ASSERT_EQ(grid.Nearest(group, point, distance), expected)
-          << "tolerance " << c.tolerance << ", query " << query;
-      if (expected >= 0) removed[expected] = true;
+      std::vector<Element> elements(c.count);
+      for (Element& e : elements) {
+        if (c.places > 0) {
+          e = pool[random.Below(c.places)];
+        } else {
+          e.shape = random.Below(3);
+          fill(e);
+        }
+      }
+      NearestGrid grid(elements, {}, c.tolerance, reach, [](const Element& e) { return e.shape; });
+      std::vector<bool> removed(elements.size());
+      for (int query = 0; query < c.count; ++query) {
+        const std::int32_t group = random.Below(3);
+        std::array<std::int32_t, 4> point{coordinate(), coordinate(), 0, 0};
+        if (c.places > 0 && query % 2 == 0) point = pool[random.Below(c.places)].point;
+        if (group > 0 && c.places == 0) point[2] = coordinate(), point[3] = coordinate();
+        std::int32_t expected = -1;
+        std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+          const std::int64_t d = DistanceOver(reach, point, elements[i]);
+          if (removed[i] || elements[i].shape != group || d > c.tolerance || d >= nearest) continue;
+          expected = static_cast<std::int32_t>(i);
+          nearest = d;
+        }
+        auto distance = [&](std::int32_t i) { return DistanceOver(reach, point, elements[i]); };
+        ASSERT_EQ(grid.Nearest(group, point, distance), expected)
+            << "tolerance " << c.tolerance << ", query " << query;
+        if (expected >= 0) removed[expected] = true;
+      }
     }
   }
+}
+
+// 32,767 lines from (0, 0) to points at least 2 apart: with the tolerance 1 no two are the
+// same, yet all share their first point. A search meets each place of its cells once, so the
+// work of every query stays a few cells, not the whole drawing.
+TEST(NearestGridTest, ElementsThatShareTheirFirstPointCostAFewPlacesEach) {
+  constexpr std::int32_t kCount = 32767;
+  std::vector<Element> lines(kCount);
+  for (std::int32_t i = 0; i < kCount; ++i) {
+    lines[i].shape = 0;
+    lines[i].twoPoint = true;
+    lines[i].point = {0, 0, 2 * (i % 181) - 181, 2 * (i / 181) - 181};
+  }
+  for (Reach reach : {Reach::kFirstPoint, Reach::kBothPoints}) {
+    NearestGrid grid(lines, {}, 1, reach, [](const Element&) { return 0; });
+    for (std::int32_t i = kCount; i-- > 0;) {
+      std::array<std::int32_t, 4> point = lines[i].point;
+      point[3] += 1;  // within the tolerance of line I only
+      const std::int32_t found = grid.Nearest(
+          0, point, [&](std::int32_t j) { return DistanceOver(reach, point, lines[j]); });
+      // Over the first point every line is as near: the lowest row goes first.
+      ASSERT_EQ(found, reach == Reach::kFirstPoint ? kCount - 1 - i : i);
+    }
+    EXPECT_LT(grid.visited(), 100 * kCount);
+  }
+
+  // The comparison of such drawings, one moved by (1, 0): every step stays near linear.
+  using engine_test::Line;
+  std::vector<piclib::DrawingRow> oldRows, newRows;
+  for (const Element& e : lines) {
+    const auto x2 = static_cast<std::int16_t>(e.point[2]),
+               y2 = static_cast<std::int16_t>(e.point[3]);
+    oldRows.push_back(Line(0, 0, x2, y2));
+    newRows.push_back(Line(1, 0, static_cast<std::int16_t>(x2 + 1), y2));
+  }
+  const piclib::Drawing oldDrawing = engine_test::MakeDrawing(oldRows);
+  const piclib::Drawing newDrawing = engine_test::MakeDrawing(newRows);
+  EXPECT_EQ(DiffDrawings(oldDrawing, newDrawing, DiffOptions{MatchMode::kElements, 0, false})
+                .counts.changed,
+            kCount);
+  EXPECT_EQ(
+      DiffDrawings(oldDrawing, newDrawing, DiffOptions{MatchMode::kElements, 1, false}).counts.same,
+      kCount);
+  const DiffResult aligned =
+      DiffDrawings(oldDrawing, newDrawing, DiffOptions{MatchMode::kElements, 1, true});
+  EXPECT_EQ(aligned.counts.same, kCount);
+  EXPECT_EQ(aligned.offset.x, 0);
+  EXPECT_EQ(aligned.offset.y, 0);
 }
 
 }  // namespace

@@ -79,10 +79,24 @@ bool PairByMyers(const std::vector<std::int32_t>& a, const std::vector<std::int3
   return false;
 }
 
-// The common start and then Myers's search over S, within the cost bound.
+// Whether the two sides of S hold a value in common. MARK (one entry per value) holds the
+// stamps of earlier calls; STAMP is this call's, new each time.
+bool ShareAValue(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b,
+                 const Stretch& s, std::vector<std::int32_t>& mark, std::int32_t stamp) {
+  for (std::int32_t j = s.bBegin; j < s.bEnd; ++j) mark[b[j]] = stamp;
+  for (std::int32_t i = s.aBegin; i < s.aEnd; ++i) {
+    if (mark[a[i]] == stamp) return true;
+  }
+  return false;
+}
+
+// The common start and then Myers's search over S, within the cost bound; a stretch whose
+// sides share no value has nothing to pair, and Myers's search would run to its bound.
 bool PairStretch(const std::vector<std::int32_t>& a, const std::vector<std::int32_t>& b, Stretch s,
+                 std::vector<std::int32_t>& mark, std::int32_t stamp,
                  std::vector<PositionPair>& pairs) {
   PairCommonStart(a, b, s, pairs);
+  if (!ShareAValue(a, b, s, mark, stamp)) return true;
   return PairByMyers(a, b, s, pairs);
 }
 
@@ -134,18 +148,20 @@ std::vector<PositionPair> OrderPreservingPairs(const std::vector<std::int32_t>& 
   if (PairByMyers(a, b, whole, pairs)) return pairs;
 
   std::vector<PositionPair> anchors = PatienceAnchors(a, b, whole, valueCount);
+  std::vector<std::int32_t> mark(valueCount, -1);
+  std::int32_t stamp = 0;
   Stretch gap{whole.aBegin, 0, whole.bBegin, 0};
   for (const PositionPair& anchor : anchors) {
     gap.aEnd = anchor.first;
     gap.bEnd = anchor.second;
-    PairStretch(a, b, gap, pairs);
+    PairStretch(a, b, gap, mark, stamp++, pairs);
     pairs.push_back(anchor);
     gap.aBegin = anchor.first + 1;
     gap.bBegin = anchor.second + 1;
   }
   gap.aEnd = whole.aEnd;
   gap.bEnd = whole.bEnd;
-  PairStretch(a, b, gap, pairs);
+  PairStretch(a, b, gap, mark, stamp, pairs);
   return pairs;
 }
 

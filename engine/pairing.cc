@@ -72,7 +72,7 @@ std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offs
   // Every distinct placed element gets a value; equal values are exactly equal elements.
   PlacedMap values(olds.size() + news.size());
   auto valueOf = [&](std::int32_t shape, const std::array<std::int32_t, 4>& point) {
-    return values.Insert(PlacedKey{shape, point}, static_cast<std::int32_t>(values.size()));
+    return values.Insert(PlacedKey{shape, point}, static_cast<std::int32_t>(values.size())).first;
   };
   std::vector<std::int32_t> a(olds.size()), b(news.size());
   for (std::size_t i = 0; i < olds.size(); ++i)
@@ -97,7 +97,8 @@ std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offs
   }
   if (tolerance == 0) return made;
 
-  NearestGrid grid(news, NewTaken(pairing), tolerance, [](const Element& e) { return e.shape; });
+  NearestGrid grid(news, NewTaken(pairing), tolerance, Reach::kBothPoints,
+                   [](const Element& e) { return e.shape; });
   for (std::size_t i = 0; i < olds.size(); ++i) {
     if (pairing.newOfOld[i] >= 0) continue;
     const Element& o = olds[i];
@@ -114,7 +115,7 @@ void PairChangedElements(const IndexedDrawings& indexed, const Offset& offset,
                          std::int32_t tolerance, Pairing& pairing) {
   const std::vector<Element>& olds = indexed.oldElements;
   const std::vector<Element>& news = indexed.newElements;
-  NearestGrid byKind(news, NewTaken(pairing), tolerance,
+  NearestGrid byKind(news, NewTaken(pairing), tolerance, Reach::kFirstPoint,
                      [](const Element& e) { return static_cast<std::int32_t>(e.kindWord); });
   for (std::size_t i = 0; i < olds.size(); ++i) {
     if (pairing.newOfOld[i] >= 0) continue;
@@ -146,7 +147,7 @@ std::int64_t CountSamePairs(const IndexedDrawings& indexed, MatchMode match, con
     return same;
   }
   Pairing pairing = EmptyPairing(indexed);
-  return PairSameElements(indexed, offset, tolerance, false, pairing);
+  return PairSameElements(indexed, offset, tolerance, tolerance > 0, pairing);
 }
 
 }  // namespace engine

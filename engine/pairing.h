@@ -35,7 +35,8 @@ void PairChangedElements(const IndexedDrawings& indexed, const Offset& offset,
                          std::int32_t tolerance, Pairing& pairing);
 
 // The number of same pairs under OFFSET: row with row for MatchMode::kRows; otherwise step
-// 1 without the order-preserving pass (which changes which rows pair, not how many).
+// 1, the order-preserving pass only with a TOLERANCE: exact pairs are as many without it,
+// but which elements it leaves decides the pairs within the tolerance.
 std::int64_t CountSamePairs(const IndexedDrawings& indexed, MatchMode match, const Offset& offset,
                             std::int32_t tolerance);
 

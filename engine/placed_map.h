@@ -1,40 +1,33 @@
-// Elements as placed after a move (shape and coordinates), each to a small value.
+// Elements as placed after a move (shape and coordinates), as keys of the engine's hash
+// table.
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "engine/flat_map.h"
 
 namespace engine {
 
-// An element's shape and its coordinates after a move, as a hash key.
+// An element's shape and its coordinates after a move.
 struct PlacedKey {
   std::int32_t shape = 0;
   std::array<std::int32_t, 4> point{};
-  bool operator==(const PlacedKey&) const = default;
+  // Field by field: the compiler would otherwise call memcmp for the array.
+  bool operator==(const PlacedKey& o) const {
+    return shape == o.shape && point[0] == o.point[0] && point[1] == o.point[1] &&
+           point[2] == o.point[2] && point[3] == o.point[3];
+  }
 };
-// Placed elements to small values (0 and above): a flat open-addressing table, since the
-// comparison and the offset search look up every element of a drawing many times.
-class PlacedMap {
- public:
-  explicit PlacedMap(std::size_t expected = 0);
-  // KEY's value, or -1 when KEY is not in the map.
-  std::int32_t Find(const PlacedKey& key) const;
-  // KEY's value; when KEY is not in the map it is added with VALUE first.
-  std::int32_t Insert(const PlacedKey& key, std::int32_t value);
-  std::size_t size() const { return size_; }
 
- private:
-  struct Slot {
-    PlacedKey key;
-    std::int32_t value = -1;  // -1: empty
-  };
-  std::size_t SlotOf(const PlacedKey& key) const;
-  void Grow();
+// A multiply-add of the fields (small integers); the map mixes it.
+inline std::uint64_t HashOf(const PlacedKey& key) {
+  std::uint64_t h = static_cast<std::uint32_t>(key.shape);
+  for (std::int32_t p : key.point) h = h * 0x100000001B3ULL + static_cast<std::uint32_t>(p);
+  return h;
+}
 
-  std::vector<Slot> slots_;
-  std::size_t size_ = 0;
-};
+// Placed elements to small values.
+using PlacedMap = FlatMap<PlacedKey, std::int32_t>;
 
 }  // namespace engine

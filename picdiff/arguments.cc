@@ -27,6 +27,8 @@ enum OptionId : int {
   kBrief,
   kGitDriver,
   kAllowShort,
+  kPairsFrom,
+  kNul,
 };
 
 using toolkit::Takes;
@@ -48,6 +50,8 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"brief", 's', Takes::kNothing, kBrief},
     {"git-driver", 0, Takes::kNothing, kGitDriver},
     {"allow-short", 0, Takes::kNothing, kAllowShort},
+    {"pairs-from", 0, Takes::kValue, kPairsFrom},
+    {"null", '0', Takes::kNothing, kNul},
 };
 
 bool ParseCount(const toolkit::GivenOption& given, int low, int high, int& value,
@@ -150,6 +154,12 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
     case kAllowShort:
       options.allowShort = true;
       return true;
+    case kPairsFrom:
+      options.pairsFrom = value;
+      return true;
+    case kNul:
+      options.nulSeparated = true;
+      return true;
   }
   return true;
 }
@@ -202,6 +212,26 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     return false;
   }
   if (options.gitDriver) return TakeGitOperands(operands, options, error);
+  if (!options.pairsFrom.empty()) {
+    if (!operands.empty()) {
+      error = toolkit::ExtraOperand(operands[0]) + " (--pairs-from lists the pairs)";
+      return false;
+    }
+    if (options.format != Format::kText && options.format != Format::kJson &&
+        options.format != Format::kJsonl) {
+      error = "--pairs-from writes --format text, json or jsonl";
+      return false;
+    }
+    if (!options.labels.empty()) {
+      error = "--label names two files; it cannot label the pairs of a list";
+      return false;
+    }
+    return true;
+  }
+  if (options.nulSeparated) {
+    error = "-0 separates the names of --pairs-from";
+    return false;
+  }
   if (operands.size() < 2) {
     error = toolkit::MissingOperand(operands);
     return false;
@@ -230,10 +260,11 @@ the picture files found in both are compared.
                         (default 0)
   -a, --align           find the translation of OLD that makes the most elements the
                         same, report it, and compare with it
-  -f, --format=FORMAT   'text' (default), 'json', 'svg' (a picture of two files:
-                        removed red, added green, changed both, same faded, each
-                        difference framed and numbered by its line of the text
-                        listing), 'png' (that picture as an image), 'dxf' (the
+  -f, --format=FORMAT   'text' (default), 'json', 'jsonl' (JSON Lines: a document for
+                        each pair, written as it is done), 'svg' (a picture of two
+                        files: removed red, added green, changed both, same faded,
+                        each difference framed and numbered by its line of the
+                        text listing), 'png' (that picture as an image), 'dxf' (the
                         same picture for a CAD program, a layer for each of SAME,
                         REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or 'html' (a
                         self-contained report with the pictures of each pair)
@@ -254,8 +285,13 @@ the picture files found in both are compared.
                         arguments, label the files with git's paths, and end with
                         status 0 unless there is trouble
   -r, --recursive       compare the subdirectories of two directories too
-  -j, --jobs=N          compare N pairs of a directory run at once (default: the
-                        number of processors); the output is the same for every N
+  -j, --jobs=N          compare N pairs of a directory run or a list at once
+                        (default: the number of processors); the output is the
+                        same for every N
+      --pairs-from=FILE compare the pairs that FILE lists ("-": standard input), one
+                        pair a line, OLD and NEW separated by blanks
+  -0, --null            the names of --pairs-from each end in a NUL byte, OLD and
+                        NEW one after the other (as find -print0 and xargs -0)
   -h, --help            show this help and exit
   -V, --version         show the version and exit
 

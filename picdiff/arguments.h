@@ -34,6 +34,10 @@ struct Options {
   // more for a rename (NEW-PATH and git's note), or PATH alone for an unmerged path; OLDNAME
   // and NEWNAME are then the two files and LABELS the paths.
   bool gitDriver = false;
+  // --pairs-from: the file (standard input for "-") that lists the pairs to compare, two
+  // names a line separated by blanks, or with -0 each name ended by a NUL byte.
+  std::string pairsFrom;
+  bool nulSeparated = false;
   bool unmerged = false;  // --git-driver with PATH alone: oldName is the path
 };
 

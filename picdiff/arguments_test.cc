@@ -86,7 +86,8 @@ TEST(ArgumentsTest, RefusesBadUsage) {
        "invalid argument '3x' for '--tolerance' (a whole number from 0 to 65535)"},
       {{"--jobs=0", "a", "b"}, "invalid argument '0' for '--jobs' (a whole number from 1 to 1024)"},
       {{"--format=svgz", "a", "b"},
-       "invalid argument 'svgz' for '--format' (valid arguments are 'text', 'json', 'svg', "
+       "invalid argument 'svgz' for '--format' (valid arguments are 'text', 'json', 'jsonl', "
+       "'svg', "
        "'html', 'dxf', 'png')"},
       {{"--view=under", "a", "b"},
        "invalid argument 'under' for '--view' (valid arguments are 'overlay' and "

@@ -44,8 +44,7 @@ using toolkit::json::Number;
 using toolkit::json::Text;
 
 void Begin(std::string& out, std::string_view mode) {
-  out += "{\"tool\":\"picdiff\"";
-  Text(out, "mode", mode);
+  toolkit::json::BeginDocument(out, "picdiff", mode);
 }
 
 // NAME: the drawing's file and the number of its elements that were compared.
@@ -115,28 +114,15 @@ void AppendComparisonMembers(std::string& out, const Comparison& c, bool lines, 
   out += '}';
 }
 
-}  // namespace
-
-void RenderJsonComparison(const Comparison& comparison, std::string& out) {
-  Begin(out, "files");
-  AppendComparisonMembers(out, comparison, true, false);
-  out += "}\n";
-}
-
-void RenderJsonRunStart(const RunStart& start, std::string& out) {
-  Begin(out, "directories");
-  Text(out, "old", start.oldDirectory);
-  Text(out, "new", start.newDirectory);
-  Bool(out, "recursive", start.recursive);
-  AppendOptions(out, start.options);
-  Key(out, "entries");
-  out += '[';
-}
-
-void RenderJsonRunEntry(const RunEntry& entry, bool first, std::string& out) {
-  ItemSeparator(out, first ? 0 : 1);
-  out += '{';
-  Text(out, "name", entry.name, true);
+// The members of ENTRY, the first without a comma before it: its name (the two names of a
+// listed pair), its status and what it came to.
+void AppendEntryMembers(std::string& out, const RunStart& start, const RunEntry& entry) {
+  if (start.pairs) {
+    Text(out, "old", entry.oldName, true);
+    Text(out, "new", entry.newName);
+  } else {
+    Text(out, "name", entry.name, true);
+  }
   Text(out, "status", StatusName(entry.status));
   switch (entry.status) {
     case EntryStatus::kSame:
@@ -155,7 +141,52 @@ void RenderJsonRunEntry(const RunEntry& entry, bool first, std::string& out) {
       Text(out, "message", entry.message);
       break;
   }
+}
+
+}  // namespace
+
+void RenderJsonComparison(const Comparison& comparison, std::string& out) {
+  Begin(out, "files");
+  AppendComparisonMembers(out, comparison, true, false);
+  out += "}\n";
+}
+
+void RenderJsonRunStart(const RunStart& start, std::string& out) {
+  Begin(out, start.pairs ? "pairs" : "directories");
+  if (!start.pairs) {
+    Text(out, "old", start.oldDirectory);
+    Text(out, "new", start.newDirectory);
+    Bool(out, "recursive", start.recursive);
+  }
+  AppendOptions(out, start.options);
+  Key(out, "entries");
+  out += '[';
+}
+
+void RenderJsonRunEntry(const RunStart& start, const RunEntry& entry, bool first,
+                        std::string& out) {
+  ItemSeparator(out, first ? 0 : 1);
+  out += '{';
+  AppendEntryMembers(out, start, entry);
   out += '}';
+}
+
+void RenderJsonLine(const RunStart& start, const RunEntry& entry, std::string& out) {
+  Begin(out, start.pairs ? "pair" : "entry");
+  out += ',';
+  AppendEntryMembers(out, start, entry);
+  out += "}\n";
+}
+
+void RenderJsonLineComparison(const Comparison& comparison, std::string& out) {
+  RunStart start;
+  start.pairs = true;
+  RunEntry entry;
+  entry.oldName = comparison.oldDrawing->file;
+  entry.newName = comparison.newDrawing->file;
+  entry.status = comparison.result.identical() ? EntryStatus::kSame : EntryStatus::kDifferent;
+  entry.comparison = &comparison;
+  RenderJsonLine(start, entry, out);
 }
 
 void RenderJsonRunEnd(const RunSummary& s, std::string& out) {

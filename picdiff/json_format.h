@@ -16,7 +16,15 @@ void RenderJsonComparison(const Comparison& comparison, std::string& out);
 // A directory run: the start of its JSON object, one item of its "entries" array per entry,
 // and the rest of the object with the summary.
 void RenderJsonRunStart(const RunStart& start, std::string& out);
-void RenderJsonRunEntry(const RunEntry& entry, bool first, std::string& out);
+void RenderJsonRunEntry(const RunStart& start, const RunEntry& entry, bool first, std::string& out);
 void RenderJsonRunEnd(const RunSummary& summary, std::string& out);
+
+// JSON Lines (--format jsonl): one whole JSON document per line, so that the output of runs
+// over parts of a list can be joined by concatenation. A directory run's entry is
+// {"tool":"picdiff","mode":"entry", and the members of its item of "entries"}; a listed
+// pair, or two files, {"tool":"picdiff","mode":"pair","old":NAME,"new":NAME,"status":...,
+// and "comparison" or "file" and "message"}.
+void RenderJsonLine(const RunStart& start, const RunEntry& entry, std::string& out);
+void RenderJsonLineComparison(const Comparison& comparison, std::string& out);
 
 }  // namespace picdiff

@@ -68,16 +68,18 @@ TEST(JsonFormatTest, WritesOneJsonValueForADirectoryRun) {
   Compared same(MakeDrawing({Circle(1, 1, 1)}, "a/x.pic"),
                 MakeDrawing({Circle(1, 1, 1)}, "b/x.pic"),
                 engine::DiffOptions{engine::MatchMode::kRows, 2, false});
-  RunStart start{"a", "b", true, engine::DiffOptions{engine::MatchMode::kRows, 2, false}};
+  RunStart start{"a", "b", true, engine::DiffOptions{engine::MatchMode::kRows, 2, false}, false};
   std::string out;
   RenderJsonRunStart(start, out);
-  RunEntry entry{"x.pic", EntryStatus::kSame, "", "", &same.comparison};
-  RenderJsonRunEntry(entry, true, out);
-  RenderJsonRunEntry(RunEntry{"y.pic", EntryStatus::kOnlyInNew, "b/y.pic", "", nullptr}, false,
-                     out);
+  RunEntry entry{"x.pic", EntryStatus::kSame, "", "", &same.comparison, "", ""};
+  RenderJsonRunEntry(start, entry, true, out);
+  RenderJsonRunEntry(start,
+                     RunEntry{"y.pic", EntryStatus::kOnlyInNew, "b/y.pic", "", nullptr, "", ""},
+                     false, out);
   RenderJsonRunEntry(
-      RunEntry{"z.pic", EntryStatus::kError, "a/z.pic", "a/z.pic: File not found", nullptr}, false,
-      out);
+      start,
+      RunEntry{"z.pic", EntryStatus::kError, "a/z.pic", "a/z.pic: File not found", nullptr, "", ""},
+      false, out);
   RenderJsonRunEnd(RunSummary{1, 0, 0, 1, 1, {}}, out);
   EXPECT_EQ(out,
             "{\"tool\":\"picdiff\",\"mode\":\"directories\",\"old\":\"a\",\"new\":\"b\","

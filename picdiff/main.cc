@@ -16,6 +16,7 @@
 #include "platform/parallel.h"
 #include "platform/program_start.h"
 #include "platform/standard_input.h"
+#include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 #include "toolkit/output.h"
 
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   picdiff::Sinks sinks;
   sinks.out = toolkit::WriteStandardOutput;
   sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
-  sinks.in = platform::ReadStandardInput;
+  sinks.in = [] { return platform::ReadStandardInput(toolkit::kLargestDrawingBytes); };
   try {
     if (options.help) {
       sinks.out(picdiff::HelpText());

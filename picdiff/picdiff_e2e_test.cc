@@ -266,6 +266,34 @@ TEST_F(PicdiffTest, MemoryThatRunsOutIsTroubleSaidPlainly) {
   EXPECT_EQ(run.err, "picdiff: big.pic: out of memory\n");
 }
 
+// Two drawings of one kind at unrelated places: no translation makes more than a few the same,
+// and proving which is best would pass the search's work bound, which the run says (for files
+// and in directory mode) beside its answer.
+TEST_F(PicdiffTest, AnOffsetSearchThatReachesItsBoundSaysSo) {
+  std::uint64_t state = 3;
+  auto coordinate = [&] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::int16_t>(static_cast<int>((state >> 33) % 60001) - 30000);
+  };
+  for (const char* name : {"a/scatter.pic", "b/scatter.pic"}) {
+    PicWriter scatter;
+    scatter.Header(30000);
+    for (int i = 0; i < 30000; ++i) scatter.Element(coordinate(), coordinate(), 3, 5);
+    std::filesystem::create_directories(dir_.File(name).substr(0, dir_.File(name).rfind('/')));
+    scatter.WriteTo(dir_.File(name));
+  }
+  Outcome run = RunPicdiff({"-q", "-a", "a/scatter", "b/scatter"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "picdiff: a/scatter.pic and b/scatter.pic: --align stopped at its work bound; the "
+            "offset found may not be the best\n");
+  run = RunPicdiff({"-q", "-a", "a", "b"}, dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "picdiff: scatter.pic: --align stopped at its work bound; the offset found may not "
+            "be the best\n");
+}
+
 // A reader that has gone (head, a pager quit early) wants no more output and no message.
 TEST_F(PicdiffTest, ABrokenPipeEndsQuietly) {
   if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no /bin/bash on this system";
@@ -639,7 +667,7 @@ TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCount) {
     many.WriteTo(dir_.File("a" + name));
     (i % 3 == 0 ? dir_.Write("b" + name, OldBytes()) : many.WriteTo(dir_.File("b" + name)));
   }
-  for (const char* format : {"--format=text", "--format=json"}) {
+  for (const char* format : {"--format=text", "--format=json", "--format=jsonl"}) {
     Outcome one = RunPicdiff({"-r", "--align", format, "-j", "1", "a", "b"}, dir_.Path());
     Outcome eight = RunPicdiff({"-r", "--align", format, "-j8", "a", "b"}, dir_.Path());
     EXPECT_EQ(one.status, 1);
@@ -648,6 +676,95 @@ TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCount) {
     EXPECT_EQ(one.out, eight.out) << format;
     EXPECT_EQ(one.err, eight.err);
   }
+  // The same pairs from a list, in the list's order (the reverse of the names' here), for
+  // any -j; with -0 the same from NUL-separated names.
+  std::string list, nulList;
+  for (int i = 39; i >= 0; --i) {
+    const std::string name = "m" + std::to_string(i) + ".pic";
+    list += "a/" + name + " \tb/" + name + "\r\n\n";
+    nulList += "a/" + name + '\0' + "b/" + name + '\0';
+  }
+  dir_.Write("pairs", list);
+  Outcome one = RunPicdiff({"--pairs-from=pairs", "-f", "jsonl", "-j1"}, dir_.Path());
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.err, "");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = one.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(one.out.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 40u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const toolkit_test::Json doc = toolkit_test::ParseJson(lines[i]);
+    EXPECT_EQ(doc["mode"].Text(), "pair");
+    EXPECT_EQ(doc["old"].Text(), "a/m" + std::to_string(39 - i) + ".pic");
+    EXPECT_EQ(doc["status"].Text(), (39 - i) % 3 == 0 ? "different" : "same");
+  }
+  EXPECT_EQ(RunPicdiff({"--pairs-from", "pairs", "-f", "jsonl", "-j8"}, dir_.Path()).out, one.out);
+  EXPECT_EQ(RunPicdiff({"--pairs-from", "-", "-0", "-f", "jsonl", "-j8"}, dir_.Path(), nulList).out,
+            one.out);
+  Outcome text = RunPicdiff({"--pairs-from=pairs", "-j8"}, dir_.Path());
+  EXPECT_TRUE(text.out.ends_with("\n40 compared (26 same, 14 different), 0 could not be read\n"))
+      << text.out.substr(text.out.size() - 200);
+  const toolkit_test::Json json =
+      toolkit_test::ParseJson(RunPicdiff({"--pairs-from=pairs", "-f", "json"}, dir_.Path()).out);
+  EXPECT_EQ(json["mode"].Text(), "pairs");
+  EXPECT_EQ(json["entries"].Size(), 40u);
+  EXPECT_EQ(json["summary"]["different"].Int(), 14);
+}
+
+TEST_F(DirectoryTest, AListThatIsNoListOfPairsIsTrouble) {
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  } cases[] = {
+      {{"--pairs-from", "-"},
+       "a/pump.pic b/PUMP.PIC\nonly-one\n",
+       "picdiff: -:2: 1 name, not the two of a pair (OLD NEW; for names with blanks use -0)\n"},
+      {{"--pairs-from", "-", "-0"},
+       std::string("a\0b\0c\0", 6),
+       "picdiff: -: 3 names: OLD and NEW come in pairs\n"},
+      {{"--pairs-from", "-", "-0"},
+       std::string("a\0b", 3),
+       "picdiff: -: the last name does not end in a NUL byte\n"},
+      {{"--pairs-from", "-", "-0"},
+       std::string("a\0\0", 3),
+       "picdiff: -: pair 1 has an empty name\n"},
+      {{"--pairs-from", "nolist"}, "", "picdiff: nolist: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome run = RunPicdiff(c.args, dir_.Path(), c.input);
+    EXPECT_EQ(run.status, 2) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } usage[] = {
+      {{"--pairs-from=x", "a", "b"}, "extra operand 'a' (--pairs-from lists the pairs)"},
+      {{"--pairs-from=x", "--format=html"}, "--pairs-from writes --format text, json or jsonl"},
+      {{"-0", "a", "b"}, "-0 separates the names of --pairs-from"},
+  };
+  for (const auto& c : usage) {
+    Outcome run = RunPicdiff(c.args, dir_.Path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "picdiff: " + c.message + "\nTry 'picdiff --help' for more information.\n");
+  }
+  // A listed pair that cannot be read is one line of the output, and the others go on.
+  Outcome run = RunPicdiff({"--pairs-from", "-", "-f", "jsonl"}, dir_.Path(),
+                           "a/same.pic b/same.pic\na/none.pic b/same.pic\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "picdiff: a/none.pic: File not found\n");
+  EXPECT_EQ(run.out,
+            "{\"tool\":\"picdiff\",\"mode\":\"pair\",\"old\":\"a/same.pic\",\"new\":\"b/"
+            "same.pic\",\"status\":\"same\",\"comparison\":{\"old\":{\"file\":\"a/same.pic\","
+            "\"elements\":4},\"new\":{\"file\":\"b/same.pic\",\"elements\":4},\"match\":"
+            "\"elements\",\"tolerance\":0,\"align\":false,\"offset\":{\"x\":0,\"y\":0},"
+            "\"differences\":[],\"counts\":{\"same\":4,\"changed\":0,\"removed\":0,"
+            "\"added\":0}}}\n"
+            "{\"tool\":\"picdiff\",\"mode\":\"pair\",\"old\":\"a/none.pic\",\"new\":\"b/"
+            "same.pic\",\"status\":\"error\",\"file\":\"a/none.pic\",\"message\":\"a/"
+            "none.pic: File not found\"}\n");
 }
 
 TEST_F(DirectoryTest, JobsThatCannotStartLeaveTheWorkToFewer) {

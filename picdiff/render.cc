@@ -25,6 +25,9 @@ void RenderComparison(Format format, const Comparison& comparison, const Style& 
     case Format::kJson:
       RenderJsonComparison(comparison, out);
       return;
+    case Format::kJsonl:
+      RenderJsonLineComparison(comparison, out);
+      return;
     case Format::kSvg:
       RenderSvgComparison(comparison, style, out);
       return;
@@ -47,6 +50,8 @@ void RenderRunStart(Format format, const RunStart& start, std::string& out) {
     case Format::kJson:
       RenderJsonRunStart(start, out);
       return;
+    case Format::kJsonl:  // one document per entry, nothing around them
+      return;
     case Format::kSvg:  // refused for directories
     case Format::kDxf:
     case Format::kPng:
@@ -64,7 +69,10 @@ void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry,
       RenderTextRunEntry(start, entry, style, out);
       return;
     case Format::kJson:
-      RenderJsonRunEntry(entry, first, out);
+      RenderJsonRunEntry(start, entry, first, out);
+      return;
+    case Format::kJsonl:
+      RenderJsonLine(start, entry, out);
       return;
     case Format::kSvg:
     case Format::kDxf:
@@ -84,6 +92,8 @@ void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summar
       return;
     case Format::kJson:
       RenderJsonRunEnd(summary, out);
+      return;
+    case Format::kJsonl:
       return;
     case Format::kSvg:
     case Format::kDxf:

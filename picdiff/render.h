@@ -14,16 +14,17 @@
 
 namespace picdiff {
 
-enum class Format : std::uint8_t { kText, kJson, kSvg, kHtml, kDxf, kPng };
+enum class Format : std::uint8_t { kText, kJson, kJsonl, kSvg, kHtml, kDxf, kPng };
 
 struct FormatName {
   std::string_view name;  // as --format takes it
   Format format;
 };
-inline constexpr std::array<FormatName, 6> kFormats = {{
+inline constexpr std::array<FormatName, 7> kFormats = {{
     {"text", Format::kText},
     {"json", Format::kJson},
-    {"svg", Format::kSvg},  // one comparison of two files only
+    {"jsonl", Format::kJsonl},  // one JSON document per line: per pair, as each is written
+    {"svg", Format::kSvg},      // one comparison of two files only
     {"html", Format::kHtml},
     {"dxf", Format::kDxf},  // one comparison of two files only
     {"png", Format::kPng},  // the svg picture as an image; only where the build renders PNG
@@ -69,6 +70,7 @@ struct RunStart {
   std::string newDirectory;
   bool recursive = false;
   engine::DiffOptions options;
+  bool pairs = false;  // a run over a list of pairs (--pairs-from): no directories
 };
 
 enum class EntryStatus : std::uint8_t { kSame, kDifferent, kOnlyInOld, kOnlyInNew, kError };
@@ -79,6 +81,8 @@ struct RunEntry {
   std::string file;     // kOnlyInOld, kOnlyInNew: the path; kError: the file concerned
   std::string message;  // kError
   const Comparison* comparison = nullptr;  // kSame, kDifferent
+  std::string oldName;                     // a run over pairs: the two names as the list gives them
+  std::string newName;
 };
 
 // What the closing table of a run (the HTML report's) says about one entry.

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/picture_format.h"
 #include "platform/ascii.h"
@@ -71,9 +72,10 @@ bool ListDirectory(const std::string& path, bool recursive, DirectoryListing& li
 struct Item {
   std::string name;                       // relative name
   EntryStatus kind = EntryStatus::kSame;  // kSame: a pair to compare; kOnlyIn...; kError
-  std::string oldPath;
+  std::string oldPath;                    // for a listed pair, the names as the list gives them
   std::string newPath;
   std::string message;  // kError
+  bool listed = false;  // a pair of --pairs-from: its names are found as operands are
 };
 
 // The names of KEY in MAP, in byte order: the first is the one that is paired.
@@ -197,6 +199,12 @@ std::string ErrorLine(const std::string& message) {
   return "picdiff: " + message + "\n";
 }
 
+// The line that says an offset search stopped at its work bound, for the pair named NAME.
+std::string BoundedSearchLine(const std::string& name) {
+  return ErrorLine(name +
+                   ": --align stopped at its work bound; the offset found may not be the best");
+}
+
 // Why DRAWING is not compared ("NAME: the header gives..."): its file lacks records the load
 // read and --allow-short does not take it as it was read. Empty when it is compared.
 std::string ShortFileRefusal(const Options& options, const piclib::Drawing& drawing) {
@@ -211,12 +219,18 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
   RunEntry entry;
   entry.name = item.name;
   entry.status = item.kind;
+  if (item.listed) {
+    entry.oldName = item.oldPath;
+    entry.newName = item.newPath;
+  }
   piclib::Drawing oldDrawing, newDrawing;
   Comparison comparison;
   if (item.kind == EntryStatus::kSame) {
     try {
-      oldDrawing = piclib::ReadDrawing(item.oldPath);
-      newDrawing = piclib::ReadDrawing(item.newPath);
+      oldDrawing = item.listed ? toolkit::ReadNamedDrawing(item.oldPath, nullptr)
+                               : piclib::ReadDrawing(item.oldPath);
+      newDrawing = item.listed ? toolkit::ReadNamedDrawing(item.newPath, nullptr)
+                               : piclib::ReadDrawing(item.newPath);
       for (const piclib::Drawing* drawing : {&oldDrawing, &newDrawing}) {
         entry.message = ShortFileRefusal(options, *drawing);
         if (entry.message.empty()) continue;
@@ -258,18 +272,17 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     outcome.line.offset = comparison.result.offset;
   }
   if (entry.status == EntryStatus::kError) outcome.errorLine = ErrorLine(entry.message);
+  if (entry.comparison != nullptr && comparison.result.offsetBounded) {
+    outcome.errorLine = BoundedSearchLine(toolkit::ShownName(item.name));
+  }
   if (!options.quiet) RenderRunEntry(options.format, start, entry, first, style, outcome.rendered);
   return outcome;
 }
 
-int CompareDirectories(const Options& options, const Style& style, const Sinks& sinks) {
-  RunStart start;
-  start.oldDirectory = options.oldName;
-  start.newDirectory = options.newName;
-  start.recursive = options.recursive;
-  start.options = options.diff;
-  const std::vector<Item> items = CollectItems(options.oldName, options.newName, options.recursive);
-
+// Compares the pairs of ITEMS on -j threads and writes them in their order, between the
+// start and the end of the run.
+int RunItems(const Options& options, const Style& style, const Sinks& sinks, const RunStart& start,
+             const std::vector<Item>& items) {
   std::string text;
   if (!options.quiet) RenderRunStart(options.format, start, text);
   if (!text.empty()) sinks.out(text);
@@ -309,6 +322,108 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
   return kStatusSame;
 }
 
+int CompareDirectories(const Options& options, const Style& style, const Sinks& sinks) {
+  RunStart start;
+  start.oldDirectory = options.oldName;
+  start.newDirectory = options.newName;
+  start.recursive = options.recursive;
+  start.options = options.diff;
+  return RunItems(options, style, sinks, start,
+                  CollectItems(options.oldName, options.newName, options.recursive));
+}
+
+// The pairs that LIST (the bytes of the file NAME) gives: two names a line separated by
+// blanks or tabs (empty lines skipped, a CR before the line end dropped), or with
+// NULSEPARATED names that each end in a NUL byte, OLD and NEW in turn. False with ERROR set
+// for a list that is not one of pairs.
+bool ParsePairs(std::string_view name, std::string_view list, bool nulSeparated,
+                std::vector<Item>& items, std::string& error) {
+  const std::string shown = toolkit::ShownName(name);
+  if (nulSeparated) {
+    std::vector<std::string_view> names;
+    while (!list.empty()) {
+      const std::size_t end = list.find('\0');
+      if (end == std::string_view::npos) {
+        error = shown + ": the last name does not end in a NUL byte";
+        return false;
+      }
+      names.push_back(list.substr(0, end));
+      list.remove_prefix(end + 1);
+    }
+    if (names.size() % 2 != 0) {
+      error = shown + ": " + std::to_string(names.size()) + " names: OLD and NEW come in pairs";
+      return false;
+    }
+    for (std::size_t i = 0; i < names.size(); i += 2) {
+      if (names[i].empty() || names[i + 1].empty()) {
+        error = shown + ": pair " + std::to_string(i / 2 + 1) + " has an empty name";
+        return false;
+      }
+      Item item;
+      item.listed = true;
+      item.oldPath = names[i];
+      item.newPath = names[i + 1];
+      items.push_back(std::move(item));
+    }
+    return true;
+  }
+  std::size_t lineNumber = 0;
+  while (!list.empty()) {
+    const std::size_t end = list.find('\n');
+    std::string_view line = list.substr(0, end);
+    list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+    ++lineNumber;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::vector<std::string_view> words;
+    while (!line.empty()) {
+      const std::size_t start = line.find_first_not_of(" \t");
+      if (start == std::string_view::npos) break;
+      line.remove_prefix(start);
+      const std::size_t stop = std::min(line.find_first_of(" \t"), line.size());
+      words.push_back(line.substr(0, stop));
+      line.remove_prefix(stop);
+    }
+    if (words.empty()) continue;
+    if (words.size() != 2) {
+      error = shown + ":" + std::to_string(lineNumber) + ": " + std::to_string(words.size()) +
+              (words.size() == 1 ? " name" : " names") +
+              ", not the two of a pair (OLD NEW; for names with blanks use -0)";
+      return false;
+    }
+    Item item;
+    item.listed = true;
+    item.oldPath = words[0];
+    item.newPath = words[1];
+    items.push_back(std::move(item));
+  }
+  return true;
+}
+
+int ComparePairs(const Options& options, const Style& style, const Sinks& sinks) {
+  std::string list;
+  if (options.pairsFrom == toolkit::kStandardInputName) {
+    try {
+      list = sinks.in();
+    } catch (const errtrap::RunTimeError& error) {
+      sinks.err(ErrorLine("-: " + std::string(errtrap::ErrorMessage(error.number))));
+      return kStatusTrouble;
+    }
+  } else if (std::string error; !toolkit::ReadWholeFile(options.pairsFrom, list, error)) {
+    sinks.err(ErrorLine(error));
+    return kStatusTrouble;
+  }
+  std::vector<Item> items;
+  if (std::string error; !ParsePairs(options.pairsFrom, list, options.nulSeparated, items, error)) {
+    sinks.err(ErrorLine(error));
+    return kStatusTrouble;
+  }
+  list = std::string();
+  RunStart start;
+  start.pairs = true;
+  start.options = options.diff;
+  return RunItems(options, style, sinks, start, items);
+}
+
 int CompareFiles(const Options& options, const Style& style, const Sinks& sinks) {
   piclib::Drawing drawings[2];
   const std::string* names[2] = {&options.oldName, &options.newName};
@@ -316,7 +431,7 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
   bool failed = false;
   for (int side = 0; side < 2; ++side) {
     try {
-      drawings[side] = toolkit::ReadNamedDrawing(*names[side], input);
+      drawings[side] = toolkit::ReadNamedDrawing(*names[side], &input);
       if (const std::string refusal = ShortFileRefusal(options, drawings[side]); !refusal.empty()) {
         sinks.err(ErrorLine(refusal));
         failed = true;
@@ -331,6 +446,10 @@ int CompareFiles(const Options& options, const Style& style, const Sinks& sinks)
   }
   if (failed) return kStatusTrouble;
   const Comparison comparison = MakeComparison(drawings[0], drawings[1], options.diff);
+  if (comparison.result.offsetBounded) {
+    sinks.err(BoundedSearchLine(toolkit::ShownName(drawings[0].file) + " and " +
+                                toolkit::ShownName(drawings[1].file)));
+  }
   if (!options.quiet) {
     std::string text;
     RenderComparison(options.format, comparison, style, text);
@@ -357,6 +476,7 @@ int JobCount(const Options& options) {
 }
 
 int RunComparison(const Options& options, const Style& style, const Sinks& sinks) {
+  if (!options.pairsFrom.empty()) return ComparePairs(options, style, sinks);
   if (options.unmerged) {
     // git's own words for a path it cannot diff.
     if (!options.quiet) sinks.out("* Unmerged path " + toolkit::ShownName(options.oldName) + "\n");

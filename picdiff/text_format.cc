@@ -163,6 +163,12 @@ void RenderTextRunEntry(const RunStart& start, const RunEntry& entry, const Styl
 }
 
 void RenderTextRunEnd(const RunStart& start, const RunSummary& s, std::string& out) {
+  if (start.pairs) {
+    out += std::to_string(s.same + s.different) + " compared (" + std::to_string(s.same) +
+           " same, " + std::to_string(s.different) + " different), " + std::to_string(s.errors) +
+           " could not be read\n";
+    return;
+  }
   out += std::to_string(s.same + s.different) + " compared (" + std::to_string(s.same) + " same, " +
          std::to_string(s.different) + " different), " + std::to_string(s.onlyInOld) + " only in ";
   AppendName(out, start.oldDirectory);

@@ -32,7 +32,8 @@ void RenderTextComparison(const Comparison& comparison, const Style& style, std:
 int FirstDifferenceLine(const engine::DiffResult& result);
 
 // A directory run: the listing of each pair that differs, a line "Only in DIR: NAME" for a
-// name found on one side only, and a closing summary line (which a brief run leaves out).
+// name found on one side only, and a closing summary line (which a brief run leaves out); a
+// run over a list of pairs has no names on one side only.
 void RenderTextRunEntry(const RunStart& start, const RunEntry& entry, const Style& style,
                         std::string& out);
 void RenderTextRunEnd(const RunStart& start, const RunSummary& summary, std::string& out);

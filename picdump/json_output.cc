@@ -20,8 +20,7 @@ using toolkit::json::Numbers;
 using toolkit::json::Text;
 
 void Begin(std::string& out, std::string_view mode) {
-  out += "{\"tool\":\"picdump\"";
-  Text(out, "mode", mode);
+  toolkit::json::BeginDocument(out, "picdump", mode);
 }
 
 std::string_view RowRoleName(piclib::RowRoleKind kind) {

@@ -114,8 +114,9 @@ void Dump(const Options& options, toolkit::Output& out) {
     return;
   }
   if (options.mode == DumpMode::kDrawing) {
-    toolkit::StandardInput input(platform::ReadStandardInput);
-    DumpDrawing(toolkit::ReadNamedDrawing(options.files.front(), input), options, out);
+    toolkit::StandardInput input(
+        [] { return platform::ReadStandardInput(toolkit::kLargestDrawingBytes); });
+    DumpDrawing(toolkit::ReadNamedDrawing(options.files.front(), &input), options, out);
     return;
   }
   std::vector<EntryFile> files;

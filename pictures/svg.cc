@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/placed_map.h"
+#include "engine/flat_map.h"
 #include "piclib/picture_format.h"
 #include "pictures/drawn_shape.h"
 #include "pictures/xml_text.h"
@@ -274,8 +274,9 @@ void SetTextsApart(const Scene& scene, Area& area, double fontSize) {
                    [](const Item* a, const Item* b) { return a->change < b->change; });
   const double cellWidth = 8 * fontSize;
   const double cellHeight = kLineStep * fontSize;
-  // A cell's number in the flat map; the boxes of cell n in boxes[n].
-  engine::PlacedMap cells(texts.size() * 2);
+  // A cell's number in the flat map, by its column and row packed; the boxes of cell n in
+  // boxes[n].
+  engine::FlatMap<std::uint64_t, std::int32_t> cells(texts.size() * 2);
   std::vector<std::vector<Box>> boxes;
   auto cellsOf = [&](const Box& box, auto visit) {
     const auto x0 = static_cast<std::int32_t>(std::floor(box.minX / cellWidth));
@@ -283,7 +284,10 @@ void SetTextsApart(const Scene& scene, Area& area, double fontSize) {
     const auto y0 = static_cast<std::int32_t>(std::floor(box.minY / cellHeight));
     const auto y1 = static_cast<std::int32_t>(std::floor(box.maxY / cellHeight));
     for (std::int32_t cy = y0; cy <= y1; ++cy) {
-      for (std::int32_t cx = x0; cx <= x1; ++cx) visit(engine::PlacedKey{0, {cx, cy, 0, 0}});
+      for (std::int32_t cx = x0; cx <= x1; ++cx) {
+        visit(static_cast<std::uint64_t>(static_cast<std::uint32_t>(cx)) << 32 |
+              static_cast<std::uint32_t>(cy));
+      }
     }
   };
   for (Item* item : texts) {
@@ -291,19 +295,18 @@ void SetTextsApart(const Scene& scene, Area& area, double fontSize) {
       item->lift = lifts * cellHeight;
       Box box = TextBox(scene, *item, fontSize);
       bool free = true;
-      cellsOf(box, [&](const engine::PlacedKey& cell) {
+      cellsOf(box, [&](std::uint64_t cell) {
         if (!free) return;
-        const std::int32_t found = cells.Find(cell);
-        if (found < 0) return;
-        for (const Box& placed : boxes[static_cast<std::size_t>(found)]) {
+        const std::int32_t* found = cells.Find(cell);
+        if (found == nullptr) return;
+        for (const Box& placed : boxes[static_cast<std::size_t>(*found)]) {
           free = free && !placed.Overlaps(box);
         }
       });
       if (free) {
-        cellsOf(box, [&](const engine::PlacedKey& cell) {
-          const auto next = static_cast<std::int32_t>(boxes.size());
-          const std::int32_t at = cells.Insert(cell, next);
-          if (at == next) boxes.emplace_back();
+        cellsOf(box, [&](std::uint64_t cell) {
+          const auto [at, added] = cells.Insert(cell, static_cast<std::int32_t>(boxes.size()));
+          if (added) boxes.emplace_back();
           boxes[static_cast<std::size_t>(at)].push_back(box);
         });
         break;

@@ -4,19 +4,21 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/posix_io.h"
 
 namespace platform {
 
-std::string ReadStandardInput() {
+std::string ReadStandardInput(std::size_t limit) {
   constexpr std::size_t kPiece = 64 * 1024;
   std::string bytes;
   std::size_t got = 0;
-  for (;;) {
-    bytes.resize(got + kPiece);
-    const ssize_t n = read(STDIN_FILENO, bytes.data() + got, kPiece);
+  while (got < limit) {
+    const std::size_t piece = std::min(kPiece, limit - got);
+    bytes.resize(got + piece);
+    const ssize_t n = read(STDIN_FILENO, bytes.data() + got, piece);
     if (n > 0) {
       got += static_cast<std::size_t>(n);
       continue;

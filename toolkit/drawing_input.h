@@ -16,6 +16,10 @@
 namespace toolkit {
 
 inline constexpr std::string_view kStandardInputName = "-";
+// The most bytes a load can read: the header and 32767 elements, each continued over the
+// most records a text of 32767 bytes takes. Standard input is read up to here and no
+// further, so that an endless stream (/dev/zero) does not take all memory.
+inline constexpr std::size_t kLargestDrawingBytes = std::size_t{16} * (1 + 32767 * (1 + 2185));
 inline constexpr std::string_view kNullDevice = "/dev/null";
 
 // Standard input, read whole the first time a drawing is taken from it, and kept for a
@@ -33,9 +37,14 @@ class StandardInput {
 };
 
 // The drawing NAME names, read as the reader reads a file. Its file is NAME for "-" and
-// "/dev/null", the path found otherwise. Raises piclib::ReadError as FindPictureFile and
-// ReadDrawing do (a failed read of standard input names "-").
-piclib::Drawing ReadNamedDrawing(const std::string& name, StandardInput& input);
+// "/dev/null", the path found otherwise. Without INPUT, "-" is a name like any other (a
+// list of pairs read from standard input names files only). Raises piclib::ReadError as
+// FindPictureFile and ReadDrawing do (a failed read of standard input names "-").
+piclib::Drawing ReadNamedDrawing(const std::string& name, StandardInput* input);
+
+// Reads the file at PATH whole into BYTES (the list of --pairs-from, say). False with ERROR
+// set to "PATH: the system's reason" when it cannot.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
 // The drawing in BYTES, read as ReadDrawing reads a file of those bytes; NAME is its file.
 // Raises piclib::ReadError naming NAME and the record, as ReadDrawing does.

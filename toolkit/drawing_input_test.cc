@@ -107,13 +107,13 @@ TEST(ReadNamedDrawingTest, ReadsStandardInputOnceAndDevNullAsEmpty) {
     ++reads;
     return drawing;
   });
-  const piclib::Drawing first = ReadNamedDrawing("-", input);
-  const piclib::Drawing second = ReadNamedDrawing("-", input);
+  const piclib::Drawing first = ReadNamedDrawing("-", &input);
+  const piclib::Drawing second = ReadNamedDrawing("-", &input);
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(first.file, "-");
   ASSERT_EQ(second.rows.size(), 1u);
   EXPECT_EQ(second.rows[0].columns[0], 7);
-  const piclib::Drawing empty = ReadNamedDrawing("/dev/null", input);
+  const piclib::Drawing empty = ReadNamedDrawing("/dev/null", &input);
   EXPECT_EQ(empty.file, "/dev/null");
   EXPECT_TRUE(empty.rows.empty());
   EXPECT_EQ(reads, 1);

@@ -4,6 +4,12 @@
 
 namespace toolkit::json {
 
+void BeginDocument(std::string& out, std::string_view tool, std::string_view mode) {
+  out += '{';
+  Text(out, "tool", tool, true);
+  Text(out, "mode", mode);
+}
+
 void Key(std::string& out, std::string_view name, bool first) {
   if (!first) out += ',';
   out += '"';

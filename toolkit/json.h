@@ -14,6 +14,9 @@
 
 namespace toolkit::json {
 
+// Opens a tool's JSON document: {"tool":TOOL,"mode":MODE, every other member to follow.
+void BeginDocument(std::string& out, std::string_view tool, std::string_view mode);
+
 // Appends ,"NAME": (the comma only when FIRST is false).
 void Key(std::string& out, std::string_view name, bool first = false);
 void Number(std::string& out, std::string_view name, long long value, bool first = false);
