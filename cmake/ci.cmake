@@ -5,6 +5,7 @@ if(DRAWCMP_TESTS)
   add_test(NAME ci_unprivileged_step
     COMMAND ${CMAKE_COMMAND} -DSCRIPT=${PROJECT_SOURCE_DIR}/.ci/unprivileged
       -DPLATFORM_TESTS=$<TARGET_FILE:platform_tests>
+      -DPICLIB_TESTS=$<TARGET_FILE:piclib_tests>
       -DTOOL_TESTS=$<TARGET_FILE:tool_tests>
       -DDRAWCMP=$<TARGET_FILE:drawcmp>
       -DPICDUMP=$<TARGET_FILE:picdump>

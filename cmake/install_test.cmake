@@ -9,9 +9,10 @@
 #          "PKG_CONFIG --cflags --libs drawcmp-piclib";
 #   build-tree  installs nothing: as cmake, with the package of the build tree
 #          (piclib_DIR=BUILD_DIR).
-# Other inputs: GENERATOR, VERSION, TOOLS (the installed programs, separated by commas) and
-# the install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR, DATAROOTDIR and
-# COMPLETIONSDIR.
+# Other inputs: GENERATOR, VERSION, TOOLS (the installed programs, separated by commas), the
+# install directories BINDIR, LIBDIR, INCLUDEDIR, MANDIR, DOCDIR, DATAROOTDIR and
+# COMPLETIONSDIR, and PYTHON_MODULE, the installed Python module's path (empty where none is
+# built) with PYTHON, the interpreter it was built for.
 # SKIP_REASON, when set, is printed and nothing is done (the test is registered as skipped
 # on that output).
 
@@ -38,6 +39,7 @@ string(REPLACE "," ";" TOOLS "${TOOLS}")
 if(MODE STREQUAL "tree")
   set(required ${LIBDIR}/libdrawcmp-piclib.a
                ${INCLUDEDIR}/drawcmp/piclib/drawing_loader.h
+               ${INCLUDEDIR}/drawcmp/piclib/reader.h ${INCLUDEDIR}/drawcmp/piclib/version.h
                ${INCLUDEDIR}/drawcmp/errtrap/trap.h ${INCLUDEDIR}/drawcmp/platform/files.h
                ${INCLUDEDIR}/drawcmp/engine/compare.h
                ${LIBDIR}/cmake/piclib/piclibConfig.cmake
@@ -49,6 +51,9 @@ if(MODE STREQUAL "tree")
     list(APPEND required ${BINDIR}/${tool} ${MANDIR}/man1/${tool}.1.gz
       ${COMPLETIONSDIR}/${tool})
   endforeach()
+  if(PYTHON_MODULE)
+    list(APPEND required ${PYTHON_MODULE})
+  endif()
   foreach(file IN LISTS required)
     if(NOT EXISTS ${prefix}/${file})
       message(FATAL_ERROR "not installed: ${file}")
@@ -61,6 +66,10 @@ if(MODE STREQUAL "tree")
               "${LIBDIR}/cmake/piclib/.+" "${LIBDIR}/pkgconfig/drawcmp-piclib\\.pc"
               "${DOCDIR}/.+" "${DATAROOTDIR}/lintian/overrides/drawcmp"
               "${COMPLETIONSDIR}/(${tool_names})")
+  if(PYTHON_MODULE)
+    string(REPLACE "." "\\." python_module "${PYTHON_MODULE}")
+    list(APPEND allowed "${python_module}")
+  endif()
   string(REPLACE ";" "|" allowed "${allowed}")
   file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
   foreach(file IN LISTS installed)
@@ -73,6 +82,18 @@ if(MODE STREQUAL "tree")
       message(FATAL_ERROR "installed, but internal: ${file}")
     endif()
   endforeach()
+
+  # The installed Python module imports, and its directory is where Debian's python3 looks
+  # for the modules of the prefix /usr.
+  if(PYTHON_MODULE)
+    get_filename_component(python_dir ${PYTHON_MODULE} DIRECTORY)
+    run("importing the installed module" ${CMAKE_COMMAND} -E env
+      PYTHONPATH=${prefix}/${python_dir} ${PYTHON} -c
+      "import piclib, sys\nprint(piclib.__version__)\nsys.exit('/usr/${python_dir}' not in sys.path)")
+    if(NOT run_output STREQUAL "${VERSION}\n")
+      message(FATAL_ERROR "the installed module says: ${run_output}")
+    endif()
+  endif()
 
   run("installed picdump --version" ${prefix}/${BINDIR}/picdump --version)
   if(NOT run_output STREQUAL "picdump ${VERSION}\n")

@@ -5,8 +5,8 @@
 #   MODE=lintian   runs LINTIAN on that package and fails on any error; its warnings are
 #                  shown. Without LINTIAN the test prints why and counts as skipped.
 # Inputs: TOOLS (separated by commas), VERSION, the install directories LIBDIR, INCLUDEDIR,
-# MANDIR, DOCDIR, COMPLETIONSDIR and MULTIARCH (the multiarch directory name, when the system
-# has one).
+# MANDIR, DOCDIR, COMPLETIONSDIR, MULTIARCH (the multiarch directory name, when the system has
+# one) and PYTHON_MODULE (the Python module's path below the prefix, where one is built).
 
 if(MODE STREQUAL "lintian")
   if(NOT LINTIAN)
@@ -69,6 +69,14 @@ foreach(tool IN LISTS TOOLS)
   list(APPEND required ${usr}/bin/${tool} ${usr}/${MANDIR}/man1/${tool}.1.gz
     ${usr}/${COMPLETIONSDIR}/${tool})
 endforeach()
+# The Python module where Debian's python3 finds it, and the dependency on that Python.
+if(PYTHON_MODULE)
+  list(APPEND required ${usr}/${PYTHON_MODULE})
+  execute_process(COMMAND ${DPKG_DEB} --field ${packages} Depends OUTPUT_VARIABLE depends)
+  if(NOT depends MATCHES "python3 \\(>= 3")
+    message(FATAL_ERROR "the package does not depend on python3: ${depends}")
+  endif()
+endif()
 foreach(file IN LISTS required)
   string(FIND "${contents}" " ${file}\n" at)
   if(at EQUAL -1)

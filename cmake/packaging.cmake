@@ -15,25 +15,30 @@ include(CMakePackageConfigHelpers)
 
 set(PICLIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/piclib)
 
-# The headers a program using the library needs, folder by folder. Internal headers
-# (piclib/library_state.h, the loader cores piclib/load_core.h and piclib/entry_core.h, the
-# reader's piclib/file_records.h and piclib/chain_walk.h, platform/errno_map.h,
-# platform/line_editor.h, platform/posix_io.h, platform/record_file.h,
-# platform/record_window.h, the engine's own engine/align.h, element.h, mix.h, nearest.h,
-# order_pass.h, pairing.h, placed_map.h and placement.h), the test seam
-# (platform/faults.h) and test-only headers stay out.
-set(PICLIB_PUBLIC_HEADERS
+# The headers a program using the library needs, folder by folder. The reader's (the reader,
+# the writer, the drawing, its elements and errors, the version, the comparison) include no
+# header of errtrap/ or platform/; the classic procedures' headers need those layers' public
+# headers. Internal headers (piclib/library_state.h, the loader cores piclib/load_core.h and
+# piclib/entry_core.h, the reader's piclib/file_records.h, piclib/memory_records.h and
+# piclib/chain_walk.h, platform/errno_map.h, platform/line_editor.h, platform/posix_io.h,
+# platform/record_file.h, platform/record_window.h, the engine's own engine/align.h,
+# element.h, mix.h, nearest.h, order_pass.h, pairing.h, placed_map.h and placement.h), the
+# test seam (platform/faults.h) and test-only headers stay out.
+set(PICLIB_READER_HEADERS
+  piclib/drawing.h piclib/element.h piclib/error.h piclib/reader.h piclib/writer.h
+  engine/compare.h
+)
+set(PICLIB_PUBLIC_HEADERS ${PICLIB_READER_HEADERS}
   piclib/drawing_loader.h piclib/element_table.h piclib/entry_layout.h piclib/entry_loader.h
   piclib/entry_table.h piclib/markup.h piclib/pic_record.h piclib/picture_format.h
-  piclib/reader.h piclib/record_walk.h piclib/searches.h piclib/text_element.h
+  piclib/record_walk.h piclib/searches.h piclib/text_element.h
   errtrap/line_input.h errtrap/messages.h errtrap/program.h errtrap/reports.h
   errtrap/run_time_error.h errtrap/text.h errtrap/trap.h errtrap/word.h
   platform/command_tail.h platform/console.h platform/dos_names.h platform/error_output.h
   platform/files.h platform/program_end.h
-  engine/compare.h
 )
 # Everything of the library is installed under names of the project: the headers in
-# include/drawcmp/ (piclib/, errtrap/, platform/, engine/ inside it, so that a program's
+# include/drawcmp/ (piclib/, engine/, errtrap/, platform/ inside it, so that a program's
 # #include lines read as they do in this tree), and the four layers in one archive,
 # libdrawcmp-piclib.a, whose CMake target is piclib::piclib.
 set(PICLIB_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/drawcmp)
@@ -41,6 +46,8 @@ foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${header} DESTINATION ${PICLIB_INCLUDEDIR}/${folder})
 endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/generated/piclib/version.h
+  DESTINATION ${PICLIB_INCLUDEDIR}/piclib)
 
 set(PICLIB_LAYERS piclib errtrap platform drawcmp_engine)
 add_library(drawcmp_piclib STATIC)
@@ -112,6 +119,8 @@ export(EXPORT piclibTargets NAMESPACE piclib:: FILE ${PROJECT_BINARY_DIR}/piclib
 foreach(header IN LISTS PICLIB_PUBLIC_HEADERS)
   configure_file(${header} ${PROJECT_BINARY_DIR}/include/drawcmp/${header} COPYONLY)
 endforeach()
+configure_file(${PROJECT_BINARY_DIR}/generated/piclib/version.h
+  ${PROJECT_BINARY_DIR}/include/drawcmp/piclib/version.h COPYONLY)
 configure_package_config_file(cmake/piclibConfig.cmake.in
   ${PROJECT_BINARY_DIR}/piclibConfig.cmake INSTALL_DESTINATION ${PICLIB_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/piclibConfigVersion.cmake
@@ -175,10 +184,11 @@ differing elements to ERROR.DOC. picdump shows what a picture file holds,
 record by record and row by row. picdiff compares drawings, or directories
 of them, for scripts: elements paired regardless of row order, a tolerance,
 a translation found by alignment, text, JSON, SVG, PNG or HTML output, exit
-status as cmp.
+status as cmp. picmake writes a picture file from picdump's JSON of a drawing.
 .
 The package also holds the picture-file library piclib (one static archive,
-its headers, a CMake package and a pkg-config file) for programs of one's own.")
+its headers, a CMake package and a pkg-config file) for programs of one's own,
+and the Python module piclib that reads, writes and compares drawings.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DRAWCMP_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
@@ -188,6 +198,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # The dependencies of the two programs, from the libraries they link (none when they are
 # linked statically).
+# The Python module needs the Python it was built for.
+if(TARGET piclib_python)
+  math(EXPR next_minor "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${next_minor})")
+endif()
 find_program(DRAWCMP_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DRAWCMP_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -204,6 +220,11 @@ if(DRAWCMP_TESTS)
   # against the installation. A test whose compiler is missing, or that cannot link a
   # sanitizer build's libraries, prints why and counts as skipped.
   string(REPLACE ";" "," tools "${DRAWCMP_TOOLS}")
+  # The Python module's installed path, where it is built.
+  set(python_module "")
+  if(TARGET piclib_python)
+    set(python_module "${DRAWCMP_PYTHON_INSTALL_DIR}/$<TARGET_FILE_NAME:piclib_python>")
+  endif()
   function(piclib_install_test name mode)
     cmake_parse_arguments(T "" "COMPILER;FLAGS;SKIP_REASON" "" ${ARGN})
     add_test(NAME ${name}
@@ -225,6 +246,8 @@ if(DRAWCMP_TESTS)
         -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
         -DDATAROOTDIR=${CMAKE_INSTALL_DATAROOTDIR}
         -DCOMPLETIONSDIR=${DRAWCMP_COMPLETIONSDIR}
+        -DPYTHON_MODULE=${python_module}
+        -DPYTHON=${Python3_EXECUTABLE}
         -DPKG_CONFIG=${DRAWCMP_PKG_CONFIG}
         -P ${PROJECT_SOURCE_DIR}/cmake/install_test.cmake)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "^skipped: ")
@@ -276,6 +299,13 @@ if(DRAWCMP_TESTS)
     endforeach()
   endforeach()
 
+  # The reader's public headers keep out of the classic layers.
+  string(REPLACE ";" "," reader_headers "${PICLIB_READER_HEADERS};piclib/version.h")
+  add_test(NAME piclib_reader_headers
+    COMMAND ${CMAKE_COMMAND} -DHEADERS=${reader_headers} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DGENERATED_DIR=${PROJECT_BINARY_DIR}/generated
+      -P ${PROJECT_SOURCE_DIR}/cmake/check_reader_headers.cmake)
+
   # The README shows the example program of the install test as it is.
   add_test(NAME readme_example
     COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
@@ -306,6 +336,7 @@ if(DRAWCMP_TESTS)
     -DDOCDIR=${CMAKE_INSTALL_DOCDIR}
     -DCOMPLETIONSDIR=${DRAWCMP_COMPLETIONSDIR}
     -DMULTIARCH=${CMAKE_LIBRARY_ARCHITECTURE}
+    -DPYTHON_MODULE=${python_module}
     -P ${PROJECT_SOURCE_DIR}/cmake/package_test.cmake)
   add_test(NAME debian_package COMMAND ${CMAKE_COMMAND} -DMODE=contents ${package_test})
   add_test(NAME debian_package_lintian COMMAND ${CMAKE_COMMAND} -DMODE=lintian ${package_test})

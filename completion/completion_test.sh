@@ -11,7 +11,7 @@ cd "$work" || exit 1
 mkdir Sub
 : >a.pic; : >B.PIC; : >c.txt; : >Sub/d.Pic
 
-for tool in drawcmp picdump picdiff; do
+for tool in drawcmp picdump picdiff picmake; do
   # shellcheck source=/dev/null
   source "$dir/$tool"
 done
@@ -56,6 +56,8 @@ expect "picdiff a.pic Sub/" _picdiff "Sub/d.Pic"
 expect "picdump --y-axis=d" _picdump "down"
 expect "picdump --rec" _picdump "--records"
 expect "picdump " _picdump "Sub a.pic B.PIC"
+expect "picmake --v" _picmake "--version"
+expect "picmake " _picmake "Sub a.pic B.PIC"
 expect "drawcmp " _drawcmp "Sub a B"
 expect "drawcmp a Sub/" _drawcmp "Sub/d"
 

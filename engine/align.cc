@@ -87,6 +87,26 @@ bool Before(const Candidate& a, const Candidate& b) {
   return a.preference < b.preference;
 }
 
+// The translations (a box, empty when x0 > x1 or y0 > y1) that put FROM within the tolerance
+// T of TO, an element of its shape: each coordinate, the second point's too.
+struct Box {
+  std::int64_t x0, x1, y0, y1;
+  bool empty() const { return x0 > x1 || y0 > y1; }
+  std::int64_t area() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+};
+Box ToleranceBox(const Element& from, const Element& to, std::int64_t t) {
+  const std::int64_t ex = to.point[0] - from.point[0], ey = to.point[1] - from.point[1];
+  Box box{ex - t, ex + t, ey - t, ey + t};
+  if (from.twoPoint) {
+    const std::int64_t fx = to.point[2] - from.point[2], fy = to.point[3] - from.point[3];
+    box.x0 = std::max(box.x0, fx - t);
+    box.x1 = std::min(box.x1, fx + t);
+    box.y0 = std::max(box.y0, fy - t);
+    box.y1 = std::min(box.y1, fy + t);
+  }
+  return box;
+}
+
 // Keeps the first LIMIT of FOUND by Before (all when LIMIT is 0), in no particular order.
 void KeepFirst(std::vector<Candidate>& found, std::size_t limit) {
   if (limit == 0 || found.size() <= limit) return;
@@ -561,20 +581,13 @@ class ElementSearch {
         if (ex >= low && ex < high) propose(ex, ey);
         continue;
       }
-      // The box of translations that put x within the tolerance of y.
-      std::int64_t x0 = std::max(ex - t, low), x1 = std::min(ex + t, high - 1);
-      std::int64_t y0 = ey - t, y1 = ey + t;
-      if (x.twoPoint) {
-        const std::int64_t fx = y.point[2] - x.point[2], fy = y.point[3] - x.point[3];
-        x0 = std::max(x0, fx - t);
-        x1 = std::min(x1, fx + t);
-        y0 = std::max(y0, fy - t);
-        y1 = std::min(y1, fy + t);
-      }
-      if (x0 > x1 || y0 > y1) continue;
-      if (!Spend((x1 - x0 + 1) * (y1 - y0 + 1))) return;
-      for (std::int64_t px = x0; px <= x1; ++px) {
-        for (std::int64_t py = y0; py <= y1; ++py) propose(px, py);
+      Box box = ToleranceBox(x, y, t);
+      box.x0 = std::max(box.x0, low);
+      box.x1 = std::min(box.x1, high - 1);
+      if (box.empty()) continue;
+      if (!Spend(box.area())) return;
+      for (std::int64_t px = box.x0; px <= box.x1; ++px) {
+        for (std::int64_t py = box.y0; py <= box.y1; ++py) propose(px, py);
       }
     }
   }
@@ -689,25 +702,15 @@ OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t toleranc
   // The boxes of translations that make each row pair the same; when they hold more than
   // kRowProposals translations in all, only their centres, as a best effort that says so.
   const std::int64_t t = tolerance;
-  struct Box {
-    std::int64_t x0, x1, y0, y1;
-  };
   std::vector<Box> boxes;
   std::int64_t area = 0;
   for (std::size_t i = 0; i < rows; ++i) {
     const Element& o = indexed.oldElements[i];
     const Element& n = indexed.newElements[i];
     if (o.shape != n.shape) continue;
-    Box b{n.point[0] - o.point[0] - t, n.point[0] - o.point[0] + t, n.point[1] - o.point[1] - t,
-          n.point[1] - o.point[1] + t};
-    if (o.twoPoint) {
-      b.x0 = std::max<std::int64_t>(b.x0, n.point[2] - o.point[2] - t);
-      b.x1 = std::min<std::int64_t>(b.x1, n.point[2] - o.point[2] + t);
-      b.y0 = std::max<std::int64_t>(b.y0, n.point[3] - o.point[3] - t);
-      b.y1 = std::min<std::int64_t>(b.y1, n.point[3] - o.point[3] + t);
-    }
-    if (b.x0 > b.x1 || b.y0 > b.y1) continue;
-    area += (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
+    const Box b = ToleranceBox(o, n, t);
+    if (b.empty()) continue;
+    area += b.area();
     boxes.push_back(b);
   }
   if (area > kRowProposals) {
@@ -719,7 +722,7 @@ OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t toleranc
   }
   FlatMap<std::uint64_t, std::int32_t> votes(boxes.size());
   for (const Box& b : boxes) {
-    result.work += (b.x1 - b.x0 + 1) * (b.y1 - b.y0 + 1);
+    result.work += b.area();
     for (std::int64_t x = b.x0; x <= b.x1; ++x) {
       for (std::int64_t y = b.y0; y <= b.y1; ++y) ++votes.Insert(Pack(x, y), 0).first;
     }

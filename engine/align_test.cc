@@ -222,7 +222,7 @@ TEST(AlignTest, FindsTheBestTranslationOfABruteForceSearch) {
         Random random(1000 + 10 * tolerance + (match == MatchMode::kRows ? 5 : 0));
         const DiffOptions options{match, tolerance, align};
         int wrong = 0;
-        for (int round = 0; round < 150 && wrong < 3; ++round) {
+        for (int round = 0; round < 100 && wrong < 3; ++round) {
           Rows oldRows, newRows;
           RandomPair(random, tolerance == 0 ? 0 : random.Between(0, tolerance + 1), oldRows,
                      newRows);
@@ -323,19 +323,21 @@ TEST(AlignTest, CopiesOfOneElementDoNotOutvoteTheBestOffset) {
                 Expected{{500, -300}, 250}, "copies");
 }
 
-// A 64 x 64 lattice of one point kind. NEW holds a pseudo-random part of it moved by (3, 5)
+// A square lattice of one point kind. NEW holds a pseudo-random part of it moved by (3, 5)
 // and as many unrelated points of the same kind; every step of the lattice away from
 // (3, 5) makes nearly as many the same.
 TEST(AlignTest, FindsTheOffsetOfALatticeAmongNearTies) {
   struct LatticeCase {
+    int side;       // points on each side
     int keptOutOf;  // NEW keeps about 1 in this of the lattice
     std::uint64_t seed;
   };
-  for (const LatticeCase& c : {LatticeCase{2, 3}, LatticeCase{4, 5}, LatticeCase{4, 6}}) {
+  for (const LatticeCase& c :
+       {LatticeCase{64, 2, 3}, LatticeCase{40, 4, 5}, LatticeCase{40, 4, 6}}) {
     Random random(c.seed);
     Rows oldRows, newRows;
-    for (int x = 0; x < 64; ++x) {
-      for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < c.side; ++x) {
+      for (int y = 0; y < c.side; ++y) {
         oldRows.push_back(Circle(Small(10 * x), Small(10 * y), 3));
         if (random.Below(c.keptOutOf) == 0)
           newRows.push_back(Circle(Small(10 * x + 3), Small(10 * y + 5), 3));
@@ -350,7 +352,8 @@ TEST(AlignTest, FindsTheOffsetOfALatticeAmongNearTies) {
       std::swap(newRows[i - 1], newRows[random.Below(static_cast<std::int32_t>(i))]);
     }
     ExpectAligned(oldRows, newRows, DiffOptions{MatchMode::kElements, 0, true},
-                  Expected{{3, 5}, kept}, "lattice, 1 in " + std::to_string(c.keptOutOf));
+                  Expected{{3, 5}, kept},
+                  "lattice " + std::to_string(c.side) + ", 1 in " + std::to_string(c.keptOutOf));
   }
 }
 

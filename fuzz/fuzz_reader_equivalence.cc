@@ -1,5 +1,6 @@
 // Fuzz target: the same file bytes loaded by the library's procedures (LoadDrawing,
-// LoadLibraryEntry, FindChain) and by the reader, which must agree on every row.
+// LoadLibraryEntry, FindChain) and by the reader, which must agree on every row; a drawing is
+// also read from the bytes in memory, which must give what the file gives.
 //
 // Input: one selector byte, then the input of fuzz_load_drawing (bit 0 of the selector 0) or
 // of fuzz_load_entry (bit 0 set), whose seeds this target's corpus reuses.
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,13 +54,7 @@ void ExpectSameEnd(const std::optional<std::int16_t>& procedure, const std::opti
 }
 
 void CheckDrawing(fuzz::InputBytes& input) {
-  const std::uint8_t flags = input.Byte();
-  if ((flags & 1) != 0) {
-    input.Word();
-    input.Word();
-  }
-  const auto repeats = static_cast<std::uint16_t>((flags & 4) != 0 ? input.Word() : 0);
-  const std::string bytes = fuzz::RepeatLastRecord(input.Rest(), repeats);
+  const std::string bytes = fuzz::DrawingFileBytes(input);
   fuzz::InputBytes header(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   const std::int16_t count = header.Word();
 
@@ -79,13 +75,26 @@ void CheckDrawing(fuzz::InputBytes& input) {
   const std::optional<std::int16_t> procedure = Ended(completed);
 
   std::optional<int> reader;
+  std::int32_t readerRecord = 0;
   piclib::Drawing drawing;
   try {
     drawing = piclib::ReadDrawing("D.pic");
   } catch (const piclib::ReadError& error) {
     reader = error.code();
+    readerRecord = error.record();
   }
   ExpectSameEnd(procedure, reader);
+
+  // The same bytes read from memory: the same drawing, or the same error at the same record.
+  try {
+    const piclib::Drawing fromMemory =
+        piclib::ReadDrawing(std::as_bytes(std::span<const char>(bytes)), "D.pic");
+    if (reader) fuzz::Fail("the read from memory did not fail");
+    if (fromMemory != drawing) fuzz::Fail("the read from memory gave another drawing");
+  } catch (const piclib::ReadError& error) {
+    if (!reader || *reader != error.code() || readerRecord != error.record())
+      fuzz::Fail("the read from memory failed otherwise");
+  }
 
   // The walk visits the records the loader reads, to the first the file does not hold whole,
   // in order, one element record per element.

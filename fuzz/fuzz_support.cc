@@ -141,6 +141,16 @@ void FillWithOwnValues(piclib::IntegerMatrix& table, piclib::TextColumn& texts) 
   for (std::size_t r = 0; r < texts.size(); ++r) texts[r] = "s" + std::to_string(r);
 }
 
+std::string DrawingFileBytes(InputBytes& input) {
+  const std::uint8_t flags = input.Byte();
+  if ((flags & 1) != 0) {
+    input.Word();
+    input.Word();
+  }
+  const auto repeats = static_cast<std::uint16_t>((flags & 4) != 0 ? input.Word() : 0);
+  return RepeatLastRecord(input.Rest(), repeats);
+}
+
 std::string RepeatLastRecord(std::string_view bytes, std::uint16_t repeats) {
   constexpr std::uint16_t kMostRepeats = 4096;
   constexpr auto kRecordBytes = static_cast<std::size_t>(piclib::kRecordLength);

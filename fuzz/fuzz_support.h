@@ -87,6 +87,12 @@ void FillWithOwnValues(piclib::IntegerMatrix& table, piclib::TextColumn& texts);
 // stand for a long file: many elements, or a text over thousands of continuation records.
 std::string RepeatLastRecord(std::string_view bytes, std::uint16_t repeats);
 
+// The picture file of an input laid out as fuzz_load_drawing's and read by the targets that
+// reuse its seeds without its load options: a flag byte (bit 0: two words follow, read and
+// not used; bit 2: the repeat count of the last record follows, for RepeatLastRecord), then
+// the file's bytes.
+std::string DrawingFileBytes(InputBytes& input);
+
 // Writes BYTES to NAME in the current directory, replacing it.
 void WriteFile(const std::string& name, std::string_view bytes);
 // The whole content of NAME in the current directory; empty when there is none.

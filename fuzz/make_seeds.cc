@@ -359,6 +359,15 @@ void EquivalenceSeeds(const std::filesystem::path& root) {
   }
 }
 
+// fuzz_writer_round_trip: the drawing seeds as they are.
+void WriterSeeds(const std::filesystem::path& root) {
+  for (const auto& seed : std::filesystem::directory_iterator(root / "fuzz_load_drawing")) {
+    std::ifstream in(seed.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Write(root / "fuzz_writer_round_trip", seed.path().filename().string(), bytes);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -372,5 +381,6 @@ int main(int argc, char** argv) {
   LineInputSeeds(root / "fuzz_line_input");
   CompareSeeds(root / "fuzz_compare");
   EquivalenceSeeds(root);
+  WriterSeeds(root);
   return 0;
 }

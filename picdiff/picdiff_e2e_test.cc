@@ -771,8 +771,8 @@ TEST_F(DirectoryTest, JobsThatCannotStartLeaveTheWorkToFewer) {
   if (picdump_test::UnderAddressSpaceHungrySanitizer()) {
     GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
   }
-  // Each thread takes a stack of 8 MB: in 24 MB of address space at most two start, but the
-  // run itself needs no more than one.
+  // Each thread takes a stack of 8 MB: in 24 MB of address space at most two could start, and
+  // the run starts none, so as to leave the room to the pairs; it needs no more than itself.
   Outcome one = RunPicdiff({"-r", "-j", "1", "a", "b"}, dir_.Path());
   Outcome limited = RunPicdiffUnder("ulimit -s 8192 && ulimit -v 24000",
                                     {"-r", "-j", "64", "a", "b"}, dir_.Path());

@@ -5,18 +5,15 @@
 // resizes it, and every row access outside it raises run-time error 9.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "piclib/element.h"
+
 namespace piclib {
 
-inline constexpr int kTableColumns = 9;
-
-// Columns 0 and 1: first point; 2: kind word (low byte = kind); 3 and 4: second point of
-// the two-point kinds 1, 2, 5 and 9. Column 8 is never read or written by the library.
-using ElementRow = std::array<std::int16_t, kTableColumns>;
+// Rows of ElementRow (element.h): columns 0 to 8.
 using IntegerMatrix = std::vector<ElementRow>;
 using TextColumn = std::vector<std::string>;
 
@@ -33,11 +30,6 @@ template <class Table>
 auto& CheckedRow(Table& table, std::int32_t row) {
   CheckRows(table.size(), row, row);
   return table[static_cast<std::size_t>(row)];
-}
-
-// The element kind of a kind word: its low byte.
-inline std::int16_t ElementKind(std::int16_t kindWord) {
-  return static_cast<std::int16_t>(kindWord & 0xFF);
 }
 
 // Moves ROW by the sheet origin offset: kind 0 gets first point (0, 0); other kinds get

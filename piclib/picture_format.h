@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "piclib/element.h"
 #include "platform/files.h"
 
 namespace piclib {
@@ -16,20 +17,7 @@ inline constexpr int kRecordLength = platform::kRecordBytes;
 // The extension a picture file's name carries after the drawing or entry name.
 using platform::kPicExtension;
 
-// Element kinds (the low byte of the kind word, column 2).
-inline constexpr std::int16_t kEmptyKind = 0;
-inline constexpr std::int16_t kTextKind = 4;  // the text element
-inline constexpr std::int16_t kKind100 = 100;
-
-// The two-point kinds carry a second point in columns 3 and 4.
-constexpr bool IsTwoPointKind(std::int16_t kind) {
-  return kind == 1 || kind == 2 || kind == 5 || kind == 9;
-}
-
-// The text kinds carry a text: the text element and kind 100.
-constexpr bool IsTextKind(std::int16_t kind) {
-  return kind == kTextKind || kind == kKind100;
-}
+// The element kinds, the two-point kinds and the text kinds are in element.h.
 
 // An entry row (EntryTable, entry_loader.h): 0 ElementCount, 1 first block header row, 2
 // next-block markers found, 7 the no-kind-100 flag; other columns are not touched.

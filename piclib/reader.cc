@@ -9,7 +9,9 @@
 #include "errtrap/run_time_error.h"
 #include "piclib/file_records.h"
 #include "piclib/load_core.h"
+#include "piclib/memory_records.h"
 #include "piclib/picture_format.h"
+#include "piclib/record_walk.h"
 #include "platform/ascii.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
@@ -17,16 +19,24 @@
 namespace piclib {
 namespace {
 
-std::string Describe(const std::string& file, std::int32_t record, const std::string& message) {
-  if (file.empty() && record == 0) return message;
-  std::string text = file;
-  if (record > 0) {
-    text += ": record ";
-    text += std::to_string(record);
+// Reads the header and the rows of DRAWING from RECORDS, the records of a file of SIZE bytes;
+// a run-time error leaves as the ReadError naming DRAWING's file and the record being read.
+template <class Source>
+void ReadRecords(Source& records, std::int64_t size, Drawing& drawing) {
+  try {
+    records.ReadNumber(1);
+    DrawingFormat format;
+    DecodeDrawingHeader(records.Record(), drawing.header, format);
+    if (drawing.header.elementCount > 0)
+      drawing.rows.resize(static_cast<std::size_t>(drawing.header.elementCount));
+    for (DrawingRow& row : drawing.rows) {
+      ReadDrawingElement(records, format, row.columns, row.text);
+    }
+  } catch (const errtrap::RunTimeError& error) {
+    RaiseReadError(error, drawing.file, records.RecordNumber());
   }
-  text += ": ";
-  text += message;
-  return text;
+  drawing.fileRecords = size / kRecordLength;
+  if (size > 0) drawing.recordsNotInFile = records.NotWhole();
 }
 
 }  // namespace
@@ -68,12 +78,6 @@ DrawingHeader DrawingHeaderOf(const PicRecord& record) {
   return header;
 }
 
-ReadError::ReadError(int code, std::string file, std::int32_t record, const std::string& message)
-    : std::runtime_error(Describe(file, record, message)),
-      code_(code),
-      file_(std::move(file)),
-      record_(record) {}
-
 std::string FindPictureFile(const std::string& name) {
   if (platform::FileExistsAsGiven(name)) return name;
   const std::string candidate = platform::EndsWithIgnoringAsciiCase(name, kPicExtension)
@@ -93,26 +97,20 @@ std::string FindPictureFile(const std::string& name) {
   return path;
 }
 
-Drawing ReadDrawing(const std::string& path, const ReadOptions& options) {
+Drawing ReadDrawing(const std::filesystem::path& path, const ReadOptions& options) {
   Drawing drawing;
-  drawing.file = path;
-  std::optional<platform::RecordFile> file = OpenForReading(path, options.missingFile);
+  drawing.file = path.native();
+  std::optional<platform::RecordFile> file = OpenForReading(drawing.file, options.missingFile);
   FileRecords records(file ? &*file : nullptr);
-  try {
-    records.ReadNumber(1);
-    DrawingFormat format;
-    DecodeDrawingHeader(records.Record(), drawing.header, format);
-    if (drawing.header.elementCount > 0)
-      drawing.rows.resize(static_cast<std::size_t>(drawing.header.elementCount));
-    for (DrawingRow& row : drawing.rows) {
-      ReadDrawingElement(records, format, row.columns, row.text);
-    }
-  } catch (const errtrap::RunTimeError& error) {
-    RaiseReadError(error, path, records.RecordNumber());
-  }
-  const std::int64_t size = file ? file->Size() : 0;
-  drawing.fileRecords = size / kRecordLength;
-  if (size > 0) drawing.recordsNotInFile = records.NotWhole();
+  ReadRecords(records, file ? file->Size() : 0, drawing);
+  return drawing;
+}
+
+Drawing ReadDrawing(std::span<const std::byte> bytes, std::string_view name) {
+  Drawing drawing;
+  drawing.file = name;
+  MemoryRecords records(bytes);
+  ReadRecords(records, static_cast<std::int64_t>(bytes.size()), drawing);
   return drawing;
 }
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ namespace piclib {
 namespace {
 
 using fixture::PicWriter;
+
+std::span<const std::byte> AsBytes(const std::string& bytes) {
+  return std::as_bytes(std::span<const char>(bytes));
+}
 
 class ReaderTest : public ::testing::Test {
  protected:
@@ -131,6 +137,23 @@ TEST_F(ReaderTest, ReadsWhatLoadDrawingLoads) {
     }
   }
   cases.push_back({"1200 elements", large});
+  // Texts continued over 0 to 3 records: some chains run across the edge of a 64 KiB read
+  // window (records 4096 and 4097, 12288 and 12289, 20480 and 20481).
+  PicWriter chains;
+  chains.Header(9000, '3');
+  for (int i = 0; i < 9000; ++i) {
+    const int continuations = i % 4;
+    chains.Text(static_cast<std::int16_t>(i), 1, 4, 0, continuations > 0 ? "T|~" : "T|");
+    for (int k = continuations; k > 0; --k) {
+      chains.Continuation(std::to_string(i) + "|" + std::to_string(k) + (k > 1 ? "~" : ""));
+    }
+  }
+  cases.push_back({"continued texts across read windows", chains});
+  {
+    // Element 1639 is records 4095 to 4097: each continuation goes in front of the text so far.
+    chains.WriteTo(dir_.File("W.pic"));
+    EXPECT_EQ(ReadDrawing("W.pic").rows[1638].text, "1638 11638 2T ");
+  }
   PicWriter largest;
   largest.Header(32767, '3');
   for (int i = 0; i < 32767; ++i) largest.Element(static_cast<std::int16_t>(i), 1, 7, 2, 3);
@@ -142,6 +165,8 @@ TEST_F(ReaderTest, ReadsWhatLoadDrawingLoads) {
     const Drawing read = ReadDrawing("D.pic");
     EXPECT_EQ(read.file, "D.pic");
     ExpectSameRows(read, Load("D"));
+    // The same bytes from memory give the same drawing, header bytes included.
+    EXPECT_EQ(ReadDrawing(AsBytes(c.file.Bytes()), "D.pic"), read);
   }
 }
 
@@ -225,6 +250,11 @@ TEST_F(ReaderTest, FailuresAreReadErrors) {
   ExpectReadError([] { ReadDrawing(""); }, 64, "", 0);
   ExpectReadError([] { ReadDrawing("BLANK.pic"); }, 5, "BLANK.pic", 4);
   ExpectReadError([] { ReadDrawing("LONG.pic"); }, 14, "LONG.pic", 2187);
+  // From memory, at the same records, under the name given.
+  const std::string blank = dir_.Read("BLANK.pic");
+  const std::string tooLong = dir_.Read("LONG.pic");
+  ExpectReadError([&] { ReadDrawing(AsBytes(blank), "blob"); }, 5, "blob", 4);
+  ExpectReadError([&] { ReadDrawing(AsBytes(tooLong)); }, 14, "", 2187);
   // Missing is an error by default, also with the option for something that is no file.
   ReadOptions emptyWhenMissing;
   emptyWhenMissing.missingFile = MissingFile::kEmptyDrawing;
@@ -237,6 +267,69 @@ TEST_F(ReaderTest, FailuresAreReadErrors) {
   platform::InjectFault({platform::FaultOperation::kOpen, 0, ENOSPC, 0, 1});
   ExpectReadError([] { ReadDrawing("EIO.pic"); }, 75, "EIO.pic", 0);
   EXPECT_FALSE(errtrap::Trap().armed);
+}
+
+TEST_F(ReaderTest, ErrorCodesKeepTheirNumbers) {
+  try {
+    ReadDrawing("MISSING.pic");
+    ADD_FAILURE() << "no ReadError";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.errorCode(), ErrorCode::kFileNotFound);
+    const std::error_code code = error.errorCode();
+    EXPECT_EQ(code.value(), 53);
+    EXPECT_EQ(code, ErrorCode::kFileNotFound);
+    EXPECT_STREQ(code.category().name(), "piclib");
+    EXPECT_EQ(code.message(), "File not found");
+  }
+  EXPECT_EQ(ErrorMessage(ErrorCode::kDiskFull), "Disk full");
+  EXPECT_EQ(static_cast<int>(ErrorCode::kPathNotFound), 76);
+}
+
+TEST(ElementViewTest, NamesTheColumnsByKind) {
+  struct Case {
+    ElementRow columns;
+    std::string text;
+    std::int16_t kind;
+    std::optional<Point> second;
+    std::vector<std::int16_t> otherWords;
+  };
+  const Case cases[] = {
+      // A two-point kind: the second point is columns 3 and 4; the high byte of the kind word
+      // is not the kind's.
+      {{10, 20, 0x0301, 30, 40, 50, 60, 70, 0}, "", 1, Point{30, 40}, {50, 60, 70}},
+      {{1, 2, 9, 3, 4, 5, 6, 7, 0}, "", 9, Point{3, 4}, {5, 6, 7}},
+      {{1, 2, 3, 40, 0, 0, 0, 0, 0}, "", 3, std::nullopt, {40, 0, 0, 0, 0}},
+      {{-5, -6, 4, 12, 0, 0, 0, 0, 0}, "PUMP", 4, std::nullopt, {12, 0, 0, 0, 0}},
+      {{1, 1, 100, 322, 0, 322, 0, 0, 0}, "V1", 100, std::nullopt, {322, 0, 322, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const DrawingRow row{c.columns, c.text};
+    const ElementView element(row);
+    EXPECT_EQ(element.kind(), c.kind);
+    EXPECT_EQ(element.kindWord(), c.columns[2]);
+    EXPECT_EQ(element.first(), (Point{c.columns[0], c.columns[1]}));
+    EXPECT_EQ(element.second(), c.second);
+    EXPECT_EQ(std::vector<std::int16_t>(element.otherWords().begin(), element.otherWords().end()),
+              c.otherWords);
+    EXPECT_EQ(element.text(), c.text);
+    EXPECT_EQ(element.hasText(), c.kind == 4 || c.kind == 100);
+  }
+  Drawing drawing;
+  drawing.rows = {{cases[0].columns, ""}, {cases[3].columns, "PUMP"}};
+  std::vector<std::int16_t> kinds;
+  for (ElementView e : drawing.elements()) kinds.push_back(e.kind());
+  EXPECT_EQ(kinds, (std::vector<std::int16_t>{1, 4}));
+  EXPECT_EQ(drawing.element(1).text(), "PUMP");
+  EXPECT_THROW(drawing.element(2), std::out_of_range);
+}
+
+TEST(VersionTest, HeaderAndLibraryAgree) {
+  EXPECT_EQ(Version(), PICLIB_VERSION);
+  EXPECT_EQ(PICLIB_VERSION_NUMBER,
+            PICLIB_VERSION_MAJOR * 10000 + PICLIB_VERSION_MINOR * 100 + PICLIB_VERSION_PATCH);
+  EXPECT_EQ(std::to_string(PICLIB_VERSION_MAJOR) + "." + std::to_string(PICLIB_VERSION_MINOR) +
+                "." + std::to_string(PICLIB_VERSION_PATCH),
+            PICLIB_VERSION);
 }
 
 TEST_F(ReaderTest, FindPictureFileFollowsTheNameRules) {

@@ -14,6 +14,10 @@
 
 namespace piclib {
 
+// The header's values that RECORD, a drawing's record 1, gives, as ReadDrawing hands them
+// back.
+DrawingHeader DrawingHeaderOf(const PicRecord& record);
+
 enum class RecordRole : std::uint8_t {
   kHeader,        // record 1
   kElement,       // the record of one element

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -94,6 +95,27 @@ TEST_F(RecordFileTest, ReadsRecordsAcrossWindowsAndPastTheEnd) {
   EXPECT_TRUE(Raises(errtrap::kIllegalFunctionCall, [&] { file.Read(0, bytes, whole); }));
   EXPECT_EQ(bytes[0], 1);
   EXPECT_TRUE(whole);
+}
+
+TEST_F(RecordFileTest, BufferedRecordsAreWhatTheReadsWouldGive) {
+  // A window of 4096 records, then one whole record and 9 bytes of another.
+  const std::string content = Pattern(65536 + 16 + 9);
+  dir_.Write("BIG.pic", content);
+  RecordFile file(dir_.File("BIG.pic"), OpenDisposition::kOpenExisting);
+  auto text = [](std::span<const unsigned char> records) {
+    return std::string(records.begin(), records.end());
+  };
+  EXPECT_TRUE(file.Buffered(1).empty()) << "nothing is read yet";
+  bool whole = false;
+  Read(file, 1, whole);
+  EXPECT_EQ(text(file.Buffered(2)), content.substr(16, 4095 * 16));
+  EXPECT_TRUE(file.Buffered(4097).empty());
+  Read(file, 4097, whole);
+  EXPECT_EQ(text(file.Buffered(4097)), content.substr(65536, 16)) << "the cut record is not whole";
+  EXPECT_TRUE(file.Buffered(4098).empty());
+  EXPECT_TRUE(file.Buffered(0).empty());
+  InjectFault({.operation = FaultOperation::kRead, .record = 9999, .errorNumber = 57});
+  EXPECT_TRUE(file.Buffered(4097).empty()) << "an armed fault sends every read through the seam";
 }
 
 TEST_F(RecordFileTest, FailuresCarryTheirNumbers) {

@@ -42,6 +42,12 @@ int WaitForProgram(pid_t pid, int timeoutSeconds);
 // process.
 int ExitStatusOf(int waitStatus);
 
+// The system call that a task of process PID is in, or -1 (from /proc, so Linux only).
+long CurrentSystemCall(pid_t pid);
+
+// The one child of process PARENT, or -1 (from /proc, so Linux only).
+pid_t ChildOf(pid_t parent);
+
 // The path of a built tool, from the environment variable VARIABLE that CTest sets for the
 // tests (DRAWCMP_BIN, PICDUMP_BIN, PICDIFF_BIN); throws when it is not set.
 std::string ToolPath(const char* variable);

@@ -646,22 +646,8 @@ TEST(ReportFaultsTest, KilledAtRandomMoments) {
 
 constexpr char kStrace[] = "/usr/bin/strace";
 
-// The system call that a task of process PID is in, or -1 (from /proc, so Linux only).
-long CurrentSystemCall(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  in >> number;
-  return in ? number : -1;
-}
-
-// The one child of process PARENT, or -1.
-pid_t ChildOf(pid_t parent) {
-  std::ifstream in("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                   "/children");
-  pid_t child = -1;
-  in >> child;
-  return in ? child : -1;
-}
+using fixture::ChildOf;
+using fixture::CurrentSystemCall;
 
 // A run killed while the kernel holds one of the report's writing calls (strace's delay),
 // before or after the call takes effect: every point between two calls is reached, however

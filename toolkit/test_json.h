@@ -1,46 +1,11 @@
-// Test-only: a small strict JSON reader, to read the tools' JSON output back. Strings come back
-// as bytes, one per code point, so a code point above U+00FF is an error: the tools write
-// each byte of a text as the code point of the same value.
+// Test-only: the tools' tests read their JSON output back with the toolkit's strict reader.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "toolkit/json_reader.h"
 
 namespace toolkit_test {
 
-struct Json {
-  enum class Type { kNull, kBool, kNumber, kString, kArray, kObject };
-  Type type = Type::kNull;
-  bool boolean = false;
-  double number = 0;
-  std::string text;
-  std::vector<Json> items;
-  // An object's members: names[i] is the name of values[i]. Two vectors rather than one of
-  // pairs, as a pair with the incomplete Json is refused by clang with libstdc++.
-  std::vector<std::string> names;
-  std::vector<Json> values;
-
-  bool IsNull() const { return type == Type::kNull; }
-  // Member KEY of an object; throws when this is no object or has no such member.
-  const Json& operator[](std::string_view key) const;
-  bool Has(std::string_view key) const;
-  // Item I of an array; throws when this is no array or I is past its end.
-  const Json& operator[](std::size_t i) const;
-  std::size_t Size() const;  // items of an array
-  // The value as an integer, a text or a flag; throws for another type.
-  std::int64_t Int() const;
-  const std::string& Text() const;
-  bool Bool() const;
-  // The integers of an array of numbers.
-  std::vector<std::int64_t> Ints() const;
-  // The same value: the same type and content, members in the same order.
-  bool operator==(const Json& other) const = default;
-};
-
-// Reads TEXT, which must hold exactly one JSON value (white space around it allowed).
-// Throws std::runtime_error on anything that is not strict JSON.
-Json ParseJson(std::string_view text);
+using toolkit::Json;
+using toolkit::ParseJson;
 
 }  // namespace toolkit_test

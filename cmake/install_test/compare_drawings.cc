@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     const engine::DiffResult result = engine::DiffDrawings(oldDrawing, newDrawing, options);
     const engine::Counts& n = result.counts;
     std::printf("%s -> %s: offset (%d, %d), %lld same, %lld changed, %lld removed, %lld added\n",
-                oldDrawing.file.c_str(), newDrawing.file.c_str(), result.offset.x,
-                result.offset.y, static_cast<long long>(n.same), static_cast<long long>(n.changed),
+                oldDrawing.file.c_str(), newDrawing.file.c_str(), result.offset.x, result.offset.y,
+                static_cast<long long>(n.same), static_cast<long long>(n.changed),
                 static_cast<long long>(n.removed), static_cast<long long>(n.added));
     for (const engine::Difference& d : result.differences) {
       if (d.change == engine::Change::kRemoved) std::printf("removed: row %d\n", d.oldRow);

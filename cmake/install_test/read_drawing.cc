@@ -15,13 +15,16 @@ int main(int argc, char** argv) {
       std::printf("%s: %d elements, sheet %s\n", drawing.file.c_str(), drawing.header.elementCount,
                   drawing.header.sheetLetter.c_str());
       int row = 0;
-      for (const piclib::DrawingRow& element : drawing.rows) {
-        const piclib::ElementRow& cells = element.columns;
-        std::printf("%3d  kind %3d at (%d, %d)  %.*s\n", ++row, piclib::ElementKind(cells[2]),
-                    cells[0], cells[1], static_cast<int>(element.text.size()), element.text.data());
+      for (const piclib::ElementView element : drawing.elements()) {
+        const piclib::Point at = element.first();
+        std::printf("%3d  kind %3d at (%d, %d)", ++row, element.kind(), at.x, at.y);
+        if (const auto to = element.second()) std::printf(" to (%d, %d)", to->x, to->y);
+        const std::string& text = element.text();
+        std::printf("  %.*s\n", static_cast<int>(text.size()), text.data());
       }
     } catch (const piclib::ReadError& error) {
-      // code() is the run-time error number: 53 for a missing file, 57 for a failed read...
+      // code() is the run-time error number: 53 for a missing file, 57 for a failed read...;
+      // errorCode() the same as a piclib::ErrorCode (ErrorCode::kFileNotFound, ...).
       std::fprintf(stderr, "read_drawing: %s (error %d)\n", error.what(), error.code());
       status = 1;
     }

@@ -1,12 +1,16 @@
-#include "toolkit/test_json.h"
+// The strict JSON reader: one recursive descent over the text, failures as exceptions naming
+// the offset.
+#include "toolkit/json_reader.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <stdexcept>
 #include <utility>
 
-namespace toolkit_test {
+namespace toolkit {
 namespace {
+
+constexpr int kDeepest = 64;
+constexpr std::size_t kLongestNumber = 18;  // digits: every such number is exact in an int64
 
 class Reader {
  public:
@@ -46,6 +50,13 @@ class Reader {
   }
 
   Json Value() {
+    if (++depth_ > kDeepest) Fail("values nested too deep");
+    Json value = Nested();
+    --depth_;
+    return value;
+  }
+
+  Json Nested() {
     SkipSpace();
     Json value;
     switch (Peek()) {
@@ -108,12 +119,13 @@ class Reader {
         return value;
       default:
         value.type = Json::Type::kNumber;
-        value.number = Number();
+        value.integer = Number();
+        value.number = static_cast<double>(value.integer);
         return value;
     }
   }
 
-  double Number() {
+  std::int64_t Number() {
     std::size_t start = pos_;
     if (Peek() == '-') ++pos_;
     if (Peek() == '0') {
@@ -124,8 +136,11 @@ class Reader {
       Fail("bad number");
     }
     if (pos_ < text_.size() && (text_[pos_] == '.' || text_[pos_] == 'e' || text_[pos_] == 'E'))
-      Fail("the tools write whole numbers only");
-    return std::strtod(std::string(text_.substr(start, pos_ - start)).c_str(), nullptr);
+      Fail("a number that is not whole");
+    if (pos_ - start - (text_[start] == '-' ? 1 : 0) > kLongestNumber) Fail("a number too long");
+    std::int64_t number = 0;
+    std::from_chars(text_.data() + start, text_.data() + pos_, number);
+    return number;
   }
 
   unsigned Hex4() {
@@ -217,6 +232,7 @@ class Reader {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace
@@ -250,7 +266,7 @@ std::size_t Json::Size() const {
 
 std::int64_t Json::Int() const {
   if (type != Type::kNumber) throw std::runtime_error("JSON: not a number");
-  return static_cast<std::int64_t>(std::llround(number));
+  return integer;
 }
 
 const std::string& Json::Text() const {
@@ -273,4 +289,4 @@ Json ParseJson(std::string_view text) {
   return Reader(text).Whole();
 }
 
-}  // namespace toolkit_test
+}  // namespace toolkit
