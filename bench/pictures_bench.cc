@@ -4,6 +4,7 @@
 //
 //   ComparisonSvg/N  the SVG of the comparison of two drawings of N elements (every tenth
 //                    element changed, every 37th removed and added, the rest the same)
+//   SideBySideSvg/N  the same comparison with OLD and NEW side by side
 //   DrawingSvg/N     the SVG of one drawing of N elements
 //   ComparisonDxf/N  the DXF of the same comparison
 //   DrawingDxf/N     the DXF of the same drawing
@@ -68,6 +69,14 @@ void ComparisonSvg(benchmark::State& state) {
   });
 }
 
+void SideBySideSvg(benchmark::State& state) {
+  pictures::PictureOptions options;
+  options.view = pictures::PictureView::kSideBySide;
+  Measure(state, [&](const pictures::testing::SmallComparison& c, std::string& out) {
+    pictures::AppendComparisonSvg(out, c.oldDrawing, c.newDrawing, c.diff, options);
+  });
+}
+
 void DrawingSvg(benchmark::State& state) {
   Measure(state, [](const pictures::testing::SmallComparison& c, std::string& out) {
     pictures::AppendDrawingSvg(out, c.newDrawing, {});
@@ -92,11 +101,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   using Case = void (*)(benchmark::State&);
-  const std::pair<const char*, Case> cases[] = {{"PlainText", PlainText},
-                                                {"ComparisonSvg", ComparisonSvg},
-                                                {"DrawingSvg", DrawingSvg},
-                                                {"ComparisonDxf", ComparisonDxf},
-                                                {"DrawingDxf", DrawingDxf}};
+  const std::pair<const char*, Case> cases[] = {
+      {"PlainText", PlainText},         {"ComparisonSvg", ComparisonSvg},
+      {"SideBySideSvg", SideBySideSvg}, {"DrawingSvg", DrawingSvg},
+      {"ComparisonDxf", ComparisonDxf}, {"DrawingDxf", DrawingDxf}};
   for (const auto& [name, function] : cases) {
     benchmark::RegisterBenchmark(name, function)
         ->ArgsProduct({kElements})
@@ -106,6 +114,7 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter({{"ratio to writing the same elements as plain text lines",
                                   "plain text",
                                   {{"ComparisonSvg/", "PlainText/"},
+                                   {"SideBySideSvg/", "PlainText/"},
                                    {"DrawingSvg/", "PlainText/"},
                                    {"ComparisonDxf/", "PlainText/"},
                                    {"DrawingDxf/", "PlainText/"}}}});

@@ -183,8 +183,8 @@ set(CPACK_PACKAGE_DESCRIPTION "drawcmp compares two drawings stored as picture f
 differing elements to ERROR.DOC. picdump shows what a picture file holds,
 record by record and row by row. picdiff compares drawings, or directories
 of them, for scripts: elements paired regardless of row order, a tolerance,
-a translation found by alignment, text or JSON output, exit status as cmp.
-picmake writes a picture file from picdump's JSON of a drawing.
+a translation found by alignment, text, JSON, SVG, PNG or HTML output, exit
+status as cmp. picmake writes a picture file from picdump's JSON of a drawing.
 .
 The package also holds the picture-file library piclib (one static archive,
 its headers, a CMake package and a pkg-config file) for programs of one's own,
@@ -207,6 +207,10 @@ endif()
 find_program(DRAWCMP_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DRAWCMP_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+# picdump --png and picdiff --format png load librsvg while they run.
+if(RSVG_FOUND)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "librsvg2-2")
 endif()
 include(CPack)
 

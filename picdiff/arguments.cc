@@ -1,5 +1,6 @@
 #include "picdiff/arguments.h"
 
+#include "pictures/raster.h"
 #include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 
@@ -16,6 +17,7 @@ enum OptionId : int {
   kFormat,
   kColor,
   kYAxis,
+  kView,
   kQuiet,
   kRecursive,
   kJobs,
@@ -43,6 +45,7 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"help", 'h', Takes::kNothing, kHelp},
     {"version", 'V', Takes::kNothing, kVersion},
     {"y-axis", 0, Takes::kValue, kYAxis},
+    {"view", 0, Takes::kValue, kView},
     {"label", 'L', Takes::kValue, kLabel},
     {"brief", 's', Takes::kNothing, kBrief},
     {"git-driver", 0, Takes::kNothing, kGitDriver},
@@ -88,6 +91,10 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
     case kFormat: {
       std::string names;
       for (const FormatName& f : kFormats) {
+        if (value == f.name && f.format == Format::kPng && !pictures::CanRenderPng()) {
+          error = "--format png is not available: " + pictures::WhyNoPng();
+          return false;
+        }
         if (value == f.name) {
           options.format = f.format;
           return true;
@@ -110,6 +117,12 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
     case kYAxis:
       if (value != "up" && value != "down") return invalid("valid arguments are 'up' and 'down'");
       options.yDown = value == "down";
+      return true;
+    case kView:
+      if (value != "overlay" && value != "side-by-side") {
+        return invalid("valid arguments are 'overlay' and 'side-by-side'");
+      }
+      options.sideBySide = value == "side-by-side";
       return true;
     case kQuiet:
       options.quiet = true;
@@ -249,10 +262,14 @@ the picture files found in both are compared.
                         same, report it, and compare with it
   -f, --format=FORMAT   'text' (default), 'json', 'jsonl' (JSON Lines: a document for
                         each pair, written as it is done), 'svg' (a picture of two
-                        files: removed red, added green, changed both, same grey),
-                        'dxf' (the same picture for a CAD program, a layer for each
-                        of SAME, REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or
-                        'html' (a self-contained report with a picture of each pair)
+                        files: removed red, added green, changed both, same faded,
+                        each difference framed and numbered by its line of the
+                        text listing), 'png' (that picture as an image), 'dxf' (the
+                        same picture for a CAD program, a layer for each of SAME,
+                        REMOVED, ADDED, CHANGED-OLD and CHANGED-NEW) or 'html' (a
+                        self-contained report with the pictures of each pair)
+      --view=VIEW       svg, png: 'overlay' (default: OLD over NEW) or 'side-by-side'
+                        (OLD left, NEW right, at the same scale)
       --y-axis=DIR      'up' (default: as drawings are drafted) or 'down' (as on a
                         screen): the direction of y in the pictures
       --color[=WHEN]    colour the text: 'auto' (default: on a terminal), 'always',

@@ -17,7 +17,8 @@ struct Options {
   engine::DiffOptions diff;
   Format format = Format::kText;
   ColorWhen color = ColorWhen::kAuto;
-  bool yDown = false;  // --y-axis=down
+  bool yDown = false;       // --y-axis=down
+  bool sideBySide = false;  // --view=side-by-side
   bool quiet = false;
   bool allowShort = false;  // compare files that hold fewer records than their headers say
   bool brief = false;       // -s: "Files OLD and NEW differ" for each pair that differs, as diff -q

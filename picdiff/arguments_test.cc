@@ -86,8 +86,12 @@ TEST(ArgumentsTest, RefusesBadUsage) {
        "invalid argument '3x' for '--tolerance' (a whole number from 0 to 65535)"},
       {{"--jobs=0", "a", "b"}, "invalid argument '0' for '--jobs' (a whole number from 1 to 1024)"},
       {{"--format=svgz", "a", "b"},
-       "invalid argument 'svgz' for '--format' (valid arguments are 'text', 'json', 'jsonl', 'svg', "
-       "'html', 'dxf')"},
+       "invalid argument 'svgz' for '--format' (valid arguments are 'text', 'json', 'jsonl', "
+       "'svg', "
+       "'html', 'dxf', 'png')"},
+      {{"--view=under", "a", "b"},
+       "invalid argument 'under' for '--view' (valid arguments are 'overlay' and "
+       "'side-by-side')"},
       {{"--color=sometimes", "a", "b"},
        "invalid argument 'sometimes' for '--color' (valid arguments are 'auto', 'always' and "
        "'never')"},

@@ -228,11 +228,11 @@ TEST(DxfExport, IsRefusedWhereItCannotStand) {
       {"PICDUMP_BIN",
        {"--dxf", "--json", "a"},
        "picdump: --dxf writes the drawing for CAD programs; it cannot be combined with --svg, "
-       "--json, --records or --entry\nTry 'picdump --help' for more information.\n"},
+       "--png, --json, --records or --entry\nTry 'picdump --help' for more information.\n"},
       {"PICDUMP_BIN",
        {"--dxf", "--svg", "a"},
        "picdump: --dxf writes the drawing for CAD programs; it cannot be combined with --svg, "
-       "--json, --records or --entry\nTry 'picdump --help' for more information.\n"},
+       "--png, --json, --records or --entry\nTry 'picdump --help' for more information.\n"},
       {"PICDIFF_BIN",
        {"--format=dxf", ".", "."},
        "picdiff: --format dxf pictures two files; for directories use --format html\n"},

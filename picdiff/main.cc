@@ -58,6 +58,13 @@ int main(int argc, char** argv) {
   }
   // The console tells whether standard output is a terminal (for --color=auto).
   platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
+  // An image's bytes would only garble a terminal, as gzip refuses to write to one.
+  if (options.format == picdiff::Format::kPng && platform::ConsoleOutputIsTerminal()) {
+    platform::WriteStandardError(
+        "picdiff: --format png writes an image, not for a terminal; redirect standard output "
+        "to a file\n");
+    return picdiff::kStatusTrouble;
+  }
   picdiff::Sinks sinks;
   sinks.out = toolkit::WriteStandardOutput;
   sinks.err = [](std::string_view text) { platform::WriteStandardError(text); };
@@ -74,6 +81,7 @@ int main(int argc, char** argv) {
     picdiff::Style style;
     style.color = UseColor(options);
     style.yDown = options.yDown;
+    style.sideBySide = options.sideBySide;
     style.brief = options.brief;
     return picdiff::RunComparison(options, style, sinks);
   } catch (const toolkit::OutputError& failure) {

@@ -322,6 +322,18 @@ TEST_F(PicdiffTest, ColoursOnlyOnATerminalWhenAuto) {
   }
 }
 
+// An image is not written to a terminal.
+TEST_F(PicdiffTest, WritesNoImageToATerminal) {
+  fixture::Pty pty;
+  pty.Start(PicdiffPath(), {"--format=png", "OLD", "new"}, dir_.Path());
+  EXPECT_EQ(pty.WaitExit(), 2);
+  const bool refused =
+      pty.Output().find("--format png writes an image, not for a terminal") != std::string::npos ||
+      pty.Output().find("--format png is not available") != std::string::npos;
+  EXPECT_TRUE(refused) << pty.Output();
+  EXPECT_EQ(pty.Output().find("PNG"), std::string::npos);
+}
+
 TEST_F(PicdiffTest, NoColorTurnsOffAutomaticColour) {
   // NO_COLOR set and not empty: no colour on a terminal, unless --color=always asks for it.
   const struct {

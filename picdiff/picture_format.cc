@@ -3,15 +3,20 @@
 #include "picdiff/text_format.h"
 #include "pictures/dxf.h"
 #include "pictures/html_report.h"
+#include "pictures/raster.h"
 #include "pictures/svg.h"
 
 namespace picdiff {
 namespace {
 
-pictures::PictureOptions PictureOptionsOf(const Style& style, pictures::SvgForm form) {
+pictures::PictureOptions PictureOptionsOf(const Style& style, pictures::SvgForm form,
+                                          const Comparison& comparison) {
   pictures::PictureOptions options;
   options.y = style.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
   options.form = form;
+  options.view =
+      style.sideBySide ? pictures::PictureView::kSideBySide : pictures::PictureView::kOverlay;
+  options.firstNumber = FirstDifferenceLine(comparison.result);
   return options;
 }
 
@@ -49,16 +54,29 @@ pictures::ReportPair PairOf(const std::string& name, const Comparison& compariso
   return pair;
 }
 
-// The section of one pair: its picture and its listing in the text format, uncoloured.
+// The section of one pair: its pictures (over each other, then side by side for a pair that
+// differs) and its listing in the text format, uncoloured.
 void AppendSection(const pictures::ReportPair& pair, const Comparison& comparison,
                    const Style& style, std::string& out) {
-  std::string picture;
-  pictures::AppendComparisonSvg(picture, *comparison.oldDrawing, *comparison.newDrawing,
-                                comparison.result,
-                                PictureOptionsOf(style, pictures::SvgForm::kInline));
+  pictures::PictureOptions options =
+      PictureOptionsOf(style, pictures::SvgForm::kInline, comparison);
+  options.idPrefix = pictures::SectionIdPrefix(pair.name);
+  pictures::SectionPictures pictures;
+  std::string overlay;
+  options.view = pictures::PictureView::kOverlay;
+  pictures::AppendComparisonSvg(overlay, *comparison.oldDrawing, *comparison.newDrawing,
+                                comparison.result, options, &pictures.views);
+  pictures.overlay = overlay;
+  std::string sideBySide;
+  if (!comparison.result.identical()) {
+    options.view = pictures::PictureView::kSideBySide;
+    pictures::AppendComparisonSvg(sideBySide, *comparison.oldDrawing, *comparison.newDrawing,
+                                  comparison.result, options);
+    pictures.sideBySide = sideBySide;
+  }
   std::string listing;
   RenderTextComparison(comparison, Style{}, listing);
-  pictures::AppendReportSection(out, pair, picture, listing);
+  pictures::AppendReportSection(out, pair, pictures, listing);
 }
 
 }  // namespace
@@ -66,7 +84,16 @@ void AppendSection(const pictures::ReportPair& pair, const Comparison& compariso
 void RenderSvgComparison(const Comparison& comparison, const Style& style, std::string& out) {
   pictures::AppendComparisonSvg(out, *comparison.oldDrawing, *comparison.newDrawing,
                                 comparison.result,
-                                PictureOptionsOf(style, pictures::SvgForm::kFile));
+                                PictureOptionsOf(style, pictures::SvgForm::kFile, comparison));
+}
+
+void RenderPngComparison(const Comparison& comparison, const Style& style, std::string& out) {
+  pictures::PictureOptions options = PictureOptionsOf(style, pictures::SvgForm::kFile, comparison);
+  options.strokesInUnits = true;
+  std::string svg;
+  pictures::AppendComparisonSvg(svg, *comparison.oldDrawing, *comparison.newDrawing,
+                                comparison.result, options);
+  pictures::AppendPng(out, svg);
 }
 
 void RenderDxfComparison(const Comparison& comparison, std::string& out) {

@@ -1,11 +1,12 @@
-// The picture formats of the built picdiff, end to end: --format svg and --format html of
-// two files and of two directories, read back with a real XML parser.
+// The picture formats of the built picdiff, end to end: --format svg (both views), png and
+// html of two files and of two directories, read back with a real XML parser.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "pictures/test_png.h"
 #include "pictures/test_xml.h"
 #include "testing/pic_writer.h"
 #include "testing/run_program.h"
@@ -61,14 +62,18 @@ TEST(PicdiffSvg, PicturesTwoFilesWithTheOffsetAndTheYDirection) {
     }
     EXPECT_EQ(legend, std::string("old old.pic, new new.pic (y ") + y +
                           ")|same 2|changed 1|removed 0|added 0|offset (37, -12)|");
-    // OLD's text, drawn moved by the offset onto NEW's.
+    // OLD's text, drawn moved by the offset onto NEW's (at x 42, y 78), and set a line above
+    // it, since NEW's stands there.
     const XmlNode* old = nullptr;
     for (const XmlNode* g : FindAll(root, "g")) {
       if (g->attributes.count("class") != 0 && g->attributes.at("class") == "old") old = g;
     }
     ASSERT_NE(old, nullptr);
     EXPECT_EQ(old->children.at(0).attributes.at("x"), "42");
-    EXPECT_EQ(old->children.at(0).attributes.at("y"), std::string(y) == "up" ? "-78" : "78");
+    const double above =
+        std::stod(old->children.at(0).attributes.at("y")) - (std::string(y) == "up" ? -78 : 78);
+    EXPECT_LT(above, -1);
+    EXPECT_GT(above, -30);
   }
 }
 
@@ -91,6 +96,60 @@ TEST(PicdiffSvg, IdenticalFilesAndRefusedDirectories) {
   EXPECT_NE(badAxis.errorOutput.find("'--y-axis'"), std::string::npos);
 }
 
+// Side by side: two areas of one view; the badges number the differences by their listing
+// lines (after the two file lines and the offset's).
+TEST(PicdiffSvg, SideBySideAndTheNumbersOfTheListing) {
+  REQUIRE_XML_PARSER();
+  fixture::TempDir dir;
+  WritePair(dir, "old.pic", "new.pic", 37, -12);
+  auto result =
+      Picdiff({"--format=svg", "--view=side-by-side", "--align", "old", "new"}, dir.Path());
+  EXPECT_EQ(result.exitStatus, 1) << result.errorOutput;
+  XmlNode root = Parse(result.output);
+  auto areas = FindAll(root, "svg");
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_EQ(areas[1]->attributes.at("viewBox"), areas[2]->attributes.at("viewBox"));
+  auto listing = Picdiff({"--align", "old", "new"}, dir.Path());
+  EXPECT_EQ(listing.output.substr(0, listing.output.find("\n~")).find("offset +37 -12"),
+            listing.output.find("offset"));
+  // The one difference is on line 4 of the listing.
+  std::vector<std::string> badges;
+  for (const XmlNode* link : FindAll(root, "a")) badges.push_back(link->attributes.at("href"));
+  EXPECT_EQ(badges, (std::vector<std::string>{"#change-4", "#change-4"}));
+  EXPECT_EQ(FindAll(root, "view").at(0)->attributes.at("id"), "change-4");
+}
+
+// --format png: the svg picture (either view) as an image of its size; refused for
+// directories; where this build or machine has no renderer, a usage error that says so.
+TEST(PicdiffPng, WritesThePictureAsAnImageOfItsSize) {
+  fixture::TempDir dir;
+  WritePair(dir, "old.pic", "new.pic");
+  for (const char* view : {"--view=overlay", "--view=side-by-side"}) {
+    auto png = Picdiff({"--format=png", view, "old", "new"}, dir.Path());
+    if (png.exitStatus == 2 &&
+        png.errorOutput.find("--format png is not available: ") != std::string::npos) {
+      GTEST_SKIP() << png.errorOutput;
+    }
+    EXPECT_EQ(png.exitStatus, 1) << png.errorOutput;
+    EXPECT_EQ(png.errorOutput, "");
+    auto svg = Picdiff({"--format=svg", view, "old", "new"}, dir.Path());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(pictures::testing::PngSize(png.output, width, height)) << view;
+    EXPECT_NE(svg.output.find(" width=\"" + std::to_string(width) + "\" height=\"" +
+                              std::to_string(height) + "\""),
+              std::string::npos)
+        << view;
+  }
+  std::filesystem::create_directory(dir.File("a"));
+  std::filesystem::create_directory(dir.File("b"));
+  auto refused = Picdiff({"-f", "png", "a", "b"}, dir.Path());
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_EQ(refused.errorOutput,
+            "picdiff: --format png pictures two files; for directories use --format html\n");
+}
+
 // The listing under each picture is the text format's, byte for byte.
 TEST(PicdiffHtml, ReportOfTwoFilesHoldsThePictureAndTheTextListing) {
   REQUIRE_XML_PARSER();
@@ -100,13 +159,15 @@ TEST(PicdiffHtml, ReportOfTwoFilesHoldsThePictureAndTheTextListing) {
   auto html = Picdiff({"--color=always", "--format=html", "old", "new"}, dir.Path());
   EXPECT_EQ(html.exitStatus, 1) << html.errorOutput;
   XmlNode root = Parse(html.output);
-  EXPECT_EQ(FindAll(root, "pre").at(0)->text, plain.output);
+  EXPECT_EQ(pictures::testing::ListingText(*FindAll(root, "pre").at(0)), plain.output);
   EXPECT_EQ(html.output.find('\33'), std::string::npos) << "colour codes in the report";
   auto cells = FindAll(*FindAll(root, "tbody").at(0), "td");
   ASSERT_EQ(cells.size(), 8u);
   EXPECT_EQ(pictures::testing::AllText(*cells[1]), "old.pic against new.pic");
   EXPECT_EQ(cells[2]->text, "different");
-  EXPECT_EQ(FindAll(root, "svg").size(), 2u);
+  // The overlay (and its area), the zoomed view of the difference, and the pair side by side
+  // (and its two areas).
+  EXPECT_EQ(FindAll(root, "svg").size(), 6u);
   EXPECT_TRUE(FindAll(root, "script").empty());
 }
 

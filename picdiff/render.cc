@@ -37,6 +37,9 @@ void RenderComparison(Format format, const Comparison& comparison, const Style& 
     case Format::kDxf:
       RenderDxfComparison(comparison, out);
       return;
+    case Format::kPng:
+      RenderPngComparison(comparison, style, out);
+      return;
   }
 }
 
@@ -51,6 +54,7 @@ void RenderRunStart(Format format, const RunStart& start, std::string& out) {
       return;
     case Format::kSvg:  // refused for directories
     case Format::kDxf:
+    case Format::kPng:
       return;
     case Format::kHtml:
       RenderHtmlRunStart(start, out);
@@ -72,6 +76,7 @@ void RenderRunEntry(Format format, const RunStart& start, const RunEntry& entry,
       return;
     case Format::kSvg:
     case Format::kDxf:
+    case Format::kPng:
       return;
     case Format::kHtml:
       RenderHtmlRunEntry(entry, style, out);
@@ -92,6 +97,7 @@ void RenderRunEnd(Format format, const RunStart& start, const RunSummary& summar
       return;
     case Format::kSvg:
     case Format::kDxf:
+    case Format::kPng:
       return;
     case Format::kHtml:
       RenderHtmlRunEnd(summary, out);

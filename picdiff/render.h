@@ -14,24 +14,25 @@
 
 namespace picdiff {
 
-enum class Format : std::uint8_t { kText, kJson, kJsonl, kSvg, kHtml, kDxf };
+enum class Format : std::uint8_t { kText, kJson, kJsonl, kSvg, kHtml, kDxf, kPng };
 
 struct FormatName {
   std::string_view name;  // as --format takes it
   Format format;
 };
-inline constexpr std::array<FormatName, 6> kFormats = {{
+inline constexpr std::array<FormatName, 7> kFormats = {{
     {"text", Format::kText},
     {"json", Format::kJson},
     {"jsonl", Format::kJsonl},  // one JSON document per line: per pair, as each is written
     {"svg", Format::kSvg},      // one comparison of two files only
     {"html", Format::kHtml},
     {"dxf", Format::kDxf},  // one comparison of two files only
+    {"png", Format::kPng},  // the svg picture as an image; only where the build renders PNG
 }};
 
 // Whether FORMAT can write a directory run.
 inline bool WritesRuns(Format format) {
-  return format != Format::kSvg && format != Format::kDxf;
+  return format != Format::kSvg && format != Format::kDxf && format != Format::kPng;
 }
 
 // A match mode as --match and the JSON output name it.
@@ -53,9 +54,10 @@ Comparison MakeComparison(const piclib::Drawing& oldDrawing, const piclib::Drawi
                           const engine::DiffOptions& options);
 
 struct Style {
-  bool color = false;  // text: ANSI colours (red removed, green added)
-  bool yDown = false;  // svg, html: y grows downward in the pictures (upward by default)
-  bool brief = false;  // text: a pair that differs is one line, "Files OLD and NEW differ"
+  bool color = false;       // text: ANSI colours (red removed, green added)
+  bool yDown = false;       // svg, html: y grows downward in the pictures (upward by default)
+  bool sideBySide = false;  // svg, png: OLD and NEW side by side (over each other by default)
+  bool brief = false;       // text: a pair that differs is one line, "Files OLD and NEW differ"
 };
 
 // The output for one comparison of two files.

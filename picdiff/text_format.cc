@@ -83,7 +83,15 @@ void AppendChanged(std::string& out, const Style& style, const Comparison& c,
   out += '\n';
 }
 
+bool ListsOffset(const engine::Offset& offset) {
+  return offset.x != 0 || offset.y != 0;
+}
+
 }  // namespace
+
+int FirstDifferenceLine(const engine::DiffResult& result) {
+  return ListsOffset(result.offset) ? 4 : 3;
+}
 
 void RenderTextComparison(const Comparison& c, const Style& style, std::string& out) {
   if (style.brief) {
@@ -98,7 +106,7 @@ void RenderTextComparison(const Comparison& c, const Style& style, std::string& 
   AppendHeader(out, style, "---", *c.oldDrawing);
   AppendHeader(out, style, "+++", *c.newDrawing);
   const engine::Offset& offset = c.result.offset;
-  if (offset.x != 0 || offset.y != 0) {
+  if (ListsOffset(offset)) {
     AppendColored(out, style, kCyan, "offset " + Signed(offset.x) + " " + Signed(offset.y));
     out += '\n';
   }

@@ -27,6 +27,10 @@ namespace picdiff {
 
 void RenderTextComparison(const Comparison& comparison, const Style& style, std::string& out);
 
+// The number of the listing's line that reports the first difference of RESULT (the lines
+// of the others follow it, one each): the pictures number the differences by these lines.
+int FirstDifferenceLine(const engine::DiffResult& result);
+
 // A directory run: the listing of each pair that differs, a line "Only in DIR: NAME" for a
 // name found on one side only, and a closing summary line (which a brief run leaves out); a
 // run over a list of pairs has no names on one side only.

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "pictures/raster.h"
 #include "toolkit/drawing_input.h"
 #include "toolkit/options.h"
 
@@ -13,6 +14,7 @@ enum OptionId : int {
   kVersion,
   kJson,
   kSvg,
+  kPng,
   kDxf,
   kRecords,
   kEntry,
@@ -26,17 +28,12 @@ enum OptionId : int {
 using toolkit::Takes;
 
 constexpr toolkit::OptionSpec kOptionTable[] = {
-    {"help", 'h', Takes::kNothing, kHelp},
-    {"version", 'V', Takes::kNothing, kVersion},
-    {"json", 0, Takes::kNothing, kJson},
-    {"svg", 0, Takes::kNothing, kSvg},
-    {"dxf", 0, Takes::kNothing, kDxf},
-    {"records", 0, Takes::kNothing, kRecords},
-    {"entry", 0, Takes::kNothing, kEntry},
-    {"y-axis", 0, Takes::kValue, kYAxis},
-    {"mode", 0, Takes::kValue, kLoadMode},
-    {"row-count", 0, Takes::kValue, kRowCount},
-    {"find-block", 0, Takes::kValue, kFindBlock},
+    {"help", 'h', Takes::kNothing, kHelp},       {"version", 'V', Takes::kNothing, kVersion},
+    {"json", 0, Takes::kNothing, kJson},         {"svg", 0, Takes::kNothing, kSvg},
+    {"png", 0, Takes::kNothing, kPng},           {"dxf", 0, Takes::kNothing, kDxf},
+    {"records", 0, Takes::kNothing, kRecords},   {"entry", 0, Takes::kNothing, kEntry},
+    {"y-axis", 0, Takes::kValue, kYAxis},        {"mode", 0, Takes::kValue, kLoadMode},
+    {"row-count", 0, Takes::kValue, kRowCount},  {"find-block", 0, Takes::kValue, kFindBlock},
     {"textconv", 0, Takes::kNothing, kTextconv},
 };
 
@@ -60,6 +57,7 @@ bool ParseWord(const toolkit::GivenOption& given, int low, int high, std::int16_
 struct Flags {
   bool json = false;
   bool svg = false;
+  bool png = false;
   bool dxf = false;
   bool records = false;
   bool entry = false;
@@ -81,6 +79,9 @@ bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, st
       return true;
     case kSvg:
       flags.svg = true;
+      return true;
+    case kPng:
+      flags.png = true;
       return true;
     case kDxf:
       flags.dxf = true;
@@ -130,21 +131,31 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
   for (std::string_view operand : line.operands) options.files.emplace_back(operand);
   options.json = flags.json;
   options.svg = flags.svg;
+  options.png = flags.png;
   options.dxf = flags.dxf;
   if (options.help || options.version) return true;
 
-  if (flags.svg && (flags.json || flags.records || flags.entry)) {
-    error = "--svg pictures the drawing; it cannot be combined with --json, --records or --entry";
+  if (flags.svg && flags.png) {
+    error = "--svg and --png cannot be combined";
     return false;
   }
-  if (flags.dxf && (flags.svg || flags.json || flags.records || flags.entry)) {
+  if (flags.dxf && (flags.svg || flags.png || flags.json || flags.records || flags.entry)) {
     error =
-        "--dxf writes the drawing for CAD programs; it cannot be combined with --svg, --json, "
-        "--records or --entry";
+        "--dxf writes the drawing for CAD programs; it cannot be combined with --svg, --png, "
+        "--json, --records or --entry";
     return false;
   }
-  if (flags.yAxis && !flags.svg) {
-    error = "option '--y-axis' needs --svg";
+  if ((flags.svg || flags.png) && (flags.json || flags.records || flags.entry)) {
+    error = std::string(flags.svg ? "--svg" : "--png") +
+            " pictures the drawing; it cannot be combined with --json, --records or --entry";
+    return false;
+  }
+  if (flags.png && !pictures::CanRenderPng()) {
+    error = "--png is not available: " + pictures::WhyNoPng();
+    return false;
+  }
+  if (flags.yAxis && !flags.svg && !flags.png) {
+    error = "option '--y-axis' needs --svg or --png";
     return false;
   }
 
@@ -152,7 +163,8 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
     error = "--records and --entry cannot be combined";
     return false;
   }
-  if (flags.textconv && (flags.svg || flags.dxf || flags.json || flags.records || flags.entry)) {
+  if (flags.textconv &&
+      (flags.svg || flags.png || flags.dxf || flags.json || flags.records || flags.entry)) {
     error = "--textconv is the text of the drawing; it cannot be combined with another mode";
     return false;
   }
@@ -190,7 +202,7 @@ bool ParseArguments(const std::vector<std::string_view>& args, Options& options,
 
 std::string_view HelpText() {
   return R"(Usage: picdump [--json | --textconv] FILE
-       picdump --svg [--y-axis=up|down] FILE
+       picdump --svg|--png [--y-axis=up|down] FILE
        picdump --dxf FILE
        picdump --records [--json] FILE
        picdump --entry [--mode M] [--row-count R] [--find-block N] [--json] FILE...
@@ -202,6 +214,8 @@ Modes:
   --svg             the drawing as an SVG picture: every element at its first point,
                     the two-point kinds 1, 2, 5 and 9 a segment to their second point,
                     kinds 4 and 100 their text, every other kind a small marker
+  --png             the same picture as a PNG image (where picdump is built with
+                    librsvg)
   --dxf             the drawing as a DXF file (release 12, y up) that CAD programs
                     open, drawn as --svg draws it: LINE, TEXT and POINT entities on one
                     layer per kind, KIND-0 to KIND-255
@@ -212,8 +226,8 @@ Options:
   --mode M          load mode of --entry (default 0)
   --row-count R     last table row in use before the first entry (default 0)
   --find-block N    also show what FindChain returns for block N of each entry
-  --y-axis=DIR      --svg: 'up' (default: as drawings are drafted) or 'down' (as on a
-                    screen)
+  --y-axis=DIR      --svg, --png: 'up' (default: as drawings are drafted) or 'down'
+                    (as on a screen)
   --json            write one JSON document instead of text
   --textconv        the drawing's text without its file line, for git's
                     diff.<driver>.textconv (git names the file itself)

@@ -14,7 +14,8 @@ struct Options {
   DumpMode mode = DumpMode::kDrawing;
   bool json = false;
   bool svg = false;       // the drawing as an SVG picture
-  bool yDown = false;     // --svg: y grows downward (--y-axis=down)
+  bool png = false;       // the same picture as a PNG image
+  bool yDown = false;     // --svg, --png: y grows downward (--y-axis=down)
   bool dxf = false;       // the drawing as a DXF file for CAD programs
   bool textconv = false;  // the drawing view without its file line (git's textconv)
   bool help = false;

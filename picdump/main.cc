@@ -7,6 +7,7 @@
 
 #include "picdump/arguments.h"
 #include "picdump/run.h"
+#include "platform/console.h"
 #include "platform/program_start.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (!picdump::ParseArguments(args, options, error)) {
     picdump::ReportUsageError(error);
+    return picdump::kStatusUsage;
+  }
+  // An image's bytes would only garble a terminal, as gzip refuses to write to one.
+  platform::StartConsole(platform::kStandardInput, platform::kStandardOutput);
+  if (options.png && platform::ConsoleOutputIsTerminal()) {
+    picdump::ReportUsageError(
+        "--png writes an image, not for a terminal; redirect standard "
+        "output to a file");
     return picdump::kStatusUsage;
   }
   return picdump::Run(options);

@@ -13,6 +13,7 @@
 #include "piclib/reader.h"
 #include "piclib/record_walk.h"
 #include "pictures/dxf.h"
+#include "pictures/raster.h"
 #include "pictures/svg.h"
 #include "platform/error_output.h"
 #include "platform/standard_input.h"
@@ -32,10 +33,17 @@ void ReportProblem(const std::string& text) {
 void DumpDrawing(const piclib::Drawing& drawing, const Options& options, toolkit::Output& out) {
   if (options.dxf) {
     pictures::AppendDrawingDxf(out.Text(), drawing, [&] { out.Pass(); });
-  } else if (options.svg) {
+  } else if (options.svg || options.png) {
     pictures::PictureOptions picture;
     picture.y = options.yDown ? pictures::YDirection::kDown : pictures::YDirection::kUp;
-    pictures::AppendDrawingSvg(out.Text(), drawing, picture);
+    if (options.svg) {
+      pictures::AppendDrawingSvg(out.Text(), drawing, picture);
+    } else {
+      picture.strokesInUnits = true;
+      std::string svg;
+      pictures::AppendDrawingSvg(svg, drawing, picture);
+      pictures::AppendPng(out.Text(), svg);
+    }
   } else if (options.json) {
     RenderDrawingJson(drawing, out);
   } else if (options.textconv) {

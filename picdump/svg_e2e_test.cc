@@ -1,13 +1,17 @@
-// picdump --svg end to end: the picture of a drawing as the reader reads it, read back with
-// a real XML parser, and the usage errors of the option.
+// picdump --svg and --png end to end: the picture of a drawing as the reader reads it, read
+// back with a real XML parser, the same picture as a PNG image, and the usage errors of the
+// options.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "picdump/test_process.h"
+#include "pictures/test_png.h"
 #include "pictures/test_xml.h"
 #include "testing/pic_writer.h"
+#include "testing/pty.h"
+#include "testing/run_program.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -80,7 +84,13 @@ TEST(PicdumpSvg, UsageErrorsAndMissingFiles) {
       {{"--svg", "--json", "plan"}, 2, combined + tryHelp},
       {{"--svg", "--records", "plan"}, 2, combined + tryHelp},
       {{"--entry", "--svg", "plan"}, 2, combined + tryHelp},
-      {{"--y-axis=down", "plan"}, 2, "picdump: option '--y-axis' needs --svg" + tryHelp},
+      {{"--png", "--records", "plan"},
+       2,
+       "picdump: --png pictures the drawing; it cannot be combined with --json, --records or "
+       "--entry" +
+           tryHelp},
+      {{"--svg", "--png", "plan"}, 2, "picdump: --svg and --png cannot be combined" + tryHelp},
+      {{"--y-axis=down", "plan"}, 2, "picdump: option '--y-axis' needs --svg or --png" + tryHelp},
       {{"--svg", "--y-axis=left", "plan"},
        2,
        "picdump: invalid argument 'left' for '--y-axis' (valid arguments are 'up' and 'down')" +
@@ -97,6 +107,40 @@ TEST(PicdumpSvg, UsageErrorsAndMissingFiles) {
     EXPECT_EQ(run.err, c.err) << c.args[0];
   }
   EXPECT_FALSE(dir.Exists("nope.pic"));
+}
+
+// --png: the picture that --svg writes, as an image of its size; or, where this build or
+// machine has no renderer, a usage error that says so.
+TEST(PicdumpPng, WritesThePictureAsAnImageOfItsSize) {
+  fixture::TempDir dir;
+  WriteDrawing(dir);
+  Outcome png = RunPicdump({"--png", "--y-axis=down", "plan"}, dir.Path());
+  if (png.status == 2 && png.err.find("--png is not available: ") != std::string::npos) {
+    GTEST_SKIP() << png.err;
+  }
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(png.err, "");
+  Outcome svg = RunPicdump({"--svg", "--y-axis=down", "plan"}, dir.Path());
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(pictures::testing::PngSize(png.out, width, height));
+  EXPECT_NE(svg.out.find(" width=\"" + std::to_string(width) + "\" height=\"" +
+                         std::to_string(height) + "\""),
+            std::string::npos);
+  Outcome missing = RunPicdump({"--png", "nope"}, dir.Path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+}
+
+// An image is not written to a terminal.
+TEST(PicdumpPng, WritesNoImageToATerminal) {
+  fixture::TempDir dir;
+  WriteDrawing(dir);
+  fixture::Pty pty;
+  pty.Start(fixture::ToolPath("PICDUMP_BIN"), {"--png", "plan"}, dir.Path());
+  EXPECT_EQ(pty.WaitExit(), 2);
+  EXPECT_NE(pty.Output().find("picdump: --png "), std::string::npos) << pty.Output();
+  EXPECT_EQ(pty.Output().find("PNG"), std::string::npos);
 }
 
 }  // namespace

@@ -1,15 +1,25 @@
 // The pictures and the report in a real browser: headless Chromium loads each without an
 // error, and its screenshot has red where the picture draws the removed element and green
-// where it draws the added one, at the pixels the picture's own coordinates give.
+// where it draws the added one, at the pixels the picture's own coordinates give; on a busy
+// drawing each difference's highlight is on screen at its place, in its colour, at least 12
+// pixels a side, the texts of a changed pair do not overlap (as the browser measures them),
+// side by side puts each element at one place in both areas, and each difference's view
+// shows it zoomed. The PNG image that librsvg renders holds the highlights' colours at the
+// same pixels.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "piclib/picture_format.h"
 #include "pictures/html_report.h"
+#include "pictures/raster.h"
 #include "pictures/svg.h"
 #include "pictures/test_scenes.h"
 #include "pictures/test_xml.h"
@@ -153,6 +163,98 @@ AreaMapping MapArea(const XmlNode& picture) {
   return m;
 }
 
+// Where an area of a picture shown at its own size at the page's top left puts a point given
+// in the area's coordinates.
+AreaMapping MapAreaOnPage(const XmlNode& area) {
+  AreaMapping m;
+  double vx = 0, vy = 0, vw = 0, vh = 0;
+  std::sscanf(area.attributes.at("viewBox").c_str(), "%lf %lf %lf %lf", &vx, &vy, &vw, &vh);
+  double width = std::stod(area.attributes.at("width"));
+  double height = std::stod(area.attributes.at("height"));
+  m.scale = std::min(width / vw, height / vh);
+  m.shiftX = std::stod(area.attributes.at("x")) + (width - vw * m.scale) / 2 - vx * m.scale;
+  m.shiftY = std::stod(area.attributes.at("y")) + (height - vh * m.scale) / 2 - vy * m.scale;
+  m.width = static_cast<int>(width);
+  return m;
+}
+
+// Whether P is close to the colour #RRGGBB (anti-aliased edges blend with the ground).
+bool Like(Rgb p, const std::string& hex) {
+  int r = std::stoi(hex.substr(1, 2), nullptr, 16);
+  int g = std::stoi(hex.substr(3, 2), nullptr, 16);
+  int b = std::stoi(hex.substr(5, 2), nullptr, 16);
+  return std::abs(p.r - r) < 50 && std::abs(p.g - g) < 50 && std::abs(p.b - b) < 50;
+}
+
+// A highlight as the screen shows it: its frame's corners in pixels and its colour.
+struct ScreenFrame {
+  std::string title;
+  std::string colour;
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The highlights of each area of PICTURE, placed by PLACE (pixels of the picture to pixels
+// of the screen).
+template <typename Place>
+std::vector<ScreenFrame> FramesOf(const XmlNode& picture, Place place) {
+  std::vector<ScreenFrame> frames;
+  auto areas = FindAll(picture, "svg");
+  for (std::size_t a = 1; a < areas.size(); ++a) {
+    AreaMapping m = MapAreaOnPage(*areas[a]);
+    const XmlNode* highlights = testing::FindByClass(*areas[a], "highlights");
+    if (highlights == nullptr) continue;
+    for (const XmlNode& h : highlights->children) {
+      const XmlNode& rect = h.children.at(1);
+      double x = std::stod(rect.attributes.at("x"));
+      double y = std::stod(rect.attributes.at("y"));
+      double w = std::stod(rect.attributes.at("width"));
+      double hh = std::stod(rect.attributes.at("height"));
+      auto [left, top] = place(m.X(x), m.Y(y));
+      auto [right, bottom] = place(m.X(x + w), m.Y(y + hh));
+      frames.push_back(
+          {h.children.at(0).text, rect.attributes.at("stroke"), left, top, right, bottom});
+    }
+  }
+  return frames;
+}
+
+std::pair<double, double> AsItIs(double x, double y) {
+  return {x, y};
+}
+
+// Each frame is at least SMALLEST pixels a side, and IMAGE has its colour on each of its four
+// sides and, inside it, INSIDE (the colour of what it frames).
+void ExpectFramesOnScreen(const Image& image, const std::vector<ScreenFrame>& frames,
+                          double smallest, const std::vector<std::string>& inside) {
+  ASSERT_EQ(frames.size() % inside.size(), 0u);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const ScreenFrame& f = frames[i];
+    EXPECT_GE(f.right - f.left, smallest) << f.title;
+    EXPECT_GE(f.bottom - f.top, smallest) << f.title;
+    auto colour = [&](Rgb p) { return Like(p, f.colour); };
+    const double midX = (f.left + f.right) / 2;
+    const double midY = (f.top + f.bottom) / 2;
+    for (auto [x, y] : {std::pair{midX, f.top}, std::pair{midX, f.bottom}, std::pair{f.left, midY},
+                        std::pair{f.right, midY}}) {
+      EXPECT_TRUE(Near(image, x, y, 2, colour))
+          << f.title << ": no " << f.colour << " at " << x << "," << y;
+    }
+    const std::string& element = inside[i % inside.size()];
+    bool found = false;
+    for (int y = static_cast<int>(f.top) + 3; y < static_cast<int>(f.bottom) - 2 && !found; ++y) {
+      for (int x = static_cast<int>(f.left) + 3; x < static_cast<int>(f.right) - 2 && !found; ++x) {
+        found = x >= 0 && y >= 0 && x < image.width && y < image.height &&
+                Like(image.At(x, y), element);
+      }
+    }
+    EXPECT_TRUE(found) << f.title << ": nothing " << element << " inside";
+  }
+}
+
+// The busy drawing's three differences (the moved line, the reworded label, the added
+// marker) frame NEW's elements, green.
+const std::vector<std::string> kBusyInside = {"#00a000", "#00a000", "#00a000"};
+
 const XmlNode& FirstOf(const XmlNode& picture, const std::string& group) {
   const XmlNode* g = testing::FindByClass(picture, group);
   if (g == nullptr) throw std::runtime_error("no group " + group);
@@ -263,10 +365,87 @@ class BrowserTest : public ::testing::Test {
     EXPECT_FALSE(Near(image, (rx + ax) / 2, (ry + ay) / 2, 3, [](Rgb p) { return p.r < 250; }));
   }
 
+  // The lines a test page's script leaves in its <pre id="out">, read from the DOM.
+  std::vector<std::string> ScriptOutput(const std::string& name) {
+    auto result = Run({"--dump-dom", "file://" + dir_.File(name)});
+    EXPECT_EQ(result.exitStatus, 0) << result.errorOutput;
+    std::vector<std::string> lines;
+    const std::string start = "<pre id=\"out\">";
+    std::size_t from = result.output.find(start);
+    if (from == std::string::npos) {
+      ADD_FAILURE() << "no output of the page's script";
+      return lines;
+    }
+    from += start.size();
+    std::size_t end = result.output.find("</pre>", from);
+    std::string text = result.output.substr(from, end - from);
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t next = text.find('\n', at);
+      if (next == std::string::npos) next = text.size();
+      lines.push_back(text.substr(at, next - at));
+      at = next + 1;
+    }
+    return lines;
+  }
+
+  // Writes NAME, a test page (with a script, which the report never has) that shows PICTURE
+  // and lists, for every element that SELECTOR finds, its area, its title's first part and
+  // its box on screen.
+  void WriteMeasuringPage(const std::string& name, const std::string& picture,
+                          const std::string& selector) {
+    dir_.Write(name, "<!DOCTYPE html>\n<html><body style=\"margin:0\">\n" + picture +
+                         "\n<pre id=\"out\"></pre>\n<script>\n"
+                         "const areas = [...document.querySelectorAll('svg svg')];\n"
+                         "const lines = [];\n"
+                         "for (const e of document.querySelectorAll('" +
+                         selector +
+                         "')) {\n"
+                         "  const r = e.getBoundingClientRect();\n"
+                         "  const title = e.querySelector('title').textContent.split(';')[0];\n"
+                         "  lines.push([areas.indexOf(e.closest('svg')), title, r.left, r.top,\n"
+                         "              r.right, r.bottom].join('|'));\n"
+                         "}\n"
+                         "document.getElementById('out').textContent = lines.join('\\n');\n"
+                         "</script>\n</body></html>\n");
+  }
+
   std::string chromium_;
   fixture::TempDir dir_;
   int runs_ = 0;
 };
+
+// A box the browser measured: the area, the title, left, top, right, bottom.
+struct Measured {
+  int area = 0;
+  std::string title;
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+std::vector<Measured> ParseMeasured(const std::vector<std::string>& lines) {
+  std::vector<Measured> boxes;
+  for (const std::string& line : lines) {
+    Measured m;
+    std::vector<std::string> fields;
+    for (std::size_t at = 0;;) {
+      std::size_t bar = line.find('|', at);
+      fields.push_back(line.substr(at, bar - at));
+      if (bar == std::string::npos) break;
+      at = bar + 1;
+    }
+    if (fields.size() != 6) {
+      ADD_FAILURE() << "bad line " << line;
+      continue;
+    }
+    m.area = std::stoi(fields[0]);
+    m.title = fields[1];
+    m.left = std::stod(fields[2]);
+    m.top = std::stod(fields[3]);
+    m.right = std::stod(fields[4]);
+    m.bottom = std::stod(fields[5]);
+    boxes.push_back(m);
+  }
+  return boxes;
+}
 
 TEST_F(BrowserTest, SvgShowsRemovedRedAndAddedGreenWhereTheyAre) {
   auto c = testing::MakeSmallComparison();
@@ -284,11 +463,11 @@ TEST_F(BrowserTest, HtmlReportShowsThePictureInline) {
   c.oldDrawing.rows[2].text = testing::HostileText();
   std::string picture;
   AppendComparisonSvg(picture, c.oldDrawing, c.newDrawing, c.diff,
-                      {YDirection::kUp, SvgForm::kInline});
+                      testing::OptionsOf(YDirection::kUp, SvgForm::kInline));
   ReportPair pair{"old.pic", PairStatus::kDifferent, c.diff.counts, c.diff.offset, ""};
   std::string html;
   AppendReportStart(html, {"old.pic", "new.pic", "match elements"});
-  AppendReportSection(html, pair, picture, "removed " + testing::HostileText() + "\n");
+  AppendReportSection(html, pair, {picture, "", {}}, "removed " + testing::HostileText() + "\n");
   AppendReportEnd(html, {pair});
   dir_.Write("report.html", html);
   std::string dom = ExpectLoads("report.html");
@@ -313,9 +492,10 @@ TEST_F(BrowserTest, OpensPicturesOfTheLargestDrawings) {
        at = dom.find("<title>", at + 1)) {
     ++titles;
   }
+  // One per element drawn, and one per difference's highlight.
   std::size_t drawn = c.diff.same.size() + c.diff.differences.size() +
                       static_cast<std::size_t>(c.diff.counts.changed);
-  EXPECT_EQ(titles, drawn);
+  EXPECT_EQ(titles, drawn + c.diff.differences.size());
   XmlNode picture = ParseOrFail(svg);
   Image image = ScreenshotAtItsSize("large.svg", picture);
   int left = 0;
@@ -331,6 +511,176 @@ TEST_F(BrowserTest, OpensPicturesOfTheLargestDrawings) {
   }
   EXPECT_GT(red, 1000);
   EXPECT_GT(green, 1000);
+}
+
+TEST_F(BrowserTest, BusyDrawingShowsEachDifferenceFramedAtItsPlace) {
+  auto c = testing::MakeBusyComparison();
+  for (PictureView view : {PictureView::kOverlay, PictureView::kSideBySide}) {
+    std::string svg;
+    AppendComparisonSvg(svg, c.oldDrawing, c.newDrawing, c.diff,
+                        testing::OptionsOf(YDirection::kUp, SvgForm::kFile, view));
+    dir_.Write("busy.svg", svg);
+    XmlNode picture = ParseOrFail(svg);
+    Image image = ScreenshotAtItsSize("busy.svg", picture);
+    std::vector<ScreenFrame> frames = FramesOf(picture, AsItIs);
+    ASSERT_EQ(frames.size(), view == PictureView::kOverlay ? 3u : 6u);
+    if (view == PictureView::kOverlay) {
+      ExpectFramesOnScreen(image, frames, 12, kBusyInside);
+    } else {
+      // OLD's side frames OLD's elements: the old line and label red, nothing where the marker
+      // was added; NEW's side as the overlay.
+      ExpectFramesOnScreen(image, {frames[0], frames[1]}, 12, {"#d00000"});
+      ExpectFramesOnScreen(image, {frames[3], frames[4], frames[5]}, 12, kBusyInside);
+    }
+  }
+}
+
+// The texts of each changed pair and of two changed elements at one point, as the browser
+// lays them out: no two overlap.
+TEST_F(BrowserTest, TextsOfTheDifferencesDoNotOverlap) {
+  auto busy = testing::MakeBusyComparison();
+  testing::SmallComparison crowded;
+  crowded.oldDrawing.file = "old.pic";
+  crowded.newDrawing.file = "new.pic";
+  using testing::Row;
+  crowded.oldDrawing.rows = {Row(10, 80, 4, 0, 0, "PUMP HOUSE PLAN"), Row(10, 80, 100, 0, 0, "V1"),
+                             Row(200, 80, 4, 0, 0, "SAME TEXT")};
+  crowded.newDrawing.rows = {Row(10, 80, 4, 0, 0, "PUMP STATION PLAN"),
+                             Row(10, 80, 100, 0, 0, "V2"), Row(201, 80, 4, 0, 0, "SAME TEXT")};
+  crowded.diff.differences = {{engine::Change::kChanged, 1, 1, {}, true},
+                              {engine::Change::kChanged, 2, 2, {}, true},
+                              {engine::Change::kChanged, 3, 3, {0}, false}};
+  for (const testing::SmallComparison* c : {&busy, &crowded}) {
+    std::string svg;
+    AppendComparisonSvg(svg, c->oldDrawing, c->newDrawing, c->diff,
+                        testing::OptionsOf(YDirection::kUp, SvgForm::kInline));
+    WriteMeasuringPage("texts.html", svg, "g.old > text, g.new > text");
+    std::vector<Measured> boxes = ParseMeasured(ScriptOutput("texts.html"));
+    ASSERT_EQ(boxes.size(), c == &busy ? 2u : 6u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const Measured& a = boxes[i];
+      EXPECT_GT(a.right - a.left, 5) << a.title;
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const Measured& b = boxes[j];
+        bool overlap = a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 &&
+                       b.top < a.bottom - 0.5;
+        EXPECT_FALSE(overlap) << a.title << " [" << a.left << "," << a.top << " " << a.right << ","
+                              << a.bottom << "] and " << b.title << " [" << b.left << "," << b.top
+                              << " " << b.right << "," << b.bottom << "]";
+      }
+    }
+  }
+}
+
+// Side by side, with OLD moved by an offset that --align would find: every same element and
+// every highlight stands at the same place in both areas, one area's width and the gap apart.
+TEST_F(BrowserTest, SideBySidePutsEachElementAtOnePlaceInBothAreas) {
+  auto c = testing::MakeBusyComparison();
+  c.diff.offset = {37, -12};
+  for (piclib::DrawingRow& row : c.oldDrawing.rows) {
+    row.columns[0] = static_cast<std::int16_t>(row.columns[0] - 37);
+    row.columns[1] = static_cast<std::int16_t>(row.columns[1] + 12);
+    if (piclib::IsTwoPointKind(piclib::ElementKind(row.columns[2]))) {
+      row.columns[3] = static_cast<std::int16_t>(row.columns[3] - 37);
+      row.columns[4] = static_cast<std::int16_t>(row.columns[4] + 12);
+    }
+  }
+  std::string svg;
+  AppendComparisonSvg(
+      svg, c.oldDrawing, c.newDrawing, c.diff,
+      testing::OptionsOf(YDirection::kUp, SvgForm::kInline, PictureView::kSideBySide));
+  XmlNode picture = ParseOrFail(svg);
+  const double step = std::stod(FindAll(picture, "svg").at(2)->attributes.at("x"));
+  WriteMeasuringPage("side.html", svg, "g.same > *, g.highlight");
+  std::vector<Measured> boxes = ParseMeasured(ScriptOutput("side.html"));
+  std::map<std::string, Measured> left;
+  for (const Measured& m : boxes) {
+    if (m.area == 0) left[m.title] = m;
+  }
+  std::size_t compared = 0;
+  for (const Measured& m : boxes) {
+    if (m.area != 1) continue;
+    auto found = left.find(m.title);
+    ASSERT_NE(found, left.end()) << m.title;
+    EXPECT_NEAR(m.left - found->second.left, step, 0.6) << m.title;
+    EXPECT_NEAR(m.right - found->second.right, step, 0.6) << m.title;
+    EXPECT_NEAR(m.top, found->second.top, 0.6) << m.title;
+    EXPECT_NEAR(m.bottom, found->second.bottom, 0.6) << m.title;
+    ++compared;
+  }
+  EXPECT_EQ(compared, c.diff.same.size() + 3);
+}
+
+// FILE#change-N shows difference N zoomed: its frame at least twice as large as in the
+// whole picture, in its colour, around its element.
+TEST_F(BrowserTest, EachDifferenceViewShowsItZoomed) {
+  auto c = testing::MakeBusyComparison();
+  PictureOptions options = testing::OptionsOf(YDirection::kUp, SvgForm::kFile);
+  options.firstNumber = 3;
+  std::vector<ChangeView> views;
+  std::string svg;
+  AppendComparisonSvg(svg, c.oldDrawing, c.newDrawing, c.diff, options, &views);
+  dir_.Write("busy.svg", svg);
+  XmlNode picture = ParseOrFail(svg);
+  const int width = std::stoi(picture.attributes.at("width"));
+  const int height = std::stoi(picture.attributes.at("height"));
+  std::vector<ScreenFrame> whole = FramesOf(picture, AsItIs);
+  ASSERT_EQ(views.size(), 3u);
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    const ChangeView& v = views[i];
+    EXPECT_EQ(v.number, static_cast<int>(3 + i));
+    std::string shot = dir_.File("zoom.png");
+    auto result = Run({"--screenshot=" + shot,
+                       "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                       "file://" + dir_.File("busy.svg") + "#change-" + std::to_string(v.number)});
+    ASSERT_EQ(result.exitStatus, 0) << result.errorOutput;
+    Image image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(shot, image, error)) << error;
+    // The view fills the page as a viewBox does (meet, centred).
+    const double scale = std::min(width / v.width, height / v.height);
+    const double shiftX = (width - v.width * scale) / 2 - v.x * scale;
+    const double shiftY = (height - v.height * scale) / 2 - v.y * scale;
+    auto zoomed = FramesOf(picture, [&](double x, double y) {
+      return std::pair{x * scale + shiftX, y * scale + shiftY};
+    });
+    const ScreenFrame& frame = zoomed.at(i);
+    EXPECT_GE(frame.right - frame.left, 2 * (whole[i].right - whole[i].left));
+    ExpectFramesOnScreen(image, {frame}, 24, {kBusyInside[i]});
+  }
+}
+
+TEST(Png, HoldsTheHighlightColoursWhereTheSvgHasThem) {
+  if (!CanRenderPng()) GTEST_SKIP() << "PNG not available: " << WhyNoPng();
+  REQUIRE_XML_PARSER();
+#ifndef PICTURES_HAVE_PNG
+  GTEST_SKIP() << "built without libpng (Debian libpng-dev)";
+#endif
+  fixture::TempDir dir;
+  auto c = testing::MakeBusyComparison();
+  for (PictureView view : {PictureView::kOverlay, PictureView::kSideBySide}) {
+    PictureOptions options = testing::OptionsOf(YDirection::kUp, SvgForm::kFile, view);
+    options.strokesInUnits = true;
+    std::string svg;
+    AppendComparisonSvg(svg, c.oldDrawing, c.newDrawing, c.diff, options);
+    std::string png;
+    AppendPng(png, svg);
+    dir.Write("busy.png", png);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(dir.File("busy.png"), image, error)) << error;
+    XmlNode picture = ParseOrFail(svg);
+    EXPECT_EQ(image.width, std::stoi(picture.attributes.at("width")));
+    EXPECT_EQ(image.height, std::stoi(picture.attributes.at("height")));
+    std::vector<ScreenFrame> frames = FramesOf(picture, AsItIs);
+    if (view == PictureView::kOverlay) {
+      ExpectFramesOnScreen(image, frames, 12, kBusyInside);
+    } else {
+      ExpectFramesOnScreen(image, {frames.at(3), frames.at(4), frames.at(5)}, 12, kBusyInside);
+    }
+  }
+  std::string broken;
+  EXPECT_THROW(AppendPng(broken, "<svg"), std::runtime_error);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "pictures/html_report.h"
 
+#include <cmath>
+
 #include "pictures/xml_text.h"
 #include "toolkit/escape.h"
 
@@ -7,6 +9,7 @@ namespace pictures {
 namespace {
 
 using toolkit::AppendNumber;
+using toolkit::AppendReal;
 
 // The table of pairs is written last, when every pair is known, and shown first.
 constexpr std::string_view kStyle = R"(body {
@@ -23,8 +26,15 @@ td.name, td.status, th:nth-child(2), th:nth-child(3) { text-align: left; }
 tr.different td.status, tr.trouble td.status { color: #b00000; font-weight: bold; }
 section { margin: 1em 0; }
 summary { font-weight: bold; cursor: pointer; }
-pre { background: #f6f6f6; padding: 0.5em; white-space: pre-wrap; }
+pre { background: #f6f6f6; padding: 0.5em; white-space: pre-wrap; counter-reset: line; }
+pre .l { counter-increment: line; }
+pre .l::before { content: counter(line); display: inline-block; width: 3em; color: #888; }
+pre a.l { color: inherit; }
+pre a.l:hover { background: #e4ecfc; }
 .picture svg { max-width: 100%; height: auto; }
+.zoom { display: none; margin: 0.5em 0; border: 2px solid #1060e0; padding: 0.3em; }
+.zoom:target { display: block; }
+.zoom svg { max-width: 100%; height: auto; }
 @media print {
   body { margin: 0; }
   * { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
@@ -32,6 +42,7 @@ pre { background: #f6f6f6; padding: 0.5em; white-space: pre-wrap; }
   summary { list-style: none; }
   details::details-content { content-visibility: visible; display: contents; }
   .picture { break-inside: avoid; }
+  .zoom:target { display: none; }
   summary { break-after: avoid; }
   pre { background: none; border: 1px solid #c8c8c8; }
 }
@@ -85,7 +96,68 @@ void AppendSectionId(std::string& out, std::string_view name) {
   }
 }
 
+// Width in pixels of a difference's zoomed view on the page.
+constexpr double kZoomWidth = 640;
+
+// The part of the page that shows a difference zoomed: the overlay picture again, through a
+// <use> of it, in a viewBox of the difference's view.
+void AppendZoom(std::string& out, const std::string& prefix, const ChangeView& view) {
+  out += "<div class=\"zoom\" id=\"";
+  out += prefix;
+  out += "change-";
+  AppendNumber(out, view.number);
+  out += "\">\n<p>Difference ";
+  AppendNumber(out, view.number);
+  out += " zoomed (<a href=\"#";
+  out += prefix;
+  out += "picture\">back to the picture</a>)</p>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  out += " width=\"";
+  AppendReal(out, kZoomWidth);
+  out += "\" height=\"";
+  AppendReal(out, std::round(kZoomWidth * view.height / view.width));
+  out += '"';
+  AppendViewBox(out, view);
+  out += "><use href=\"#";
+  out += prefix;
+  out += "picture\"/></svg>\n</div>\n";
+}
+
+// Appends LISTING line by line, each line numbered by the page's style: the line feeds stay
+// line feeds, everything else is text, and the line of a difference links to it zoomed.
+void AppendListing(std::string& out, const std::string& prefix,
+                   const std::vector<ChangeView>& views, std::string_view listing) {
+  int number = 0;
+  std::size_t view = 0;
+  while (!listing.empty()) {
+    ++number;
+    std::size_t end = listing.find('\n');
+    while (view < views.size() && views[view].number < number) ++view;
+    const bool linked = view < views.size() && views[view].number == number;
+    if (linked) {
+      out += "<a class=\"l\" href=\"#";
+      out += prefix;
+      out += "change-";
+      AppendNumber(out, number);
+      out += "\">";
+    } else {
+      out += "<span class=\"l\">";
+    }
+    AppendXmlText(out, listing.substr(0, end));
+    out += linked ? "</a>" : "</span>";
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    listing.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
+
+std::string SectionIdPrefix(std::string_view name) {
+  std::string prefix;
+  AppendSectionId(prefix, name);
+  prefix += '-';
+  return prefix;
+}
 
 void AppendReportStart(std::string& out, const ReportHeading& heading) {
   std::string names;
@@ -107,8 +179,9 @@ void AppendReportStart(std::string& out, const ReportHeading& heading) {
   out += "</p>\n</header>\n";
 }
 
-void AppendReportSection(std::string& out, const ReportPair& pair, std::string_view picture,
+void AppendReportSection(std::string& out, const ReportPair& pair, const SectionPictures& pictures,
                          std::string_view listing) {
+  const std::string prefix = SectionIdPrefix(pair.name);
   out += "<section id=\"";
   AppendSectionId(out, pair.name);
   out += "\">\n<details";
@@ -118,16 +191,17 @@ void AppendReportSection(std::string& out, const ReportPair& pair, std::string_v
   out += ": ";
   out += StatusWords(pair.status);
   out += "</summary>\n<div class=\"picture\">\n";
-  out += picture;
-  out += "\n</div>\n<pre>";
-  // Line by line: the line feeds stay line feeds, everything else is text.
-  while (!listing.empty()) {
-    std::size_t end = listing.find('\n');
-    AppendXmlText(out, listing.substr(0, end));
-    if (end == std::string_view::npos) break;
-    out += '\n';
-    listing.remove_prefix(end + 1);
+  out += pictures.overlay;
+  out += "\n</div>\n";
+  for (const ChangeView& view : pictures.views) AppendZoom(out, prefix, view);
+  if (!pictures.sideBySide.empty()) {
+    out += "<details class=\"side\">\n<summary>old and new side by side</summary>\n";
+    out += "<div class=\"picture\">\n";
+    out += pictures.sideBySide;
+    out += "\n</div>\n</details>\n";
   }
+  out += "<pre>";
+  AppendListing(out, prefix, pictures.views, listing);
   out += "</pre>\n</details>\n</section>\n";
 }
 

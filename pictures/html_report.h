@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/compare.h"
+#include "pictures/svg.h"
 
 namespace pictures {
 
@@ -44,9 +45,24 @@ struct ReportHeading {
 // Appends the page's head and its heading.
 void AppendReportStart(std::string& out, const ReportHeading& heading);
 
-// Appends the section of PAIR (a pair compared): PICTURE (an inline <svg> from
-// AppendComparisonSvg) and LISTING, the pair's differences as lines of text (escaped here).
-void AppendReportSection(std::string& out, const ReportPair& pair, std::string_view picture,
+// The prefix of the ids in the section of the pair named NAME ("pair-", the name in
+// hexadecimal, "-"): the idPrefix of its pictures.
+std::string SectionIdPrefix(std::string_view name);
+
+// A section's pictures, inline <svg> elements from AppendComparisonSvg made with the section's
+// SectionIdPrefix: the overlay (required) and OLD and NEW side by side (may be empty), and
+// the zoomed view of each difference in the overlay.
+struct SectionPictures {
+  std::string_view overlay;
+  std::string_view sideBySide;
+  std::vector<ChangeView> views;
+};
+
+// Appends the section of PAIR (a pair compared): its pictures and LISTING, the pair's
+// differences as lines of text (escaped here), each line numbered. The line whose number is a
+// difference's number links to that difference zoomed, a part of the page shown only while
+// it is the page's target (CSS :target, no script).
+void AppendReportSection(std::string& out, const ReportPair& pair, const SectionPictures& pictures,
                          std::string_view listing);
 
 // Appends the table of PAIRS, each compared one linked to its section, and the page's end.

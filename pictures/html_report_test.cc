@@ -28,17 +28,28 @@ std::string SmallReport(const std::string& oddText = "") {
   };
   std::string out;
   AppendReportStart(out, {"old" + oddText, "new", "match elements, tolerance 0" + oddText});
-  std::string picture;
-  AppendComparisonSvg(picture, c.oldDrawing, c.newDrawing, c.diff,
-                      {YDirection::kUp, SvgForm::kInline});
-  AppendReportSection(out, pairs[0], picture,
-                      "--- old/a.pic\n+++ new/a.pic\nremoved 2" + oddText + "\n");
+  // The differences are numbered from line 3 of the listing on.
+  PictureOptions options = testing::OptionsOf(YDirection::kUp, SvgForm::kInline);
+  options.firstNumber = 3;
+  options.idPrefix = SectionIdPrefix(pairs[0].name);
+  SectionPictures pictures;
+  std::string overlay;
+  AppendComparisonSvg(overlay, c.oldDrawing, c.newDrawing, c.diff, options, &pictures.views);
+  pictures.overlay = overlay;
+  options.view = PictureView::kSideBySide;
+  std::string sideBySide;
+  AppendComparisonSvg(sideBySide, c.oldDrawing, c.newDrawing, c.diff, options);
+  pictures.sideBySide = sideBySide;
+  AppendReportSection(
+      out, pairs[0], pictures,
+      "--- old/a.pic\n+++ new/a.pic\n- 2" + oddText + "\n~ 3\n~ 4\n+ 4\n4 changes\n");
   auto same = c;
   same.diff.differences.clear();
   std::string samePicture;
-  AppendComparisonSvg(samePicture, same.oldDrawing, same.oldDrawing, same.diff,
-                      {YDirection::kUp, SvgForm::kInline});
-  AppendReportSection(out, pairs[1], samePicture, "same\n");
+  options = testing::OptionsOf(YDirection::kUp, SvgForm::kInline);
+  options.idPrefix = SectionIdPrefix(pairs[1].name);
+  AppendComparisonSvg(samePicture, same.oldDrawing, same.oldDrawing, same.diff, options);
+  AppendReportSection(out, pairs[1], {samePicture, "", {}}, "same\n");
   AppendReportEnd(out, pairs);
   return out;
 }
@@ -55,8 +66,12 @@ TEST(HtmlReport, IsWellFormedAndSelfContained) {
   ASSERT_TRUE(testing::ParseXml(report, root, error)) << error;
   EXPECT_EQ(root.name, "html");
   EXPECT_TRUE(FindAll(root, "script").empty());
-  for (const char* external : {"link", "img", "iframe", "object", "embed", "image", "use"}) {
+  for (const char* external : {"link", "img", "iframe", "object", "embed", "image"}) {
     EXPECT_TRUE(FindAll(root, external).empty()) << external;
+  }
+  // A <use> shows a picture of the page again.
+  for (const XmlNode* use : FindAll(root, "use")) {
+    EXPECT_EQ(use->attributes.at("href").rfind("#pair-", 0), 0u) << use->attributes.at("href");
   }
   // Nothing refers outside the page; the namespace names are names, not references.
   std::string references = report;
@@ -82,7 +97,7 @@ TEST(HtmlReport, IsWellFormedAndSelfContained) {
   EXPECT_EQ(cells[1], "2|b.pic|same|4|0|0|0|(0, 0)|");
   EXPECT_EQ(cells[2], "3|c.pic|only in old||||||");
   EXPECT_EQ(cells[3], "4|d.pic|trouble: new/d.pic: Device I/O error||||||");
-  auto links = FindAll(root, "a");
+  auto links = FindAll(*FindAll(root, "nav").at(0), "a");
   ASSERT_EQ(links.size(), 2u);
   auto sections = FindAll(root, "section");
   ASSERT_EQ(sections.size(), 2u);
@@ -90,13 +105,46 @@ TEST(HtmlReport, IsWellFormedAndSelfContained) {
   EXPECT_EQ(sections[0]->attributes.at("id"), "pair-612e706963");
   EXPECT_EQ(links[1]->attributes.at("href"), "#" + sections[1]->attributes.at("id"));
   // Sections: picture and listing in details; open where the pair differs.
-  auto details = FindAll(root, "details");
+  std::vector<const XmlNode*> details;
+  for (const XmlNode* section : sections) details.push_back(&section->children.at(0));
   ASSERT_EQ(details.size(), 2u);
   EXPECT_EQ(details[0]->attributes.count("open"), 1u);
   EXPECT_EQ(details[1]->attributes.count("open"), 0u);
   EXPECT_EQ(FindAll(*details[0], "summary").at(0)->text, "a.pic: different");
-  EXPECT_EQ(FindAll(*details[0], "svg").size(), 2u);
-  EXPECT_EQ(FindAll(*details[0], "pre").at(0)->text, "--- old/a.pic\n+++ new/a.pic\nremoved 2\n");
+  EXPECT_EQ(testing::ListingText(*FindAll(*details[0], "pre").at(0)),
+            "--- old/a.pic\n+++ new/a.pic\n- 2\n~ 3\n~ 4\n+ 4\n4 changes\n");
+}
+
+// Each line of the listing that reports a difference links to the part of the page that
+// shows it zoomed: the overlay again, through a <use>, in the difference's view.
+TEST(HtmlReport, ListingLinesLeadToEachDifferenceZoomed) {
+  REQUIRE_XML_PARSER();
+  XmlNode root = testing::ParseOrFail(SmallReport());
+  const XmlNode& section = *FindAll(root, "section").at(0);
+  const std::string prefix = "pair-612e706963-";
+  std::vector<std::string> linked;
+  for (const XmlNode* link : FindAll(*FindAll(section, "pre").at(0), "a")) {
+    linked.push_back(link->text + " -> " + link->attributes.at("href"));
+  }
+  const std::vector<std::string> expected = {
+      "- 2 -> #" + prefix + "change-3", "~ 3 -> #" + prefix + "change-4",
+      "~ 4 -> #" + prefix + "change-5", "+ 4 -> #" + prefix + "change-6"};
+  EXPECT_EQ(linked, expected);
+  std::vector<std::string> zooms;
+  for (const XmlNode* div : FindAll(section, "div")) {
+    if (div->attributes.at("class") != "zoom") continue;
+    const XmlNode* use = FindAll(*div, "use").at(0);
+    EXPECT_EQ(use->attributes.at("href"), "#" + prefix + "picture");
+    zooms.push_back(div->attributes.at("id"));
+  }
+  EXPECT_EQ(zooms, (std::vector<std::string>{prefix + "change-3", prefix + "change-4",
+                                             prefix + "change-5", prefix + "change-6"}));
+  // The pictures: the overlay the zoomed views show, and the pair side by side.
+  std::vector<std::string> pictures;
+  for (const XmlNode* svg : FindAll(section, "svg")) {
+    if (svg->attributes.count("id") != 0) pictures.push_back(svg->attributes.at("id"));
+  }
+  EXPECT_EQ(pictures, (std::vector<std::string>{prefix + "picture", prefix + "side-by-side"}));
 }
 
 TEST(HtmlReport, HostileNamesMessagesAndListingsAddNoMarkup) {
@@ -113,10 +161,10 @@ TEST(HtmlReport, HostileNamesMessagesAndListingsAddNoMarkup) {
   EXPECT_EQ(testing::CountElements(root), testing::CountElements(harmless));
   const std::string shown = testing::HostileTextShown();
   EXPECT_EQ(FindAll(root, "title").at(0)->text, "picdiff: old" + shown + " against new");
-  EXPECT_EQ(FindAll(root, "a").at(0)->text, "a.pic" + shown);
+  EXPECT_EQ(FindAll(*FindAll(root, "nav").at(0), "a").at(0)->text, "a.pic" + shown);
   EXPECT_EQ(FindAll(root, "summary").at(0)->text, "a.pic" + shown + ": different");
-  EXPECT_EQ(FindAll(root, "pre").at(0)->text,
-            "--- old/a.pic\n+++ new/a.pic\nremoved 2" + shown + "\n");
+  EXPECT_EQ(testing::ListingText(*FindAll(root, "pre").at(0)),
+            "--- old/a.pic\n+++ new/a.pic\n- 2" + shown + "\n~ 3\n~ 4\n+ 4\n4 changes\n");
 }
 
 }  // namespace

@@ -69,6 +69,62 @@ SmallComparison MakeLargeComparison(int elements) {
   return c;
 }
 
+SmallComparison MakeBusyComparison() {
+  SmallComparison c;
+  c.oldDrawing.file = "busy-old.pic";
+  c.newDrawing.file = "busy-new.pic";
+  std::uint32_t seed = 12345;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+  };
+  static const char* const kLabels[] = {"P", "V", "T", "PUMP", "TANK", "FLOW", "LINE", "M"};
+  for (int i = 1; i <= 500; ++i) {
+    auto x = static_cast<std::int16_t>(next(3000));
+    auto y = static_cast<std::int16_t>(next(2000));
+    int pick = next(20);
+    piclib::DrawingRow row;
+    if (pick < 8) {
+      row = Row(x, y, 1, static_cast<std::int16_t>(x + 20 + next(100)),
+                static_cast<std::int16_t>(y + next(60) - 30));
+    } else if (pick < 10) {
+      row = Row(x, y, 2, static_cast<std::int16_t>(x + 40 + next(160)),
+                static_cast<std::int16_t>(y + 40 + next(100)));
+    } else if (pick < 14) {
+      row = Row(x, y, piclib::kTextKind, 0, 0,
+                std::string(kLabels[next(8)]) + " " + std::to_string(next(100)));
+    } else if (pick < 15) {
+      row = Row(x, y, piclib::kKind100, 0, 0, "Q" + std::to_string(next(10)));
+    } else {
+      row = Row(x, y, static_cast<std::int16_t>(pick < 18 ? 3 : 7));
+    }
+    if (i == 101) row = Row(1000, 1000, 1, 1030, 1000);
+    if (i == 202) row = Row(1800, 600, piclib::kTextKind, 0, 0, "VALVE 7");
+    c.oldDrawing.rows.push_back(row);
+    if (i == 101) row = Row(1005, 1000, 1, 1035, 1000);
+    if (i == 202) row.text = "VALVE 8";
+    c.newDrawing.rows.push_back(row);
+  }
+  c.newDrawing.rows.push_back(Row(2400, 1500, 3));
+  using engine::Change;
+  for (int i = 1; i <= 500; ++i) {
+    if (i != 101 && i != 202) c.diff.same.push_back({Change::kSame, i, i, {}, false});
+  }
+  c.diff.differences = {{Change::kChanged, 101, 101, {0, 3}, false},
+                        {Change::kChanged, 202, 202, {}, true},
+                        {Change::kAdded, 0, 501, {}, false}};
+  c.diff.counts = {498, 2, 0, 1};
+  return c;
+}
+
+PictureOptions OptionsOf(YDirection y, SvgForm form, PictureView view) {
+  PictureOptions options;
+  options.y = y;
+  options.form = form;
+  options.view = view;
+  return options;
+}
+
 std::string HostileText() {
   return std::string("</svg><script>alert(\"x\")</script>'&amp;") + '\0' + "\x07\x7F\xE9\xFF<!--";
 }

@@ -6,6 +6,7 @@
 
 #include "engine/compare.h"
 #include "piclib/reader.h"
+#include "pictures/svg.h"
 
 namespace pictures::testing {
 
@@ -27,6 +28,15 @@ SmallComparison MakeSmallComparison();
 // every tenth element moved (changed), every 37th replaced by one elsewhere (removed and
 // added), the rest the same.
 SmallComparison MakeLargeComparison(int elements);
+
+// A busy drawing of 500 elements (short lines, boxes, markers, labels of kinds 4 and 100,
+// spread over 3000 by 2000 units) and NEW, the same with three small changes: the short line
+// of row 101 moved 5 units to the right, the label of row 202 reworded from "VALVE 7" to
+// "VALVE 8", and a marker added as row 501 at (2400, 1500); their comparison.
+SmallComparison MakeBusyComparison();
+
+// Picture options of the given directions, form and view, the others at their defaults.
+PictureOptions OptionsOf(YDirection y, SvgForm form, PictureView view = PictureView::kOverlay);
 
 // A text holding markup, quotes, an ampersand, NUL, a control byte and bytes above 0x7F.
 std::string HostileText();

@@ -107,4 +107,10 @@ std::string AllText(const XmlNode& root) {
   return text;
 }
 
+std::string ListingText(const XmlNode& listing) {
+  std::string text;
+  for (const XmlNode& line : listing.children) text += AllText(line) + "\n";
+  return text;
+}
+
 }  // namespace pictures::testing

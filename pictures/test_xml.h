@@ -47,4 +47,8 @@ std::size_t CountElements(const XmlNode& root);
 // The text of ROOT followed by the text of each of its children, depth first.
 std::string AllText(const XmlNode& root);
 
+// The text of a listing whose lines are the children of LISTING (a report's <pre>), each
+// followed by a line feed.
+std::string ListingText(const XmlNode& listing);
+
 }  // namespace pictures::testing

@@ -1,5 +1,6 @@
 #include "toolkit/escape.h"
 
+#include <array>
 #include <charconv>
 
 namespace toolkit {
@@ -92,6 +93,13 @@ void AppendNumber(std::string& out, long long value, int width) {
 
 std::string TypedArgument(std::string_view arg) {
   return ShownAsItStands(arg) ? "'" + std::string(arg) + "'" : ShownName(arg);
+}
+
+void AppendReal(std::string& out, double value) {
+  std::array<char, 32> digits{};
+  auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                              std::chars_format::general, 6);
+  out.append(digits.data(), result.ptr);
 }
 
 }  // namespace toolkit

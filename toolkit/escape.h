@@ -36,4 +36,8 @@ void AppendHexBytes(std::string& out, std::string_view bytes);
 // Appends VALUE in decimal, right-aligned in WIDTH characters (no padding for WIDTH 0).
 void AppendNumber(std::string& out, long long value, int width = 0);
 
+// Appends VALUE with at most six significant digits, in plain or in exponent form, whichever
+// is shorter (as CSS and SVG numbers take it), and without trailing zeros.
+void AppendReal(std::string& out, double value);
+
 }  // namespace toolkit

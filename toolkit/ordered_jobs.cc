@@ -92,7 +92,10 @@ void RunOrderedJobs(std::size_t count, int threads, const JobCalls& calls) {
   const std::size_t wanted = std::min<std::size_t>(threads > 0 ? threads : 1, count);
   Pool pool;
   pool.count = count;
-  pool.window = 2 * wanted;
+  // Four jobs per thread: with two, one slow job at the front of the window soon leaves the
+  // other threads idle (picdiff_bench's directory run on 15 jobs: some 40 % fewer pairs a
+  // second).
+  pool.window = 4 * wanted;
   pool.calls = &calls;
   pool.done.assign(count, 0);
   pool.errors.resize(count);

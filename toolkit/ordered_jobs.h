@@ -25,7 +25,7 @@ struct JobCalls {
 };
 
 // Runs the jobs 0 to COUNT - 1 on up to THREADS threads at once and delivers each as soon as
-// it and every job before it are done. A job starts only while it is less than 2 * THREADS
+// it and every job before it are done. A job starts only while it is less than 4 * THREADS
 // ahead of the delivery, so that a slow delivery (a slow reader of the output) does not let
 // finished results pile up. Where the system starts fewer threads than asked (a process or
 // memory limit), those that started do the work; with THREADS at most 1 or no thread
