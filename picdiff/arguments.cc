@@ -73,7 +73,7 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
     error = toolkit::InvalidArgument(given, expected);
     return false;
   };
-  switch (given.spec->id) {
+  switch (given.definition->id) {
     case kMatch:
       if (value == "rows") {
         options.diff.match = engine::MatchMode::kRows;

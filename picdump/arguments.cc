@@ -67,7 +67,7 @@ struct Flags {
 };
 
 bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, std::string& error) {
-  switch (given.spec->id) {
+  switch (given.definition->id) {
     case kHelp:
       options.help = true;
       return true;
@@ -104,13 +104,13 @@ bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, st
       flags.yAxis = true;
       return true;
     case kLoadMode:
-      flags.entryOnlyOption = toolkit::OptionName(*given.spec);
+      flags.entryOnlyOption = toolkit::OptionName(*given.definition);
       return ParseWord(given, kWordLow, kWordHigh, options.loadMode, error);
     case kRowCount:
-      flags.entryOnlyOption = toolkit::OptionName(*given.spec);
+      flags.entryOnlyOption = toolkit::OptionName(*given.definition);
       return ParseWord(given, 0, kWordHigh, options.rowCount, error);
     case kFindBlock:
-      flags.entryOnlyOption = toolkit::OptionName(*given.spec);
+      flags.entryOnlyOption = toolkit::OptionName(*given.definition);
       options.findBlock = true;
       return ParseWord(given, kWordLow, kWordHigh, options.blockNumber, error);
   }

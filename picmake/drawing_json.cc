@@ -67,7 +67,7 @@ piclib::DrawingRow Row(const Json& item, const std::string& where) {
 }  // namespace
 
 piclib::Drawing DrawingFromJson(const Json& document) {
-  if (document.type != Json::Type::kObject) Fail("the document", "needs an object");
+  if (document.type != Json::Type::kObject) Fail("the JSON", "needs an object");
   if (const Json* mode = Member(document, "mode");
       mode != nullptr && (mode->type != Json::Type::kString || mode->text != "drawing"))
     Fail("mode", "needs \"drawing\" (the JSON of picdump --json FILE)");

@@ -54,7 +54,7 @@ TEST(DrawingJsonTest, RefusesWhatDescribesNoDrawing) {
     std::string message;
   };
   const Case cases[] = {
-      {"[]", "the document: needs an object"},
+      {"[]", "the JSON: needs an object"},
       {R"({"mode":"records"})", "mode: needs \"drawing\""},
       {R"({"header":[]})", "header: needs an object"},
       {R"({"header":{"yScaleCode":32768}})", "header.yScaleCode: needs a whole number"},

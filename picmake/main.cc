@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!toolkit::ParseCommandLine(kOptions, args, line, error)) return UsageError(error);
   for (const toolkit::GivenOption& option : line.options) {
-    if (option.spec->id == kHelpOption) return Show(kHelp);
+    if (option.definition->id == kHelpOption) return Show(kHelp);
     return Show(std::string("picmake ") + PICMAKE_VERSION + "\n");
   }
   if (line.operands.empty()) return UsageError(toolkit::MissingOperand(line.operands));

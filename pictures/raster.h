@@ -18,7 +18,7 @@ std::string WhyNoPng();
 
 // Renders SVG, a picture document from AppendDrawingSvg or AppendComparisonSvg (SvgForm::kFile,
 // strokesInUnits, since the renderer does not keep stroke widths at any zoom), as a PNG image
-// of the picture's own size in pixels on a white ground, appended to OUT. The document is
+// of the picture's own size in pixels on a white ground, appended to OUT. The SVG is
 // parsed from memory: nothing outside it is loaded. Throws std::runtime_error when the
 // renderer fails or cannot be had.
 void AppendPng(std::string& out, std::string_view svg);

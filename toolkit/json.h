@@ -40,7 +40,7 @@ void Numbers(std::string& out, std::string_view name, const Values& values) {
 }
 
 // The separator before item I of an array: a line break before each item (after a comma
-// for all but the first), or only the comma where the document is one line.
+// for all but the first), or only the comma where the JSON is one line.
 void ItemSeparator(std::string& out, std::size_t i, bool lines = true);
 
 // "header": the header's values as ReadDrawing hands them back: elementCount, yScaleCode,

@@ -14,13 +14,13 @@ const OptionSpec* FindLong(std::span<const OptionSpec> table, std::string_view n
                            std::string_view arg, std::string& error) {
   const OptionSpec* found = nullptr;
   bool ambiguous = false;
-  for (const OptionSpec& spec : table) {
-    if (spec.longName.empty()) continue;
-    if (spec.longName == name) return &spec;
-    if (!spec.longName.starts_with(name)) continue;
+  for (const OptionSpec& definition : table) {
+    if (definition.longName.empty()) continue;
+    if (definition.longName == name) return &definition;
+    if (!definition.longName.starts_with(name)) continue;
     if (found == nullptr) {
-      found = &spec;
-    } else if (found->id != spec.id) {
+      found = &definition;
+    } else if (found->id != definition.id) {
       ambiguous = true;
     }
   }
@@ -30,9 +30,9 @@ const OptionSpec* FindLong(std::span<const OptionSpec> table, std::string_view n
   }
   if (ambiguous) {
     error = "option " + TypedArgument(arg) + " is ambiguous; possibilities:";
-    for (const OptionSpec& spec : table) {
-      if (!spec.longName.empty() && spec.longName.starts_with(name))
-        error += " '--" + std::string(spec.longName) + "'";
+    for (const OptionSpec& definition : table) {
+      if (!definition.longName.empty() && definition.longName.starts_with(name))
+        error += " '--" + std::string(definition.longName) + "'";
     }
     return nullptr;
   }
@@ -40,8 +40,8 @@ const OptionSpec* FindLong(std::span<const OptionSpec> table, std::string_view n
 }
 
 const OptionSpec* FindShort(std::span<const OptionSpec> table, char name) {
-  for (const OptionSpec& spec : table) {
-    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  for (const OptionSpec& definition : table) {
+    if (definition.shortName != 0 && definition.shortName == name) return &definition;
   }
   return nullptr;
 }
@@ -53,16 +53,16 @@ bool ReadLong(std::span<const OptionSpec> table, const std::vector<std::string_v
   const std::string_view arg = args[i];
   const std::string_view body = arg.substr(2);
   const std::size_t equals = body.find('=');
-  const OptionSpec* spec = FindLong(table, body.substr(0, equals), arg, error);
-  if (spec == nullptr) return false;
-  GivenOption given{spec, {}, equals != std::string_view::npos};
+  const OptionSpec* definition = FindLong(table, body.substr(0, equals), arg, error);
+  if (definition == nullptr) return false;
+  GivenOption given{definition, {}, equals != std::string_view::npos};
   if (given.hasValue) given.value = body.substr(equals + 1);
-  const std::string name = "'--" + std::string(spec->longName) + "'";
-  if (spec->takes == Takes::kNothing && given.hasValue) {
+  const std::string name = "'--" + std::string(definition->longName) + "'";
+  if (definition->takes == Takes::kNothing && given.hasValue) {
     error = "option " + name + " doesn't allow an argument";
     return false;
   }
-  if (spec->takes == Takes::kValue && !given.hasValue) {
+  if (definition->takes == Takes::kValue && !given.hasValue) {
     if (i + 1 == args.size()) {
       error = "option " + name + " requires an argument";
       return false;
@@ -79,17 +79,17 @@ bool ReadShort(std::span<const OptionSpec> table, const std::vector<std::string_
                std::size_t& i, CommandLine& line, std::string& error) {
   const std::string_view arg = args[i];
   for (std::size_t k = 1; k < arg.size(); ++k) {
-    const OptionSpec* spec = FindShort(table, arg[k]);
-    if (spec == nullptr) {
+    const OptionSpec* definition = FindShort(table, arg[k]);
+    if (definition == nullptr) {
       error = "invalid option -- " + TypedArgument(arg.substr(k, 1));
       return false;
     }
-    GivenOption given{spec, {}, false};
-    if (spec->takes != Takes::kNothing) {
+    GivenOption given{definition, {}, false};
+    if (definition->takes != Takes::kNothing) {
       if (k + 1 < arg.size()) {
         given.value = arg.substr(k + 1);
         given.hasValue = true;
-      } else if (spec->takes == Takes::kValue) {
+      } else if (definition->takes == Takes::kValue) {
         if (i + 1 == args.size()) {
           error = "option requires an argument -- " + TypedArgument(arg.substr(k, 1));
           return false;
@@ -125,14 +125,14 @@ bool ParseCommandLine(std::span<const OptionSpec> table, const std::vector<std::
   return true;
 }
 
-std::string OptionName(const OptionSpec& spec) {
-  if (spec.longName.empty()) return std::string{'-', spec.shortName};
-  return "--" + std::string(spec.longName);
+std::string OptionName(const OptionSpec& definition) {
+  if (definition.longName.empty()) return std::string{'-', definition.shortName};
+  return "--" + std::string(definition.longName);
 }
 
 std::string InvalidArgument(const GivenOption& option, std::string_view expected) {
-  return "invalid argument " + TypedArgument(option.value) + " for '" + OptionName(*option.spec) +
-         "' (" + std::string(expected) + ")";
+  return "invalid argument " + TypedArgument(option.value) + " for '" +
+         OptionName(*option.definition) + "' (" + std::string(expected) + ")";
 }
 
 bool ParseWholeNumber(std::string_view text, long long low, long long high, long long& value) {

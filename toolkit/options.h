@@ -32,7 +32,7 @@ struct OptionSpec {
 
 // An option as given: which one, and its value.
 struct GivenOption {
-  const OptionSpec* spec = nullptr;
+  const OptionSpec* definition = nullptr;
   std::string_view value;
   bool hasValue = false;
 };
@@ -52,7 +52,7 @@ bool ParseCommandLine(std::span<const OptionSpec> table, const std::vector<std::
                       CommandLine& line, std::string& error);
 
 // The name an option is known by in messages: "--name", or "-x" for a short option alone.
-std::string OptionName(const OptionSpec& spec);
+std::string OptionName(const OptionSpec& definition);
 
 // "invalid argument 'V' for '--name' (EXPECTED)".
 std::string InvalidArgument(const GivenOption& option, std::string_view expected);

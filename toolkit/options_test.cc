@@ -31,7 +31,7 @@ std::string Parsed(const std::vector<std::string_view>& args) {
   if (!ParseCommandLine(kTable, args, line, error)) return "error: " + error;
   std::string text;
   for (const GivenOption& given : line.options) {
-    text += std::to_string(given.spec->id);
+    text += std::to_string(given.definition->id);
     if (given.hasValue) text += "=" + std::string(given.value);
     text += " ";
   }
