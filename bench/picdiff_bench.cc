@@ -10,6 +10,9 @@
 //   Directory/jobs:J     a directory run over 300 pairs of 500 elements at the default
 //                        options (read, compare, render text), on J jobs; the heap is set
 //                        up as picdiff's main sets it up (platform::KeepFreedMemory)
+//   Ceiling/jobs:J       the machine's own ceiling for J jobs: a fixed amount of work that
+//                        shares nothing (a 256 KiB table per thread, like a pair's), split
+//                        over J threads; the directory line shows picdiff's speed-up beside it
 //
 // KIND "mixed": lines, boxes, circles and texts; NEW is OLD moved by (+37, -12), its rows
 // rotated by a third, one element in a hundred changed, one removed and one inserted.
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -250,6 +254,33 @@ void Directory(benchmark::State& state) {
   state.counters["bytes out"] = static_cast<double>(written) / state.iterations();
 }
 
+// A fixed amount of work split over J threads that share nothing: what J processors of this
+// machine give at best, measured beside the directory runs.
+void Ceiling(benchmark::State& state) {
+  const int jobs = static_cast<int>(state.range(0));
+  constexpr int kRounds = 2400;
+  auto work = [](std::uint64_t seed, int rounds) {
+    std::vector<std::uint32_t> table(1 << 16);
+    std::uint64_t x = seed;
+    for (int r = 0; r < rounds; ++r) {
+      for (std::uint32_t& cell : table) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        cell += static_cast<std::uint32_t>(x >> 33);
+      }
+    }
+    return x + table[7];
+  };
+  for (auto _ : state) {
+    std::vector<std::uint64_t> out(static_cast<std::size_t>(jobs));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < jobs; ++t) {
+      threads.emplace_back([&, t] { out[static_cast<std::size_t>(t)] = work(t, kRounds / jobs); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
 // The job counts of the directory cases: 1, 2, 4, 8 and all processors.
 std::vector<int> DirectoryJobs(int processors) {
   std::vector<int> jobs;
@@ -301,11 +332,19 @@ void PrintSummary(const bench::RatioReporter& reporter, int processors) {
   // The directory cases are timed in real time, which their names say.
   const double one = Seconds(reporter, "Directory/jobs:1/real_time");
   if (one <= 0) return;
-  std::printf("\ndirectory run, %d pairs of %d elements: jobs:1 / jobs:J (real time):\n",
-              kDirectoryPairs, kDirectoryElements);
+  const double ceilingOne = Seconds(reporter, "Ceiling/jobs:1/real_time");
+  std::printf(
+      "\ndirectory run, %d pairs of %d elements: jobs:1 / jobs:J (real time), beside the "
+      "machine's ceiling (Ceiling/jobs:1 / Ceiling/jobs:J):\n",
+      kDirectoryPairs, kDirectoryElements);
   for (int jobs : DirectoryJobs(processors)) {
-    const double t = Seconds(reporter, "Directory/jobs:" + std::to_string(jobs) + "/real_time");
-    if (t > 0) std::printf("  J = %2d: %.2f (%.0f pairs/s)\n", jobs, one / t, kDirectoryPairs / t);
+    const std::string j = std::to_string(jobs);
+    const double t = Seconds(reporter, "Directory/jobs:" + j + "/real_time");
+    const double c = Seconds(reporter, "Ceiling/jobs:" + j + "/real_time");
+    if (t <= 0) continue;
+    std::printf("  J = %2d: %.2f (%.0f pairs/s)", jobs, one / t, kDirectoryPairs / t);
+    if (c > 0 && ceilingOne > 0) std::printf("   ceiling %.2f", ceilingOne / c);
+    std::printf("\n");
   }
 }
 
@@ -340,6 +379,9 @@ int main(int argc, char** argv) {
   auto* directory = benchmark::RegisterBenchmark("Directory", Directory)->ArgName("jobs");
   for (int jobs : DirectoryJobs(processors)) directory->Arg(jobs);
   directory->Unit(benchmark::kMillisecond)->UseRealTime();
+  auto* ceiling = benchmark::RegisterBenchmark("Ceiling", Ceiling)->ArgName("jobs");
+  for (int jobs : DirectoryJobs(processors)) ceiling->Arg(jobs);
+  ceiling->Unit(benchmark::kMillisecond)->UseRealTime();
   // The ratios of this benchmark are printed by PrintSummary, in lines of their own.
   bench::RatioReporter reporter({});
   benchmark::RunSpecifiedBenchmarks(&reporter);
