@@ -54,18 +54,6 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"null", '0', Takes::kNothing, kNul},
 };
 
-bool ParseCount(const toolkit::GivenOption& given, int low, int high, int& value,
-                std::string& error) {
-  long long number = 0;
-  if (!toolkit::ParseWholeNumber(given.value, low, high, number)) {
-    error = toolkit::InvalidArgument(
-        given, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-    return false;
-  }
-  value = static_cast<int>(number);
-  return true;
-}
-
 // Applies the option GIVEN to OPTIONS.
 bool Apply(const toolkit::GivenOption& given, Options& options, std::string& error) {
   const std::string_view value = given.value;
@@ -84,7 +72,8 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
       }
       return true;
     case kTolerance:
-      return ParseCount(given, 0, kLargestTolerance, options.diff.tolerance, error);
+      return toolkit::ParseNumberArgument(given, 0, kLargestTolerance, options.diff.tolerance,
+                                          error);
     case kAlign:
       options.diff.align = true;
       return true;
@@ -131,7 +120,7 @@ bool Apply(const toolkit::GivenOption& given, Options& options, std::string& err
       options.recursive = true;
       return true;
     case kJobs:
-      return ParseCount(given, 1, kMostJobs, options.jobs, error);
+      return toolkit::ParseNumberArgument(given, 1, kMostJobs, options.jobs, error);
     case kHelp:
       options.help = true;
       return true;

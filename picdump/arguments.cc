@@ -37,21 +37,8 @@ constexpr toolkit::OptionSpec kOptionTable[] = {
     {"textconv", 0, Takes::kNothing, kTextconv},
 };
 
-constexpr int kWordLow = std::numeric_limits<std::int16_t>::min();
-constexpr int kWordHigh = std::numeric_limits<std::int16_t>::max();
-
-// The value of GIVEN as a word from LOW to HIGH.
-bool ParseWord(const toolkit::GivenOption& given, int low, int high, std::int16_t& word,
-               std::string& error) {
-  long long number = 0;
-  if (!toolkit::ParseWholeNumber(given.value, low, high, number)) {
-    error = toolkit::InvalidArgument(
-        given, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-    return false;
-  }
-  word = static_cast<std::int16_t>(number);
-  return true;
-}
+constexpr std::int16_t kWordLow = std::numeric_limits<std::int16_t>::min();
+constexpr std::int16_t kWordHigh = std::numeric_limits<std::int16_t>::max();
 
 // The options without a value, as given; their combination is checked after the parse.
 struct Flags {
@@ -105,14 +92,15 @@ bool Apply(const toolkit::GivenOption& given, Options& options, Flags& flags, st
       return true;
     case kLoadMode:
       flags.entryOnlyOption = toolkit::OptionName(*given.definition);
-      return ParseWord(given, kWordLow, kWordHigh, options.loadMode, error);
+      return toolkit::ParseNumberArgument(given, kWordLow, kWordHigh, options.loadMode, error);
     case kRowCount:
       flags.entryOnlyOption = toolkit::OptionName(*given.definition);
-      return ParseWord(given, 0, kWordHigh, options.rowCount, error);
+      return toolkit::ParseNumberArgument<std::int16_t>(given, 0, kWordHigh, options.rowCount,
+                                                        error);
     case kFindBlock:
       flags.entryOnlyOption = toolkit::OptionName(*given.definition);
       options.findBlock = true;
-      return ParseWord(given, kWordLow, kWordHigh, options.blockNumber, error);
+      return toolkit::ParseNumberArgument(given, kWordLow, kWordHigh, options.blockNumber, error);
   }
   return true;
 }

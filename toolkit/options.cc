@@ -150,6 +150,14 @@ bool ParseWholeNumber(std::string_view text, long long low, long long high, long
   return true;
 }
 
+bool ParseNumberArgument(const GivenOption& given, long long low, long long high, long long& value,
+                         std::string& error) {
+  if (ParseWholeNumber(given.value, low, high, value)) return true;
+  error = InvalidArgument(
+      given, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+  return false;
+}
+
 std::string MissingOperand(const std::vector<std::string_view>& operands) {
   if (operands.empty()) return "missing operand";
   return "missing operand after " + TypedArgument(operands.back());

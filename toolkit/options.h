@@ -60,6 +60,19 @@ std::string InvalidArgument(const GivenOption& option, std::string_view expected
 // Reads TEXT as a whole number in decimal, with an optional sign, from LOW to HIGH.
 bool ParseWholeNumber(std::string_view text, long long low, long long high, long long& value);
 
+// The value of GIVEN as a whole number from LOW to HIGH, into VALUE. False with ERROR set to
+// InvalidArgument's "(a whole number from LOW to HIGH)" otherwise.
+bool ParseNumberArgument(const GivenOption& given, long long low, long long high, long long& value,
+                         std::string& error);
+template <typename Int>
+bool ParseNumberArgument(const GivenOption& given, Int low, Int high, Int& value,
+                         std::string& error) {
+  long long number = 0;
+  if (!ParseNumberArgument(given, low, high, number, error)) return false;
+  value = static_cast<Int>(number);
+  return true;
+}
+
 // The usage messages about operands: "missing operand", "missing operand after 'X'" (X the
 // last operand given) and "extra operand 'X'".
 std::string MissingOperand(const std::vector<std::string_view>& operands);
