@@ -1,17 +1,20 @@
 #include "picdiff/run.h"
 
 #include <algorithm>
+#include <compare>
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <new>
-#include <set>
+#include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "errtrap/messages.h"
 #include "errtrap/run_time_error.h"
 #include "piclib/picture_format.h"
 #include "platform/ascii.h"
+#include "platform/directory_listing.h"
 #include "platform/parallel.h"
 #include "toolkit/drawing_input.h"
 #include "toolkit/escape.h"
@@ -40,35 +43,6 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-// What one side's directory holds: picture files and (for -r) subdirectories, each by its
-// NameKey; where names differ only in case, the first in byte order is taken and the others
-// stand alone.
-struct DirectoryListing {
-  std::multimap<std::string, std::string> files;  // NameKey -> name
-  std::multimap<std::string, std::string> directories;
-};
-
-bool ListDirectory(const std::string& path, bool recursive, DirectoryListing& listing,
-                   std::string& error) {
-  std::error_code ec;
-  fs::directory_iterator it(path, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code statusError;
-    // A symbolic link to a directory is not followed, so that a run always ends.
-    if (recursive && it->is_directory(statusError) && !it->is_symlink(statusError)) {
-      listing.directories.emplace(NameKey(name), name);
-    } else if (IsPictureName(name) && !it->is_directory(statusError)) {
-      listing.files.emplace(NameKey(name), name);
-    }
-  }
-  if (ec) {
-    error = toolkit::ShownName(path) + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
-
 struct Item {
   std::string name;                       // relative name
   EntryStatus kind = EntryStatus::kSame;  // kSame: a pair to compare; kOnlyIn...; kError
@@ -78,14 +52,43 @@ struct Item {
   bool listed = false;  // a pair of --pairs-from: its names are found as operands are
 };
 
-// The names of KEY in MAP, in byte order: the first is the one that is paired.
-std::vector<std::string> NamesOf(const std::multimap<std::string, std::string>& map,
-                                 const std::string& key) {
-  std::vector<std::string> names;
-  auto [from, to] = map.equal_range(key);
-  for (auto it = from; it != to; ++it) names.push_back(it->second);
-  std::sort(names.begin(), names.end());
-  return names;
+// What one side's directory holds that the walk takes: picture files and (for -r)
+// subdirectories, in the order of their NameKeys, files before directories of the same key,
+// and names of one key in byte order.
+struct Listed {
+  std::string key;  // NameKey(name)
+  bool directory = false;
+  std::string name;
+
+  auto operator<=>(const Listed&) const = default;
+};
+
+// Whether ERROR is one that a shortage of descriptors or memory gives, which the jobs that
+// run beside a listing may have caused.
+bool MayBeShortOfResources(const std::error_code& error) {
+  return error == std::errc::too_many_files_open ||
+         error == std::errc::too_many_files_open_in_system || error == std::errc::not_enough_memory;
+}
+
+// Lists PATH into LISTING; ERROR is set (ERROR.second to the message) when it cannot be
+// listed.
+void ListSide(const std::string& path, bool recursive, std::vector<Listed>& listing,
+              std::pair<std::error_code, std::string>& error) {
+  std::vector<platform::DirectoryEntry> entries;
+  const std::error_code failure = platform::ListDirectory(path, entries);
+  if (failure) {
+    error = {failure, toolkit::ShownName(path) + ": " + failure.message()};
+    return;
+  }
+  for (platform::DirectoryEntry& entry : entries) {
+    // A symbolic link to a directory is not followed, so that a run always ends.
+    if (recursive && entry.directory && !entry.symbolicLink) {
+      listing.push_back(Listed{NameKey(entry.name), true, std::move(entry.name)});
+    } else if (IsPictureName(entry.name) && !entry.directory) {
+      listing.push_back(Listed{NameKey(entry.name), false, std::move(entry.name)});
+    }
+  }
+  std::sort(listing.begin(), listing.end());
 }
 
 // What a directory pair of the walk holds, in name order: a pair of files or a name on
@@ -96,32 +99,30 @@ struct Step {
 };
 
 // The steps of OLDDIR and NEWDIR (relative name PREFIX): files and subdirectories merged by
-// their NameKeys. Where a side cannot be listed, its error is added to ITEMS instead.
-std::vector<Step> StepsOf(const std::string& oldDir, const std::string& newDir,
-                          const std::string& prefix, bool recursive, std::vector<Item>& items) {
-  DirectoryListing oldListing, newListing;
-  std::string error;
-  bool listed = true;
-  for (auto [dir, listing] : {std::pair{&oldDir, &oldListing}, std::pair{&newDir, &newListing}}) {
-    if (!ListDirectory(*dir, recursive, *listing, error)) {
-      Item item;
-      item.name = prefix;
-      item.kind = EntryStatus::kError;
-      item.oldPath = *dir;
-      item.message = error;
-      items.push_back(std::move(item));
-      listed = false;
-    }
+// their NameKeys; where names differ only in case, the first in byte order is paired and the
+// others stand alone. Where a side cannot be listed, its error is a step instead. False, with
+// nothing in STEPS, when a side could not be listed for want of descriptors or memory and
+// ALONE does not tell that nothing else runs: the listing is then to be done again alone.
+bool StepsOf(const std::string& oldDir, const std::string& newDir, const std::string& prefix,
+             bool recursive, bool alone, std::vector<Step>& steps) {
+  std::vector<Listed> oldListing, newListing;
+  std::pair<std::error_code, std::string> errors[2];
+  ListSide(oldDir, recursive, oldListing, errors[0]);
+  ListSide(newDir, recursive, newListing, errors[1]);
+  for (int side = 0; side < 2; ++side) {
+    if (!alone && MayBeShortOfResources(errors[side].first)) return false;
   }
-  std::vector<Step> steps;
-  if (!listed) return steps;
+  for (int side = 0; side < 2; ++side) {
+    if (!errors[side].first) continue;
+    Step step;
+    step.item.name = prefix;
+    step.item.kind = EntryStatus::kError;
+    step.item.oldPath = side == 0 ? oldDir : newDir;
+    step.item.message = std::move(errors[side].second);
+    steps.push_back(std::move(step));
+  }
+  if (errors[0].first || errors[1].first) return true;
 
-  // Every key of either side, files before directories of the same key.
-  std::set<std::pair<std::string, int>> keys;
-  for (const auto& [key, name] : oldListing.files) keys.emplace(key, 0);
-  for (const auto& [key, name] : newListing.files) keys.emplace(key, 0);
-  for (const auto& [key, name] : oldListing.directories) keys.emplace(key, 1);
-  for (const auto& [key, name] : newListing.directories) keys.emplace(key, 1);
   auto onlyIn = [&](EntryStatus kind, const std::string& relative, const std::string& path) {
     Step step;
     step.item.name = relative;
@@ -129,59 +130,101 @@ std::vector<Step> StepsOf(const std::string& oldDir, const std::string& newDir,
     (kind == EntryStatus::kOnlyInOld ? step.item.oldPath : step.item.newPath) = path;
     steps.push_back(std::move(step));
   };
-  for (const auto& entry : keys) {
-    const bool isDirectory = entry.second == 1;
-    const std::vector<std::string> olds =
-        NamesOf(isDirectory ? oldListing.directories : oldListing.files, entry.first);
-    const std::vector<std::string> news =
-        NamesOf(isDirectory ? newListing.directories : newListing.files, entry.first);
-    if (!olds.empty() && !news.empty()) {
+  // The names of one key and kind, from AT on; AT moves past them.
+  auto group = [](const std::vector<Listed>& listing, std::size_t& at, const Listed& first) {
+    const std::size_t from = at;
+    while (at < listing.size() && listing[at].key == first.key &&
+           listing[at].directory == first.directory) {
+      ++at;
+    }
+    return std::pair{from, at};
+  };
+  auto before = [](const Listed& a, const Listed& b) {
+    return std::tie(a.key, a.directory) < std::tie(b.key, b.directory);
+  };
+  std::size_t oldAt = 0, newAt = 0;
+  while (oldAt < oldListing.size() || newAt < newListing.size()) {
+    const bool fromOld =
+        newAt == newListing.size() ||
+        (oldAt < oldListing.size() && !before(newListing[newAt], oldListing[oldAt]));
+    const bool fromNew =
+        oldAt == oldListing.size() ||
+        (newAt < newListing.size() && !before(oldListing[oldAt], newListing[newAt]));
+    const Listed& first = fromOld ? oldListing[oldAt] : newListing[newAt];
+    const auto [oldFrom, oldTo] =
+        fromOld ? group(oldListing, oldAt, first) : std::pair{oldAt, oldAt};
+    const auto [newFrom, newTo] =
+        fromNew ? group(newListing, newAt, first) : std::pair{newAt, newAt};
+    const bool isDirectory = first.directory;
+    if (oldFrom < oldTo && newFrom < newTo) {
       Step step;
       step.descend = isDirectory;
-      step.item.name = prefix + olds.front() + (isDirectory ? "/" : "");
-      step.item.oldPath = Join(oldDir, olds.front());
-      step.item.newPath = Join(newDir, news.front());
+      step.item.name = prefix + oldListing[oldFrom].name + (isDirectory ? "/" : "");
+      step.item.oldPath = Join(oldDir, oldListing[oldFrom].name);
+      step.item.newPath = Join(newDir, newListing[newFrom].name);
       steps.push_back(std::move(step));
     }
-    for (std::size_t i = news.empty() ? 0 : 1; i < olds.size(); ++i) {
-      onlyIn(EntryStatus::kOnlyInOld, prefix + olds[i], Join(oldDir, olds[i]));
+    for (std::size_t i = newFrom == newTo ? oldFrom : oldFrom + 1; i < oldTo; ++i) {
+      onlyIn(EntryStatus::kOnlyInOld, prefix + oldListing[i].name,
+             Join(oldDir, oldListing[i].name));
     }
-    for (std::size_t i = olds.empty() ? 0 : 1; i < news.size(); ++i) {
-      onlyIn(EntryStatus::kOnlyInNew, prefix + news[i], Join(newDir, news[i]));
+    for (std::size_t i = oldFrom == oldTo ? newFrom : newFrom + 1; i < newTo; ++i) {
+      onlyIn(EntryStatus::kOnlyInNew, prefix + newListing[i].name,
+             Join(newDir, newListing[i].name));
     }
   }
-  return steps;
+  return true;
 }
 
-// The items of OLDDIR and NEWDIR in name order, a subdirectory's items at its place. The
-// walk keeps the directories it is in on a list of its own, so that a deep tree costs
-// memory in proportion to its depth, not stack.
-std::vector<Item> CollectItems(const std::string& oldDir, const std::string& newDir,
-                               bool recursive) {
+// The items of OLDDIR and NEWDIR in name order, a subdirectory's items at its place, found a
+// directory at a time as they are asked for, so that the pairs found so far are compared
+// while the walk lists the next directories. The walk keeps the directories it is in on a
+// list of its own, so that a deep tree costs memory in proportion to its depth, not stack.
+class Walk {
+ public:
+  Walk(const std::string& oldDir, const std::string& newDir, bool recursive)
+      : recursive_(recursive) {
+    Step top;
+    top.descend = true;
+    top.item.oldPath = oldDir;
+    top.item.newPath = newDir;
+    levels_.push_back(Level{});
+    levels_.back().steps.push_back(std::move(top));
+  }
+
+  // The next item into ITEM (see toolkit::JobCalls::next for ALONE and the outcome).
+  toolkit::NextJob Next(Item& item, bool alone) {
+    while (!levels_.empty()) {
+      Level& level = levels_.back();
+      if (level.next == level.steps.size()) {
+        levels_.pop_back();
+        continue;
+      }
+      Step& step = level.steps[level.next];
+      if (!step.descend) {
+        item = std::move(step.item);
+        ++level.next;
+        return toolkit::NextJob::kPlaced;
+      }
+      std::vector<Step> inner;
+      if (!StepsOf(step.item.oldPath, step.item.newPath, step.item.name, recursive_, alone,
+                   inner)) {
+        return toolkit::NextJob::kRetryAlone;  // STEP stays, to be listed again
+      }
+      ++level.next;
+      levels_.push_back(Level{std::move(inner)});  // LEVEL and STEP are not used after this
+    }
+    return toolkit::NextJob::kNoMore;
+  }
+
+ private:
   struct Level {
     std::vector<Step> steps;
     std::size_t next = 0;
   };
-  std::vector<Item> items;
-  std::vector<Level> levels;
-  levels.push_back(Level{StepsOf(oldDir, newDir, "", recursive, items)});
-  while (!levels.empty()) {
-    Level& level = levels.back();
-    if (level.next == level.steps.size()) {
-      levels.pop_back();
-      continue;
-    }
-    Step& step = level.steps[level.next++];
-    if (!step.descend) {
-      items.push_back(std::move(step.item));
-      continue;
-    }
-    std::vector<Step> inner =
-        StepsOf(step.item.oldPath, step.item.newPath, step.item.name, recursive, items);
-    levels.push_back(Level{std::move(inner)});  // LEVEL and STEP are not used after this
-  }
-  return items;
-}
+  bool recursive_;
+  std::vector<Level> levels_;
+};
 
 // What an item came to: its line of the summary (with its status), its rendered entry and
 // its message for standard error.
@@ -213,9 +256,14 @@ std::string ShortFileRefusal(const Options& options, const piclib::Drawing& draw
   return toolkit::ShownName(drawing.file) + ": " + problem;
 }
 
-Outcome Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
-                bool first) {
-  Outcome outcome;
+// Compares ITEM into OUTCOME, which an earlier item may have left filled: its text's storage
+// is reused.
+void Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
+             bool first, Outcome& outcome) {
+  outcome.line = RunLine();
+  outcome.rendered.clear();
+  outcome.errorLine.clear();
+  outcome.mayBeShortOfResources = false;
   RunEntry entry;
   entry.name = item.name;
   entry.status = item.kind;
@@ -281,19 +329,22 @@ Outcome Compare(const Options& options, const Style& style, const RunStart& star
     outcome.errorLine = BoundedSearchLine(toolkit::ShownName(item.name));
   }
   if (!options.quiet) RenderRunEntry(options.format, start, entry, first, style, outcome.rendered);
-  return outcome;
 }
 
-// Compares the pairs of ITEMS on -j threads and writes them in their order, between the
-// start and the end of the run.
+// The most bytes of text a slot of the run keeps for the pairs after its own: a larger text
+// is given back once it is written.
+constexpr std::size_t kKeptTextBytes = 256 * 1024;
+
+// Compares the pairs that NEXT finds on -j threads and writes them in their order, between
+// the start and the end of the run.
 int RunItems(const Options& options, const Style& style, const Sinks& sinks, const RunStart& start,
-             const std::vector<Item>& items) {
+             const std::function<toolkit::NextJob(Item&, bool)>& next) {
   std::string text;
   if (!options.quiet) RenderRunStart(options.format, start, text);
   if (!text.empty()) sinks.out(text);
 
   RunSummary summary;
-  auto deliver = [&](std::size_t, Outcome& outcome) {
+  auto deliver = [&](std::size_t, const Item&, Outcome& outcome) {
     switch (outcome.line.status) {
       case EntryStatus::kSame:
         ++summary.same;
@@ -314,11 +365,18 @@ int RunItems(const Options& options, const Style& style, const Sinks& sinks, con
     summary.lines.push_back(std::move(outcome.line));
     if (!outcome.errorLine.empty()) sinks.err(outcome.errorLine);
     if (!outcome.rendered.empty()) sinks.out(outcome.rendered);
+    if (outcome.rendered.capacity() > kKeptTextBytes) outcome.rendered = std::string();
   };
-  toolkit::RunOrderedJobs<Outcome>(
-      items.size(), JobCount(options),
-      [&](std::size_t i) { return Compare(options, style, start, items[i], i == 0); },
-      [](const Outcome& outcome) { return outcome.mayBeShortOfResources; }, deliver);
+  toolkit::RunOrderedJobs(
+      JobCount(options),
+      toolkit::OrderedJobs<Item, Outcome>{
+          next,
+          [&](std::size_t i, const Item& item, Outcome& outcome) {
+            Compare(options, style, start, item, i == 0, outcome);
+          },
+          [](const Outcome& outcome) { return outcome.mayBeShortOfResources; },
+          [](const Outcome& outcome) { return outcome.rendered.size() + outcome.errorLine.size(); },
+          deliver});
   text.clear();
   if (!options.quiet && !options.brief) RenderRunEnd(options.format, start, summary, text);
   if (!text.empty()) sinks.out(text);
@@ -333,8 +391,9 @@ int CompareDirectories(const Options& options, const Style& style, const Sinks& 
   start.newDirectory = options.newName;
   start.recursive = options.recursive;
   start.options = options.diff;
+  Walk walk(options.oldName, options.newName, options.recursive);
   return RunItems(options, style, sinks, start,
-                  CollectItems(options.oldName, options.newName, options.recursive));
+                  [&](Item& item, bool alone) { return walk.Next(item, alone); });
 }
 
 // The pairs that LIST (the bytes of the file NAME) gives: two names a line separated by
@@ -426,7 +485,12 @@ int ComparePairs(const Options& options, const Style& style, const Sinks& sinks)
   RunStart start;
   start.pairs = true;
   start.options = options.diff;
-  return RunItems(options, style, sinks, start, items);
+  std::size_t placed = 0;
+  return RunItems(options, style, sinks, start, [&](Item& item, bool) {
+    if (placed == items.size()) return toolkit::NextJob::kNoMore;
+    item = std::move(items[placed++]);
+    return toolkit::NextJob::kPlaced;
+  });
 }
 
 int CompareFiles(const Options& options, const Style& style, const Sinks& sinks) {

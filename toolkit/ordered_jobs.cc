@@ -4,57 +4,157 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
 namespace toolkit {
 namespace {
 
-// What the threads of one run share; every member but the calls is guarded by MUTEX. Each
-// change wakes only the threads it concerns: a delivery lets one more job start, the end of
-// a job concerns the caller only when the caller waits for it.
+// What the threads of one run share; every member but the calls and the threads is guarded
+// by MUTEX. Each change wakes only the threads it concerns, and after the mutex is given up:
+// a placed job or a delivery wakes one waiting worker, the end of a job the caller only when
+// the caller waits for that job.
 struct Pool {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  std::size_t count = 0;
-  std::size_t window = 0;  // a job starts only while it is less than this ahead of delivered
+  struct Slot {
+    std::size_t ended = kNone;  // the job that has ended in this slot
+    std::exception_ptr error;   // what its run threw
+    std::size_t held = 0;       // the bytes its result holds
+  };
+
   const JobCalls* calls = nullptr;
+  std::size_t wanted = 0;  // the threads to start
+  std::size_t budget = 0;  // the most bytes finished results may hold before no job starts
+  std::vector<Slot> slots;
+  std::vector<std::jthread> threads;  // the first starts the others; joined by the caller
+
   std::mutex mutex;
   std::condition_variable mayStart;  // the workers wait here
   std::condition_variable jobEnded;  // the caller waits here
+  std::size_t placed = 0;            // the jobs placed so far
+  bool ended = false;                // NEXT has said there are no more
   std::size_t next = 0;              // the next job to start
   std::size_t delivered = 0;         // jobs delivered so far
   std::size_t awaited = kNone;       // the job the caller waits for
-  int running = 0;                   // jobs running on the workers
+  std::size_t held = 0;              // the bytes of the finished results not yet delivered
+  std::size_t started = 0;           // threads started
+  bool starting = true;              // the first thread still starts the others
+  int running = 0;                   // jobs running on the threads
+  int idle = 0;                      // threads waiting in mayStart
   int allowed = 0;                   // the most jobs that may run at once
-  bool paused = false;               // no job starts: one is run again alone
+  bool paused = false;               // no job starts: the caller does something alone
   bool stop = false;
-  std::vector<char> done;                  // per job: it has ended
-  std::vector<std::exception_ptr> errors;  // per job: what its run threw
 
-  bool MayStart() const {
-    return !paused && running < allowed && next < count && next < delivered + window;
+  Slot& SlotOf(std::size_t i) { return slots[i % slots.size()]; }
+
+  bool MayStart() const { return !paused && running < allowed && next < placed && held <= budget; }
+  bool Finished() const { return stop || (ended && next >= placed); }
+
+  // The first thread: starts the others (while the caller places the first jobs), then
+  // works. No more are started than there are jobs.
+  void StartOthers() {
+    for (std::size_t k = 1; k < wanted; ++k) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stop || (ended && placed <= started)) break;
+      }
+      try {
+        threads[k] = std::jthread([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      ++started;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      starting = false;
+    }
+    jobEnded.notify_one();
+    Work();
   }
 
   void Work() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      mayStart.wait(lock, [&] { return stop || next >= count || MayStart(); });
-      if (stop || next >= count) return;
+      while (!Finished() && !MayStart()) {
+        ++idle;
+        mayStart.wait(lock);
+        --idle;
+      }
+      if (Finished()) return;
       const std::size_t i = next++;
       ++running;
+      // One more job may start beside this one.
+      const bool wakeAnother = idle > 0 && MayStart();
       lock.unlock();
+      if (wakeAnother) mayStart.notify_one();
       std::exception_ptr error;
+      std::size_t bytes = 0;
       try {
         calls->run(i);
+        bytes = calls->held(i);
       } catch (...) {
         error = std::current_exception();
       }
       lock.lock();
       --running;
-      done[i] = 1;
-      errors[i] = error;
-      if (i == awaited || (paused && running == 0)) jobEnded.notify_one();
+      Slot& slot = SlotOf(i);
+      slot.ended = i;
+      slot.error = error;
+      slot.held = bytes;
+      held += bytes;
+      if (i == awaited || (paused && running == 0)) {
+        lock.unlock();
+        jobEnded.notify_one();
+        lock.lock();
+      }
+    }
+  }
+
+  // Lets no job start and waits until none runs.
+  void PauseUntilAlone(std::unique_lock<std::mutex>& lock) {
+    paused = true;
+    jobEnded.wait(lock, [&] { return running == 0; });
+  }
+
+  void Resume(std::unique_lock<std::mutex>& lock) {
+    paused = false;
+    lock.unlock();
+    mayStart.notify_all();
+    lock.lock();
+  }
+
+  // Places jobs until the window is full or NEXT says there are no more.
+  void Place() {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!ended && placed < delivered + slots.size()) {
+      const std::size_t i = placed;
+      bool alone = running == 0 && next == placed;
+      lock.unlock();
+      NextJob found = calls->next(i, alone);
+      lock.lock();
+      if (found == NextJob::kRetryAlone) {
+        PauseUntilAlone(lock);
+        lock.unlock();
+        found = calls->next(i, true);
+        lock.lock();
+        Resume(lock);
+        if (found == NextJob::kRetryAlone) throw std::logic_error("a job asked alone to retry");
+      }
+      if (found == NextJob::kNoMore) {
+        ended = true;
+        break;
+      }
+      SlotOf(i).ended = kNone;
+      ++placed;
+      if (idle > 0 && MayStart()) {
+        lock.unlock();
+        mayStart.notify_one();
+        lock.lock();
+      }
     }
   }
 
@@ -62,78 +162,101 @@ struct Pool {
   // rethrows what its run threw.
   void Collect(std::size_t i) {
     std::unique_lock<std::mutex> lock(mutex);
+    Slot& slot = SlotOf(i);
     awaited = i;
-    jobEnded.wait(lock, [&] { return done[i] != 0; });
+    jobEnded.wait(lock, [&] { return slot.ended == i; });
     awaited = kNone;
-    if (errors[i]) std::rethrow_exception(errors[i]);
+    if (slot.error) std::rethrow_exception(slot.error);
     lock.unlock();
     if (calls->retry(i)) {
       lock.lock();
-      paused = true;
-      jobEnded.wait(lock, [&] { return running == 0; });
+      PauseUntilAlone(lock);
       lock.unlock();
       calls->run(i);
       const bool causedByOthers = !calls->retry(i);
       lock.lock();
-      if (causedByOthers) allowed = std::max(1, allowed / 2);
-      paused = false;
-      mayStart.notify_all();
+      if (causedByOthers) {
+        allowed = std::max(1, std::min(allowed, static_cast<int>(started)) / 2);
+      }
+      Resume(lock);
       lock.unlock();
     }
-    lock.lock();
+  }
+
+  // Marks job I delivered: its slot may take a new job, and its bytes are held no more.
+  void Delivered(std::size_t i) {
+    std::unique_lock<std::mutex> lock(mutex);
     delivered = i + 1;
-    mayStart.notify_one();
+    held -= SlotOf(i).held;
+    if (idle > 0 && MayStart()) {
+      lock.unlock();
+      mayStart.notify_one();
+    }
+  }
+
+  // Stops the threads once the run ends, on every way out: no job starts any more, and the
+  // threads are joined when the first has started all it starts.
+  void Stop() {
+    std::unique_lock<std::mutex> lock(mutex);
+    stop = true;
+    paused = false;
+    lock.unlock();
+    mayStart.notify_all();
+    lock.lock();
+    jobEnded.wait(lock, [&] { return !starting; });
+    lock.unlock();
+    for (std::jthread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
   }
 };
 
 }  // namespace
 
-void RunOrderedJobs(std::size_t count, int threads, const JobCalls& calls) {
-  const std::size_t wanted = std::min<std::size_t>(threads > 0 ? threads : 1, count);
+std::size_t JobWindow(int threads) {
+  return kJobsAheadPerThread * static_cast<std::size_t>(std::max(threads, 1));
+}
+
+void RunOrderedJobs(int threads, const JobCalls& calls) {
   Pool pool;
-  pool.count = count;
-  // Four jobs per thread: with two, one slow job at the front of the window soon leaves the
-  // other threads idle (picdiff_bench's directory run on 15 jobs: some 40 % fewer pairs a
-  // second).
-  pool.window = 4 * wanted;
   pool.calls = &calls;
-  pool.done.assign(count, 0);
-  pool.errors.resize(count);
-  // Declared after the pool, so that they are joined before it goes.
-  std::vector<std::jthread> workers;
-  struct StopOnExit {
-    Pool& pool;
-    ~StopOnExit() {
-      std::lock_guard<std::mutex> lock(pool.mutex);
-      pool.stop = true;
-      pool.paused = false;
-      pool.mayStart.notify_all();
+  pool.wanted = static_cast<std::size_t>(std::max(threads, 1));
+  pool.budget = kHeldBytesPerThread * pool.wanted;
+  pool.slots.resize(JobWindow(threads));
+  pool.allowed = static_cast<int>(pool.wanted);
+  if (pool.wanted > 1) {
+    pool.threads.resize(pool.wanted);
+    // Counted before it starts, since the thread reads the count at once.
+    pool.started = 1;
+    try {
+      pool.threads[0] = std::jthread([&pool] { pool.StartOthers(); });
+    } catch (const std::system_error&) {
+      pool.started = 0;
+      pool.starting = false;
     }
-  } stopOnExit{pool};
-  if (wanted > 1) {
-    for (std::size_t j = 0; j < wanted; ++j) {
-      try {
-        workers.emplace_back([&pool] { pool.Work(); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
+  } else {
+    pool.starting = false;
   }
-  {
-    std::lock_guard<std::mutex> lock(pool.mutex);
-    pool.allowed = static_cast<int>(workers.size());
-  }
-  if (workers.empty()) {
-    for (std::size_t i = 0; i < count; ++i) {
+  if (pool.started == 0) {
+    for (std::size_t i = 0; calls.next(i, true) == NextJob::kPlaced; ++i) {
       calls.run(i);
       calls.deliver(i);
     }
     return;
   }
-  pool.mayStart.notify_all();
-  for (std::size_t i = 0; i < count; ++i) {
+  struct StopOnExit {
+    Pool& pool;
+    ~StopOnExit() { pool.Stop(); }
+  } stopOnExit{pool};
+  for (std::size_t i = 0;; ++i) {
+    pool.Place();
+    {
+      std::lock_guard<std::mutex> lock(pool.mutex);
+      if (pool.ended && i == pool.placed) break;
+    }
     pool.Collect(i);
     calls.deliver(i);
+    pool.Delivered(i);
   }
 }
 

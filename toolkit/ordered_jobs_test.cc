@@ -28,7 +28,7 @@ TEST(OrderedJobsTest, DeliversEveryResultOnceInIndexOrderAndNeverFarAhead) {
         [&](std::size_t i) {
           ++runs[i];
           // Delivered counts the deliveries ended; one more may be under way.
-          if (i > delivered + 4 * static_cast<std::size_t>(threads)) ++tooFarAhead;
+          if (i > delivered + JobWindow(threads)) ++tooFarAhead;
           // Uneven jobs, so that they end out of order.
           std::this_thread::sleep_for(std::chrono::microseconds((i * 7919) % 300));
           return i * i;
@@ -138,7 +138,7 @@ TEST(OrderedJobsTest, AnExceptionFromAJobOrFromTheDeliveryEndsTheRunInOrder) {
                        if (i == 10) throw std::runtime_error("write failed");
                      }),
                  std::runtime_error);
-    EXPECT_LE(started, 11u + 4 * static_cast<std::size_t>(threads));
+    EXPECT_LE(started, 11u + JobWindow(threads));
   }
 }
 
