@@ -807,6 +807,30 @@ TEST_F(DirectoryTest, TheOutputIsTheSameForEveryJobCountUnderResourceLimits) {
     EXPECT_EQ(limited.err, "");
     EXPECT_EQ(limited.out, one.out);
   }
+  // With -r the subdirectories are listed while the pairs found before them are compared
+  // (more pairs than the run places ahead of its output, so that the walk goes on while the
+  // threads are busy): a listing that finds no descriptor free is done again alone, as a
+  // pair is.
+  for (int d = 0; d < 200; ++d) {
+    const std::string sub = "/s" + std::to_string(d);
+    fs::create_directory(dir_.File("fa" + sub));
+    fs::create_directory(dir_.File("fb" + sub));
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = sub + "/q" + std::to_string(i) + ".pic";
+      dir_.Write("fa" + name, ManyLines(300, 0));
+      dir_.Write("fb" + name, ManyLines(300, (d + i) % 2));
+    }
+  }
+  const Outcome tree = RunPicdiff({"-r", "-j", "1", "fa", "fb"}, dir_.Path());
+  ASSERT_EQ(tree.status, 1);
+  ASSERT_EQ(tree.err, "");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const Outcome limited =
+        RunPicdiffUnder("ulimit -n 7", {"-r", "-j", "16", "fa", "fb"}, dir_.Path());
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "");
+    EXPECT_EQ(limited.out, tree.out);
+  }
 
   // Memory: at the smallest of these limits under which -j 1 compares every pair, so do 16
   // jobs.

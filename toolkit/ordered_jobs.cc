@@ -28,7 +28,7 @@ struct Pool {
   std::size_t wanted = 0;  // the threads to start
   std::size_t budget = 0;  // the most bytes finished results may hold before no job starts
   std::vector<Slot> slots;
-  std::vector<std::jthread> threads;  // the first starts the others; joined by the caller
+  std::vector<std::jthread> threads;  // started by one another; joined by the caller
 
   std::mutex mutex;
   std::condition_variable mayStart;  // the workers wait here
@@ -40,7 +40,7 @@ struct Pool {
   std::size_t awaited = kNone;       // the job the caller waits for
   std::size_t held = 0;              // the bytes of the finished results not yet delivered
   std::size_t started = 0;           // threads started
-  bool starting = true;              // the first thread still starts the others
+  int starting = 0;                  // threads that may still start others
   int running = 0;                   // jobs running on the threads
   int idle = 0;                      // threads waiting in mayStart
   int allowed = 0;                   // the most jobs that may run at once
@@ -52,25 +52,29 @@ struct Pool {
   bool MayStart() const { return !paused && running < allowed && next < placed && held <= budget; }
   bool Finished() const { return stop || (ended && next >= placed); }
 
-  // The first thread: starts the others (while the caller places the first jobs), then
-  // works. No more are started than there are jobs.
-  void StartOthers() {
-    for (std::size_t k = 1; k < wanted; ++k) {
+  // Thread K: starts threads 2K + 1 and 2K + 2 (which start theirs in turn, so that the
+  // threads are all running after a few steps, not one step each), then works. No more are
+  // started than there are jobs.
+  void Start(std::size_t k) {
+    for (std::size_t child = 2 * k + 1; child <= 2 * k + 2 && child < wanted; ++child) {
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (stop || (ended && placed <= started)) break;
+        ++starting;
+        ++started;
       }
       try {
-        threads[k] = std::jthread([this] { Work(); });
+        threads[child] = std::jthread([this, child] { Start(child); });
       } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        --starting;
+        --started;
         break;
       }
-      std::lock_guard<std::mutex> lock(mutex);
-      ++started;
     }
     {
       std::lock_guard<std::mutex> lock(mutex);
-      starting = false;
+      --starting;
     }
     jobEnded.notify_one();
     Work();
@@ -195,7 +199,7 @@ struct Pool {
   }
 
   // Stops the threads once the run ends, on every way out: no job starts any more, and the
-  // threads are joined when the first has started all it starts.
+  // threads are joined once none starts any more.
   void Stop() {
     std::unique_lock<std::mutex> lock(mutex);
     stop = true;
@@ -203,7 +207,7 @@ struct Pool {
     lock.unlock();
     mayStart.notify_all();
     lock.lock();
-    jobEnded.wait(lock, [&] { return !starting; });
+    jobEnded.wait(lock, [&] { return starting == 0; });
     lock.unlock();
     for (std::jthread& thread : threads) {
       if (thread.joinable()) thread.join();
@@ -226,16 +230,15 @@ void RunOrderedJobs(int threads, const JobCalls& calls) {
   pool.allowed = static_cast<int>(pool.wanted);
   if (pool.wanted > 1) {
     pool.threads.resize(pool.wanted);
-    // Counted before it starts, since the thread reads the count at once.
+    // Counted before it starts, since the thread reads the counts at once.
     pool.started = 1;
+    pool.starting = 1;
     try {
-      pool.threads[0] = std::jthread([&pool] { pool.StartOthers(); });
+      pool.threads[0] = std::jthread([&pool] { pool.Start(0); });
     } catch (const std::system_error&) {
       pool.started = 0;
-      pool.starting = false;
+      pool.starting = 0;
     }
-  } else {
-    pool.starting = false;
   }
   if (pool.started == 0) {
     for (std::size_t i = 0; calls.next(i, true) == NextJob::kPlaced; ++i) {
