@@ -619,6 +619,37 @@ TEST_F(DirectoryTest, SameDirectoriesAreStatusZeroAndUnreadableFilesTwo) {
   EXPECT_EQ(run.out, "");
 }
 
+// Symbolic links: one to a file is the file, one that leads nowhere is a file that cannot be
+// read, and one to a directory is never followed (a link to the directory above would walk
+// for ever), also where its name is a picture file's.
+TEST_F(DirectoryTest, SymbolicLinksToFilesAreFilesAndToDirectoriesNotFollowed) {
+  namespace fs = std::filesystem;
+  for (const char* sub : {"la", "lb", "la/sub", "lb/sub"}) fs::create_directory(dir_.File(sub));
+  for (const char* side : {"la", "lb"}) {
+    dir_.Write(std::string(side) + "/same.pic", OldBytes());
+    fs::create_directory_symlink("..", dir_.File(std::string(side) + "/up"));
+  }
+  dir_.Write("la/sub/in.pic", OldBytes());
+  dir_.Write("lb/sub/in.pic", NewBytes());
+  fs::create_symlink("same.pic", dir_.File("la/link.pic"));
+  dir_.Write("lb/link.pic", OldBytes());
+  fs::create_symlink("nowhere.pic", dir_.File("la/gone.pic"));
+  dir_.Write("lb/gone.pic", OldBytes());
+  fs::create_directory_symlink("sub", dir_.File("la/dir.pic"));
+  dir_.Write("lb/dir.pic", OldBytes());
+  for (const char* jobs : {"-j1", "-j4"}) {
+    Outcome run = RunPicdiff({"-r", jobs, "la", "lb"}, dir_.Path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "picdiff: la/gone.pic: File not found\n");
+    EXPECT_TRUE(run.out.starts_with("Only in lb: dir.pic\n--- la/sub/in.pic (4 elements)\n"))
+        << run.out;
+    EXPECT_TRUE(
+        run.out.ends_with("3 compared (2 same, 1 different), 0 only in la, 1 only in lb, "
+                          "1 could not be read\n"))
+        << run.out;
+  }
+}
+
 TEST_F(DirectoryTest, OneJsonValueForTheWholeRun) {
   Outcome run = RunPicdiff({"-r", "--format=json", "a", "b"}, dir_.Path());
   EXPECT_EQ(run.status, 1);
