@@ -28,7 +28,7 @@ struct Pool {
   std::size_t wanted = 0;  // the threads to start
   std::size_t budget = 0;  // the most bytes finished results may hold before no job starts
   std::vector<Slot> slots;
-  std::vector<std::jthread> threads;  // started by one another; joined by the caller
+  std::vector<std::jthread> threads;  // the first starts the others; joined by the caller
 
   std::mutex mutex;
   std::condition_variable mayStart;  // the workers wait here
@@ -40,7 +40,7 @@ struct Pool {
   std::size_t awaited = kNone;       // the job the caller waits for
   std::size_t held = 0;              // the bytes of the finished results not yet delivered
   std::size_t started = 0;           // threads started
-  int starting = 0;                  // threads that may still start others
+  bool starting = false;             // the first thread still starts the others
   int running = 0;                   // jobs running on the threads
   int idle = 0;                      // threads waiting in mayStart
   int allowed = 0;                   // the most jobs that may run at once
@@ -52,29 +52,28 @@ struct Pool {
   bool MayStart() const { return !paused && running < allowed && next < placed && held <= budget; }
   bool Finished() const { return stop || (ended && next >= placed); }
 
-  // Thread K: starts threads 2K + 1 and 2K + 2 (which start theirs in turn, so that the
-  // threads are all running after a few steps, not one step each), then works. No more are
-  // started than there are jobs.
-  void Start(std::size_t k) {
-    for (std::size_t child = 2 * k + 1; child <= 2 * k + 2 && child < wanted; ++child) {
+  // The first thread: starts the others, while the caller places the first jobs, then
+  // works. Each of them takes jobs as soon as it runs; no more are started than there are
+  // jobs. (Threads that started threads of their own in turn were slower on a busy machine:
+  // a thread that waits for a processor delays all that it would start.)
+  void StartOthers() {
+    for (std::size_t k = 1; k < wanted; ++k) {
       {
         std::lock_guard<std::mutex> lock(mutex);
         if (stop || (ended && placed <= started)) break;
-        ++starting;
         ++started;
       }
       try {
-        threads[child] = std::jthread([this, child] { Start(child); });
+        threads[k] = std::jthread([this] { Work(); });
       } catch (const std::system_error&) {
         std::lock_guard<std::mutex> lock(mutex);
-        --starting;
         --started;
         break;
       }
     }
     {
       std::lock_guard<std::mutex> lock(mutex);
-      --starting;
+      starting = false;
     }
     jobEnded.notify_one();
     Work();
@@ -199,7 +198,7 @@ struct Pool {
   }
 
   // Stops the threads once the run ends, on every way out: no job starts any more, and the
-  // threads are joined once none starts any more.
+  // threads are joined once the first has started all it starts.
   void Stop() {
     std::unique_lock<std::mutex> lock(mutex);
     stop = true;
@@ -207,7 +206,7 @@ struct Pool {
     lock.unlock();
     mayStart.notify_all();
     lock.lock();
-    jobEnded.wait(lock, [&] { return starting == 0; });
+    jobEnded.wait(lock, [&] { return !starting; });
     lock.unlock();
     for (std::jthread& thread : threads) {
       if (thread.joinable()) thread.join();
@@ -232,12 +231,12 @@ void RunOrderedJobs(int threads, const JobCalls& calls) {
     pool.threads.resize(pool.wanted);
     // Counted before it starts, since the thread reads the counts at once.
     pool.started = 1;
-    pool.starting = 1;
+    pool.starting = true;
     try {
-      pool.threads[0] = std::jthread([&pool] { pool.Start(0); });
+      pool.threads[0] = std::jthread([&pool] { pool.StartOthers(); });
     } catch (const std::system_error&) {
       pool.started = 0;
-      pool.starting = 0;
+      pool.starting = false;
     }
   }
   if (pool.started == 0) {

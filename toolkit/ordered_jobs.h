@@ -50,9 +50,9 @@ struct JobCalls {
 // Runs the jobs that CALLS.next places on up to THREADS threads at once and delivers each as
 // soon as it and every job before it are done. A job starts only while the finished results
 // that wait for delivery hold at most kHeldBytesPerThread a thread, so that a slow delivery
-// (a slow reader of the output) does not let them pile up. The calling thread starts one
-// thread and places the first jobs while each thread starts up to two more; each takes jobs
-// as soon as it runs, and no more threads are started than there are jobs. Where the system starts
+// (a slow reader of the output) does not let them pile up. The threads are started by the
+// first of them, while the calling thread places the first jobs; each takes jobs as soon as
+// it runs, and no more threads are started than there are jobs. Where the system starts
 // fewer threads than asked (a process or memory limit), those that started do the work; with
 // THREADS at most 1 or no thread started, the calling thread places, runs and delivers each
 // job in turn. An exception thrown by RUN goes on to the caller when that job's turn to be
