@@ -176,30 +176,17 @@ void SortByCell(std::vector<CellPlace>& places, std::vector<CellPlace>& scratch)
 }
 
 // Counts the same pairs of an offset. Without a tolerance, by elements, the count is the size
-// of the multiset intersection of OLD moved and NEW, from one index of NEW's placed elements
-// made once for all the offsets; otherwise it is CountSamePairs.
+// of the multiset intersection of OLD moved and NEW, from the index of NEW's placed elements;
+// otherwise it is CountSamePairs.
 class SameCounter {
  public:
   SameCounter(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance)
       : indexed_(indexed), match_(match), tolerance_(tolerance) {
     if (match_ != MatchMode::kElements || tolerance_ != 0) return;
-    ids_.Reserve(indexed.newElements.size());
-    for (const Element& e : indexed.newElements) {
-      const std::int32_t id =
-          ids_.Insert(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size())).first;
-      if (id == static_cast<std::int32_t>(available_.size())) {
-        available_.push_back(0);
-        firstOfPlaces_.push_back(static_cast<std::int32_t>(&e - indexed.newElements.data()));
-      }
-      ++available_[id];
-    }
+    available_.assign(indexed.newPlaceRows.size(), 0);
+    for (std::int32_t id : indexed.newPlaceOfRow) ++available_[id];
     used_.assign(available_.size(), 0);
   }
-
-  // Whether NEW's places are indexed (by elements without a tolerance), and then NEW's
-  // distinct places: the first row of each, in row order.
-  bool indexesNew() const { return match_ == MatchMode::kElements && tolerance_ == 0; }
-  const std::vector<std::int32_t>& firstOfPlaces() const { return firstOfPlaces_; }
 
   std::int64_t Count(const Offset& offset) {
     if (match_ != MatchMode::kElements || tolerance_ != 0) {
@@ -208,7 +195,7 @@ class SameCounter {
     std::int64_t same = 0;
     touched_.clear();
     for (const Element& o : indexed_.oldElements) {
-      const std::int32_t* id = ids_.Find(PlacedKey{o.shape, Shifted(o, offset)});
+      const std::int32_t* id = indexed_.newPlaces.Find(PlacedKey{o.shape, Shifted(o, offset)});
       if (id == nullptr || used_[*id] == available_[*id]) continue;
       if (used_[*id]++ == 0) touched_.push_back(*id);
       ++same;
@@ -221,9 +208,7 @@ class SameCounter {
   const IndexedDrawings& indexed_;
   MatchMode match_;
   std::int32_t tolerance_;
-  PlacedMap ids_;
   std::vector<std::int32_t> available_, used_, touched_;
-  std::vector<std::int32_t> firstOfPlaces_;
 };
 
 // The state of one search by elements.
@@ -374,8 +359,8 @@ class ElementSearch {
     for (std::size_t i = 0; i < xs_.size(); ++i) xClass_[i] = classOf(xs_[i]);
     yClass_.resize(ys_.size());
     for (std::size_t j = 0; j < ys_.size(); ++j) yClass_[j] = classOf(ys_[j]);
-    if (xIsOld_ && counter_.indexesNew()) {
-      placeRows_ = counter_.firstOfPlaces();
+    if (xIsOld_) {
+      placeRows_ = indexed_.newPlaceRows;
     } else {
       PlacedMap placed(ys_.size());
       for (std::size_t j = 0; j < ys_.size(); ++j) {

@@ -80,7 +80,8 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
     result.counts.same = static_cast<std::int64_t>(result.same.size());
     return result;
   }
-  const IndexedDrawings indexed = IndexElements(oldDrawing, newDrawing);
+  const IndexedDrawings indexed =
+      IndexElements(oldDrawing, newDrawing, options.match == MatchMode::kElements);
   if (options.align) {
     const OffsetSearch search = FindOffset(indexed, options.match, options.tolerance);
     result.offset = search.offset;

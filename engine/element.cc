@@ -80,8 +80,8 @@ bool IsCoordinateColumn(int column, std::int16_t oldKindWord, std::int16_t newKi
   return false;
 }
 
-IndexedDrawings IndexElements(const piclib::Drawing& oldDrawing,
-                              const piclib::Drawing& newDrawing) {
+IndexedDrawings IndexElements(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                              bool places) {
   IndexedDrawings indexed;
   ShapeIndex shapes;
   indexed.oldElements.reserve(oldDrawing.rows.size());
@@ -93,6 +93,17 @@ IndexedDrawings IndexElements(const piclib::Drawing& oldDrawing,
     indexed.newElements.push_back(MakeElement(row, shapes));
   }
   indexed.shapeCount = static_cast<std::int32_t>(shapes.shapes.size());
+  if (places) {
+    indexed.newPlaces.Reserve(indexed.newElements.size());
+    indexed.newPlaceOfRow.resize(indexed.newElements.size());
+    for (std::size_t j = 0; j < indexed.newElements.size(); ++j) {
+      const Element& e = indexed.newElements[j];
+      const auto [id, added] = indexed.newPlaces.Insert(
+          PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(indexed.newPlaceRows.size()));
+      if (added) indexed.newPlaceRows.push_back(static_cast<std::int32_t>(j));
+      indexed.newPlaceOfRow[j] = id;
+    }
+  }
   return indexed;
 }
 
