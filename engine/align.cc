@@ -233,6 +233,9 @@ class ElementSearch {
     if (bestCount_ == LargestCount()) return result_;
     Classify();
     MakeClusters();
+    // The pairs of Y for as many pairs of X as the certificate needs when the best makes all
+    // but a thirty-second of X the same, so that drawings that differ little file them once.
+    FilePairs(static_cast<std::int32_t>(std::max<std::int64_t>(kFirstRoundClusters, m / 16)));
 
     // A first round finds a good count with a few clusters; its candidates are not a
     // certificate, only a start.

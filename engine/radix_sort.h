@@ -3,6 +3,7 @@
 // thousands of elements of a large drawing costs more than all the rest of a search.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +17,20 @@ namespace engine {
 // by the first gives the order by (first, second).
 template <typename T, typename Key>
 void StableSortBy16(std::vector<T>& items, std::vector<T>& scratch, Key key) {
-  scratch.resize(items.size());
-  for (int shift = 0; shift < 16; shift += 8) {
-    std::array<std::size_t, 257> start{};
-    for (const T& item : items) ++start[((key(item) >> shift) & 0xFF) + 1];
-    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (const T& item : items) scratch[start[(key(item) >> shift) & 0xFF]++] = item;
+  std::array<std::array<std::size_t, 257>, 2> start{};
+  for (const T& item : items) {
+    const std::uint16_t k = key(item);
+    ++start[0][(k & 0xFF) + 1];
+    ++start[1][(k >> 8) + 1];
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    std::array<std::size_t, 257>& at = start[pass];
+    // A byte that is the same in every key leaves the order as it is.
+    if (std::find(at.begin() + 1, at.end(), items.size()) != at.end()) continue;
+    for (std::size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+    scratch.resize(items.size());
+    const int shift = 8 * pass;
+    for (const T& item : items) scratch[at[(key(item) >> shift) & 0xFF]++] = item;
     items.swap(scratch);
   }
 }
