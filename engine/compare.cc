@@ -97,6 +97,10 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
     PairChangedElements(indexed, result.offset, options.tolerance, pairing);
   }
 
+  const auto sameCount =
+      static_cast<std::size_t>(std::count(pairing.same.begin(), pairing.same.end(), true));
+  result.same.reserve(sameCount);
+  result.differences.reserve(pairing.newOfOld.size() + pairing.oldOfNew.size() - 2 * sameCount);
   for (std::size_t i = 0; i < pairing.newOfOld.size(); ++i) {
     const std::int32_t oldIndex = static_cast<std::int32_t>(i);
     const std::int32_t newIndex = pairing.newOfOld[i];
