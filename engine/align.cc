@@ -143,14 +143,8 @@ std::uint64_t HashOf(const PairKey& key) {
           static_cast<std::uint32_t>(key.dy));
 }
 
-std::int32_t CellOf(std::int32_t coordinate, std::int32_t width) {
-  std::int32_t q = coordinate / width;
-  if (coordinate % width < 0) --q;
-  return q;
-}
-
-// An element in a grid of cells WIDTH wide: its cell (numbered from the lowest cell that a
-// 16-bit coordinate can fall in), its first point, its class and its row.
+// An element in a grid of cells WIDTH wide from the lowest 16-bit coordinate: its cell, its
+// first point, its class and its row.
 struct CellPlace {
   std::int32_t cellX = 0, cellY = 0;
   std::uint32_t at = 0;  // the first point, in the order of (x, y)
@@ -158,8 +152,8 @@ struct CellPlace {
 
   CellPlace() = default;
   CellPlace(const Element& e, std::int32_t width, std::int32_t elementClass, std::int32_t row)
-      : cellX(CellOf(e.point[0], width) - CellOf(-32768, width)),
-        cellY(CellOf(e.point[1], width) - CellOf(-32768, width)),
+      : cellX(CoordinateKey(e.point[0]) / width),
+        cellY(CoordinateKey(e.point[1]) / width),
         at((std::uint32_t{CoordinateKey(e.point[0])} << 16) | CoordinateKey(e.point[1])),
         x(e.point[0]),
         y(e.point[1]),
@@ -485,34 +479,38 @@ class ElementSearch {
 
   // For the first COUNT pairs of X, the places y of Y whose pair y, y' has the pair's classes
   // and difference of first points, each list in order of y's first x. With S the largest
-  // span of those pairs and cells S + 1 wide, a pair's first point is not after its second
-  // (by x, then y), so y' lies in y's cell column or the next, at most one cell up or down.
-  // False (nothing filed) where crowded cells would make the pairs looked at many more than
-  // Y's elements: single elements cost no more there.
+  // span of those pairs, a pair's first point is not after its second (by x, then y), so y'
+  // lies at most S to the right of y and at most S above or below it: in y's column of width
+  // S + 1 or the next, within S of y's height. False (nothing filed) where crowded columns
+  // would make the pairs looked at many more than Y's elements: single elements cost no more
+  // there.
   bool FilePairsOfY(std::int32_t count) {
     std::int32_t span = 0;
-    for (std::int32_t p = 0; p < count; ++p)
+    for (std::int32_t p = 0; p < count; ++p) {
       span = std::max<std::int32_t>(span, SpanOf(clusters_[p]));
+    }
     const std::int32_t width = span + 1;
     std::vector<CellPlace> placed, scratch;
+    placed.reserve(placeRows_.size());
     for (std::int32_t j : placeRows_) {
       const auto [begin, end] = PlacesOfClass(yClass_[j]);
       if (static_cast<std::size_t>(end - begin) > kPairedShape) {
         placed.emplace_back(ys_[j], width, yClass_[j], j);
       }
     }
-    SortByCell(placed, scratch);
-    // Each cell's run of PLACED, in the same order.
-    struct Run {
-      std::int32_t cellX, cellY, begin, end;
+    // By column, and within a column by height.
+    StableSortBy16(placed, scratch, [](const CellPlace& p) { return CoordinateKey(p.y); });
+    StableSortBy16(placed, scratch,
+                   [](const CellPlace& p) { return static_cast<std::uint16_t>(p.cellX); });
+    struct Column {
+      std::int32_t cellX, begin, end;
     };
-    std::vector<Run> runs;
+    std::vector<Column> columns;
     for (std::size_t k = 0; k < placed.size(); ++k) {
-      if (runs.empty() || runs.back().cellX != placed[k].cellX ||
-          runs.back().cellY != placed[k].cellY) {
-        runs.push_back(Run{placed[k].cellX, placed[k].cellY, static_cast<std::int32_t>(k), 0});
+      if (columns.empty() || columns.back().cellX != placed[k].cellX) {
+        columns.push_back(Column{placed[k].cellX, static_cast<std::int32_t>(k), 0});
       }
-      runs.back().end = static_cast<std::int32_t>(k) + 1;
+      columns.back().end = static_cast<std::int32_t>(k) + 1;
     }
     FlatMap<PairKey, std::int32_t> keys(static_cast<std::size_t>(count));
     for (std::int32_t p = 0; p < count; ++p) {
@@ -526,43 +524,29 @@ class ElementSearch {
     std::vector<Entry> entries;
     const std::int64_t most = kPairsPerElement * static_cast<std::int64_t>(ys_.size());
     std::int64_t looked = 0;
-    auto before = [](const Run& r, std::int32_t x, std::int32_t y) {
-      return r.cellX < x || (r.cellX == x && r.cellY < y);
-    };
-    // The runs go in order of their cells, so the next column's cells one up to one down
-    // come at a position that only moves forward.
-    std::size_t next = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      const Run& run = runs[r];
-      while (next < runs.size() && before(runs[next], run.cellX + 1, run.cellY - 1)) ++next;
-      std::size_t near[6];
-      std::size_t nearCount = 0;
-      if (r > 0 && runs[r - 1].cellX == run.cellX && runs[r - 1].cellY == run.cellY - 1) {
-        near[nearCount++] = r - 1;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      // This column and the next, each swept from the lowest place within S below.
+      Column sides[2] = {columns[c], Column{0, 0, 0}};
+      if (c + 1 < columns.size() && columns[c + 1].cellX == columns[c].cellX + 1) {
+        sides[1] = columns[c + 1];
       }
-      near[nearCount++] = r;
-      if (r + 1 < runs.size() && runs[r + 1].cellX == run.cellX &&
-          runs[r + 1].cellY == run.cellY + 1) {
-        near[nearCount++] = r + 1;
-      }
-      for (std::size_t q = next; q < runs.size() && before(runs[q], run.cellX + 1, run.cellY + 2);
-           ++q) {
-        near[nearCount++] = q;
-      }
-      for (std::size_t n = 0; n < nearCount; ++n) {
-        const Run& other = runs[near[n]];
-        looked += static_cast<std::int64_t>(run.end - run.begin) * (other.end - other.begin);
-        if (looked > most) return false;
-        for (std::int32_t ka = run.begin; ka < run.end; ++ka) {
-          const CellPlace& a = placed[ka];
-          for (std::int32_t kb = other.begin; kb < other.end; ++kb) {
+      std::int32_t low[2] = {sides[0].begin, sides[1].begin};
+      for (std::int32_t ka = sides[0].begin; ka < sides[0].end; ++ka) {
+        const CellPlace& a = placed[ka];
+        for (int side = 0; side < 2; ++side) {
+          std::int32_t kb = low[side];
+          while (kb < sides[side].end && placed[kb].y < a.y - span) ++kb;
+          low[side] = kb;
+          for (; kb < sides[side].end && placed[kb].y <= a.y + span; ++kb) {
             const CellPlace& b = placed[kb];
-            const std::int32_t dx = b.x - a.x, dy = b.y - a.y;
-            if (b.at < a.at || kb == ka || dx > span || dy > span || dy < -span) continue;
-            const std::int32_t* k = keys.Find(PairKey{a.cls, b.cls, dx, dy});
+            ++looked;
+            const std::int32_t dx = b.x - a.x;
+            if (b.at < a.at || kb == ka || dx > span) continue;
+            const std::int32_t* k = keys.Find(PairKey{a.cls, b.cls, dx, b.y - a.y});
             if (k != nullptr) entries.push_back(Entry{*k, a.index, a.x});
           }
         }
+        if (looked > most) return false;
       }
     }
     Spend(static_cast<std::int64_t>(placed.size()) + looked);
