@@ -69,16 +69,17 @@ std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offs
                               std::int32_t tolerance, bool orderPass, Pairing& pairing) {
   const std::vector<Element>& olds = indexed.oldElements;
   const std::vector<Element>& news = indexed.newElements;
-  // Every distinct placed element gets a value; equal values are exactly equal elements.
-  PlacedMap values(olds.size() + news.size());
-  auto valueOf = [&](std::int32_t shape, const std::array<std::int32_t, 4>& point) {
-    return values.Insert(PlacedKey{shape, point}, static_cast<std::int32_t>(values.size())).first;
-  };
-  std::vector<std::int32_t> a(olds.size()), b(news.size());
-  for (std::size_t i = 0; i < olds.size(); ++i)
-    a[i] = valueOf(olds[i].shape, Shifted(olds[i], offset));
-  for (std::size_t j = 0; j < news.size(); ++j) b[j] = valueOf(news[j].shape, news[j].point);
-  const auto valueCount = static_cast<std::int32_t>(values.size());
+  // Every distinct placed element of NEW has a value, and OLD's moved elements have the value
+  // of their equal in NEW, or one value for all that have none: equal values pair.
+  const auto unequal = static_cast<std::int32_t>(indexed.newPlaces.size());
+  std::vector<std::int32_t> a(olds.size());
+  for (std::size_t i = 0; i < olds.size(); ++i) {
+    const std::int32_t* id =
+        indexed.newPlaces.Find(PlacedKey{olds[i].shape, Shifted(olds[i], offset)});
+    a[i] = id != nullptr ? *id : unequal;
+  }
+  const std::vector<std::int32_t>& b = indexed.newPlaceOfRow;
+  const std::int32_t valueCount = unequal + 1;
 
   std::int64_t made = 0;
   if (orderPass) {
