@@ -90,10 +90,16 @@ struct Pool {
       if (Finished()) return;
       const std::size_t i = next++;
       ++running;
-      // One more job may start beside this one.
+      // One more job may start beside this one; or, with this one the last, the threads that
+      // wait have nothing left and end now rather than when the run does.
       const bool wakeAnother = idle > 0 && MayStart();
+      const bool wakeAll = idle > 0 && Finished();
       lock.unlock();
-      if (wakeAnother) mayStart.notify_one();
+      if (wakeAll) {
+        mayStart.notify_all();
+      } else if (wakeAnother) {
+        mayStart.notify_one();
+      }
       std::exception_ptr error;
       std::size_t bytes = 0;
       try {
@@ -149,7 +155,11 @@ struct Pool {
       }
       if (found == NextJob::kNoMore) {
         ended = true;
-        break;
+        if (idle > 0 && Finished()) {
+          lock.unlock();
+          mayStart.notify_all();
+        }
+        return;
       }
       SlotOf(i).ended = kNone;
       ++placed;
