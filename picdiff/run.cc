@@ -256,8 +256,7 @@ std::string ShortFileRefusal(const Options& options, const piclib::Drawing& draw
   return toolkit::ShownName(drawing.file) + ": " + problem;
 }
 
-// Compares ITEM into OUTCOME, which an earlier item may have left filled: its text's storage
-// is reused.
+// Compares ITEM into OUTCOME, which an earlier item may have left filled.
 void Compare(const Options& options, const Style& style, const RunStart& start, const Item& item,
              bool first, Outcome& outcome) {
   outcome.line = RunLine();
@@ -331,10 +330,6 @@ void Compare(const Options& options, const Style& style, const RunStart& start, 
   if (!options.quiet) RenderRunEntry(options.format, start, entry, first, style, outcome.rendered);
 }
 
-// The most bytes of text a slot of the run keeps for the pairs after its own: a larger text
-// is given back once it is written.
-constexpr std::size_t kKeptTextBytes = 256 * 1024;
-
 // Compares the pairs that NEXT finds on -j threads and writes them in their order, between
 // the start and the end of the run.
 int RunItems(const Options& options, const Style& style, const Sinks& sinks, const RunStart& start,
@@ -365,7 +360,9 @@ int RunItems(const Options& options, const Style& style, const Sinks& sinks, con
     summary.lines.push_back(std::move(outcome.line));
     if (!outcome.errorLine.empty()) sinks.err(outcome.errorLine);
     if (!outcome.rendered.empty()) sinks.out(outcome.rendered);
-    if (outcome.rendered.capacity() > kKeptTextBytes) outcome.rendered = std::string();
+    // Given back once written (a move from an empty string would keep the storage): the slot
+    // waits for a pair far ahead, if any, and the pairs between take that memory from the heap.
+    std::string().swap(outcome.rendered);
   };
   toolkit::RunOrderedJobs(
       JobCount(options),
