@@ -48,11 +48,6 @@ void KeepFreedMemory() {
   // is given back only above 1 GiB, and only blocks of 32 MiB or more are mapped apart.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  // Each thread's heap grows in steps of what an allocation needs and this much more; each
-  // step changes the memory map, which makes every other thread wait. With 128 KiB (the
-  // default) a directory run on 15 threads took some 200 such steps; the memory not yet used
-  // costs nothing.
-  mallopt(M_TOP_PAD, 4 << 20);
 #endif
 }
 
