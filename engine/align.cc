@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -189,7 +190,8 @@ class SameCounter {
     std::int64_t same = 0;
     touched_.clear();
     for (const Element& o : indexed_.oldElements) {
-      const std::int32_t* id = indexed_.newPlaces.Find(PlacedKey{o.shape, Shifted(o, offset)});
+      const std::optional<PlacedKey> key = PlaceOf(o.shape, Shifted(o, offset));
+      const std::int32_t* id = key ? indexed_.newPlaces.Find(*key) : nullptr;
       if (id == nullptr || used_[*id] == available_[*id]) continue;
       if (used_[*id]++ == 0) touched_.push_back(*id);
       ++same;
@@ -362,7 +364,7 @@ class ElementSearch {
       PlacedMap placed(ys_.size());
       for (std::size_t j = 0; j < ys_.size(); ++j) {
         const auto index = static_cast<std::int32_t>(j);
-        if (placed.Insert(PlacedKey{ys_[j].shape, ys_[j].point}, index).second) {
+        if (placed.Insert(PlaceOf(ys_[j].shape, ys_[j].point).value(), index).second) {
           placeRows_.push_back(index);
         }
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/nearest.h"
 #include "engine/order_pass.h"
@@ -74,8 +75,8 @@ std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offs
   const auto unequal = static_cast<std::int32_t>(indexed.newPlaces.size());
   std::vector<std::int32_t> a(olds.size());
   for (std::size_t i = 0; i < olds.size(); ++i) {
-    const std::int32_t* id =
-        indexed.newPlaces.Find(PlacedKey{olds[i].shape, Shifted(olds[i], offset)});
+    const std::optional<PlacedKey> key = PlaceOf(olds[i].shape, Shifted(olds[i], offset));
+    const std::int32_t* id = key ? indexed.newPlaces.Find(*key) : nullptr;
     a[i] = id != nullptr ? *id : unequal;
   }
   const std::vector<std::int32_t>& b = indexed.newPlaceOfRow;
