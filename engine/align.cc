@@ -177,34 +177,37 @@ class SameCounter {
  public:
   SameCounter(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance)
       : indexed_(indexed), match_(match), tolerance_(tolerance) {
-    if (match_ != MatchMode::kElements || tolerance_ != 0) return;
-    available_.assign(indexed.newPlaceRows.size(), 0);
+    if (!ByPlaces()) return;
+    available_.assign(indexed.newPlaceRows.size() + 1, 0);
     for (std::int32_t id : indexed.newPlaceOfRow) ++available_[id];
     used_.assign(available_.size(), 0);
   }
 
   std::int64_t Count(const Offset& offset) {
-    if (match_ != MatchMode::kElements || tolerance_ != 0) {
-      return CountSamePairs(indexed_, match_, offset, tolerance_);
-    }
+    if (!ByPlaces()) return CountSamePairs(indexed_, match_, offset, tolerance_);
+    PlacesOfOld(indexed_, offset, places_);
     std::int64_t same = 0;
     touched_.clear();
-    for (const Element& o : indexed_.oldElements) {
-      const std::optional<PlacedKey> key = PlaceOf(o.shape, Shifted(o, offset));
-      const std::int32_t* id = key ? indexed_.newPlaces.Find(*key) : nullptr;
-      if (id == nullptr || used_[*id] == available_[*id]) continue;
-      if (used_[*id]++ == 0) touched_.push_back(*id);
+    for (std::int32_t id : places_) {
+      if (used_[id] == available_[id]) continue;  // and never for no place
+      if (used_[id]++ == 0) touched_.push_back(id);
       ++same;
     }
     for (std::int32_t id : touched_) used_[id] = 0;
     return same;
   }
 
+  // PlacesOfOld of the last offset counted, taken (empty with a tolerance or by rows).
+  std::vector<std::int32_t> TakePlaces() { return std::move(places_); }
+
  private:
+  bool ByPlaces() const { return match_ == MatchMode::kElements && tolerance_ == 0; }
+
   const IndexedDrawings& indexed_;
   MatchMode match_;
   std::int32_t tolerance_;
-  std::vector<std::int32_t> available_, used_, touched_;
+  std::vector<std::int32_t> available_, used_, touched_;  // by place, and none last
+  std::vector<std::int32_t> places_;
 };
 
 // The state of one search by elements.
@@ -226,7 +229,8 @@ class ElementSearch {
     // same at the zero offset: no translation gives more, and the zero offset goes first.
     if (tolerance_ >= Spread()) return result_;
     bestCount_ = CountInFull(best_);
-    if (bestCount_ == LargestCount()) return result_;
+    bestPlaces_ = counter_.TakePlaces();
+    if (bestCount_ == LargestCount()) return Finish();
     Classify();
     MakeClusters();
     // The pairs of Y for as many pairs of X as the certificate needs when the best makes all
@@ -278,6 +282,7 @@ class ElementSearch {
 
   OffsetSearch Finish() {
     result_.offset = best_;
+    result_.placesOfOld = std::move(bestPlaces_);
     return result_;
   }
 
@@ -306,6 +311,7 @@ class ElementSearch {
     if (count > bestCount_ || (count == bestCount_ && PreferredOffset(offset, best_))) {
       best_ = offset;
       bestCount_ = count;
+      bestPlaces_ = counter_.TakePlaces();
     }
   }
 
@@ -723,6 +729,7 @@ class ElementSearch {
   bool centres_ = false;  // tolerance boxes give only their centres (best effort)
   Offset best_;
   std::int64_t bestCount_ = 0;
+  std::vector<std::int32_t> bestPlaces_;  // of BEST_, where the counter gives them
 
   std::vector<std::int32_t> xClass_, yClass_;
   std::vector<std::int32_t> placeRows_;   // Y's distinct places, first rows, in row order
