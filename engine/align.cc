@@ -238,22 +238,16 @@ class ElementSearch {
     FilePairs(static_cast<std::int32_t>(std::max<std::int64_t>(kFirstRoundClusters, m / 16)));
 
     // A first round finds a good count with a few clusters; its candidates are not a
-    // certificate, only a start.
-    {
-      const std::int32_t g = std::min<std::int32_t>(kFirstRoundClusters, clusterCount());
-      std::vector<Candidate> found = Candidates(Family(g), 1, kFirstRoundCounted);
-      if (result_.bounded) {
-        // Too large to file whole: the offsets of the pairs themselves, as a best effort.
-        result_.bounded = false;
-        centres_ = true;
-        found = Candidates(Family(g), 1, kFirstRoundCounted);
-        result_.bounded = true;
-      }
-      for (const Candidate& c : found) {
-        // Those with half the votes of the first or fewer are left to the certificate.
-        if (result_.bounded || 2 * c.votes <= found.front().votes) break;
-        Consider(c.offset);
-      }
+    // certificate, only a start. Pairs propose little, but where they find no half of X the
+    // same (their differences may not recur in Y, as in a lattice wider than the cells, or
+    // recur everywhere, as in a lattice) single elements, which propose every place of their
+    // shape, try again.
+    const std::int32_t first = std::min<std::int32_t>(kFirstRoundClusters, clusterCount());
+    FirstRound(Family(first));
+    if (!result_.bounded && pairCount_ > 0 && 2 * bestCount_ < m) {
+      std::vector<Cluster> singles;
+      for (std::int32_t k = 0; k < first; ++k) singles.push_back(Cluster{order_[k], -1});
+      FirstRound(singles);
     }
     if (result_.bounded) return Finish();
 
@@ -263,12 +257,17 @@ class ElementSearch {
     const std::vector<Cluster> family = Family(g);
     const auto G = static_cast<std::int64_t>(family.size());
     const auto least = static_cast<std::int32_t>(std::max<std::int64_t>(1, G - unmatched));
+    bool ended = false;  // by the bound, not by running out of candidates or work
     for (const Candidate& c : Candidates(family, least)) {
       if (result_.bounded) break;
       const std::int64_t bound = m - G + c.votes;
-      if (bound < bestCount_ || (bound == bestCount_ && !PreferredOffset(c.offset, best_))) break;
+      if (bound < bestCount_ || (bound == bestCount_ && !PreferredOffset(c.offset, best_))) {
+        ended = true;
+        break;
+      }
       Consider(c.offset);
     }
+    if (truncated_ && !ended) result_.bounded = true;
     return Finish();
   }
 
@@ -279,6 +278,25 @@ class ElementSearch {
   };
 
   std::int32_t clusterCount() const { return static_cast<std::int32_t>(clusters_.size()); }
+
+  // Counts the candidates of FAMILY with the most votes, those with more than half the votes
+  // of the first. Where FAMILY would pass the work bound, a tolerance box gives only its
+  // centre, the offsets of the element pairs themselves, as a best effort that says so.
+  void FirstRound(const std::vector<Cluster>& family) {
+    std::vector<Candidate> found = Candidates(family, 1, kFirstRoundCounted);
+    const bool bounded = result_.bounded;
+    if (bounded) {
+      result_.bounded = false;
+      centres_ = true;
+      found = Candidates(family, 1, kFirstRoundCounted);
+      centres_ = false;
+    }
+    for (const Candidate& c : found) {
+      if (result_.bounded || 2 * c.votes <= found.front().votes) break;
+      Consider(c.offset);
+    }
+    if (bounded) result_.bounded = true;
+  }
 
   OffsetSearch Finish() {
     result_.offset = best_;
@@ -706,12 +724,13 @@ class ElementSearch {
         found.push_back(Candidate{offset, vote.votes, OffsetPreference(offset)});
       });
       KeepFirst(found, limit);
-      // Each candidate costs a count in full: more than the bound leaves room for means the
-      // search cannot end within it. The best are kept as a best effort.
+      // Each candidate costs a count in full: only the first the bound leaves room for are
+      // kept. Those left out come after them in the order the certificate counts in, so
+      // the search is still exact if it ends before the last kept.
       const std::size_t room = CountsLeft();
       if (limit == 0 && found.size() > room) {
         KeepFirst(found, room);
-        result_.bounded = true;
+        truncated_ = true;
       }
     }
     KeepFirst(found, limit);
@@ -726,7 +745,8 @@ class ElementSearch {
   const std::vector<Element>& ys_;
   SameCounter counter_;
   OffsetSearch result_;
-  bool centres_ = false;  // tolerance boxes give only their centres (best effort)
+  bool centres_ = false;    // tolerance boxes give only their centres (best effort)
+  bool truncated_ = false;  // the candidates were cut to the counts the work bound allows
   Offset best_;
   std::int64_t bestCount_ = 0;
   std::vector<std::int32_t> bestPlaces_;  // of BEST_, where the counter gives them
