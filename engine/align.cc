@@ -34,6 +34,7 @@
 #include "engine/align.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -96,11 +97,13 @@ struct Box {
   bool empty() const { return x0 > x1 || y0 > y1; }
   std::int64_t area() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
 };
-Box ToleranceBox(const Element& from, const Element& to, std::int64_t t) {
-  const std::int64_t ex = to.point[0] - from.point[0], ey = to.point[1] - from.point[1];
+using Point = std::array<std::int32_t, 4>;  // an element's coordinates (Element::point)
+
+Box ToleranceBox(const Element& from, const Point& to, std::int64_t t) {
+  const std::int64_t ex = to[0] - from.point[0], ey = to[1] - from.point[1];
   Box box{ex - t, ex + t, ey - t, ey + t};
   if (from.twoPoint) {
-    const std::int64_t fx = to.point[2] - from.point[2], fy = to.point[3] - from.point[3];
+    const std::int64_t fx = to[2] - from.point[2], fy = to[3] - from.point[3];
     box.x0 = std::max(box.x0, fx - t);
     box.x1 = std::min(box.x1, fx + t);
     box.y0 = std::max(box.y0, fy - t);
@@ -400,11 +403,11 @@ class ElementSearch {
     for (std::size_t k = 1; k < placeStart_.size(); ++k) placeStart_[k] += placeStart_[k - 1];
     std::vector<std::int32_t> next(placeStart_.begin(), placeStart_.end() - 1);
     yPlaces_.resize(places.size());
-    for (std::int32_t j : places) yPlaces_[next[yClass_[j]]++] = j;
+    for (std::int32_t j : places) yPlaces_[next[yClass_[j]]++] = ys_[j].point;
   }
 
   // The places of Y of class CLS, in order of their first x.
-  std::pair<const std::int32_t*, const std::int32_t*> PlacesOfClass(std::int32_t cls) const {
+  std::pair<const Point*, const Point*> PlacesOfClass(std::int32_t cls) const {
     return {yPlaces_.data() + placeStart_[cls], yPlaces_.data() + placeStart_[cls + 1]};
   }
   std::size_t PlacesOf(std::int32_t xIndex) const {
@@ -584,7 +587,7 @@ class ElementSearch {
     for (std::size_t k = 1; k < pairStart_.size(); ++k) pairStart_[k] += pairStart_[k - 1];
     std::vector<std::int32_t> at(pairStart_.begin(), pairStart_.end() - 1);
     pairYs_.resize(entries.size());
-    for (const Entry& e : entries) pairYs_[at[e.key]++] = e.y;
+    for (const Entry& e : entries) pairYs_[at[e.key]++] = ys_[e.y].point;
     pairKeys_ = std::move(keys);
     filedPairs_ = count;
     return true;
@@ -615,35 +618,36 @@ class ElementSearch {
   }
 
   // The Y places a pair of X proposes to (those y whose pair y, y' has its difference).
-  std::pair<const std::int32_t*, const std::int32_t*> PairPartners(const Cluster& c) const {
+  std::pair<const Point*, const Point*> PairPartners(const Cluster& c) const {
     const std::int32_t* key = pairKeys_.Find(KeyOfPair(c));
     if (key == nullptr) return {nullptr, nullptr};
     return {pairYs_.data() + pairStart_[*key], pairYs_.data() + pairStart_[*key + 1]};
   }
   // Calls PROPOSE(ex, ey) for the translations from X to Y cluster C proposes with ex in
-  // [LOW, HIGH), each once.
+  // [LOW, HIGH), each once. CURSOR is where the cluster's places of the last band began (0 at
+  // first): bands come in order of ex, so it only moves forward.
   template <typename Propose>
-  void Proposals(const Cluster& c, std::int64_t low, std::int64_t high, Propose propose) {
+  void Proposals(const Cluster& c, std::int64_t low, std::int64_t high, std::int32_t& cursor,
+                 Propose propose) {
     const Element& x = xs_[c.first];
-    auto byFirstX = [&](const std::int32_t* begin, const std::int32_t* end, std::int64_t from) {
-      return std::lower_bound(begin, end, from,
-                              [&](std::int32_t j, std::int64_t v) { return ys_[j].point[0] < v; });
-    };
     const std::int64_t t = tolerance_;
-    const std::int32_t* begin;
-    const std::int32_t* end;
+    const Point* begin;
+    const Point* end;
     if (c.second >= 0) {
       std::tie(begin, end) = PairPartners(c);
       if (begin == nullptr) return;
     } else {
       std::tie(begin, end) = PlacesOfClass(xClass_[c.first]);
     }
-    const std::int32_t* from = byFirstX(begin, end, x.point[0] + low - t);
-    const std::int32_t* to = byFirstX(from, end, x.point[0] + high + t);
+    const std::int64_t fromX = x.point[0] + low - t, toX = x.point[0] + high + t;
+    const Point* from = begin + cursor;
+    while (from != end && (*from)[0] < fromX) ++from;
+    cursor = static_cast<std::int32_t>(from - begin);
+    const Point* to = from;
+    while (to != end && (*to)[0] < toX) ++to;
     Spend(1 + (to - from));
-    for (const std::int32_t* j = from; j != to; ++j) {
-      const Element& y = ys_[*j];
-      const std::int64_t ex = y.point[0] - x.point[0], ey = y.point[1] - x.point[1];
+    for (const Point* y = from; y != to; ++y) {
+      const std::int64_t ex = (*y)[0] - x.point[0], ey = (*y)[1] - x.point[1];
       if (t == 0) {
         propose(ex, ey);
         continue;
@@ -652,7 +656,7 @@ class ElementSearch {
         if (ex >= low && ex < high) propose(ex, ey);
         continue;
       }
-      Box box = ToleranceBox(x, y, t);
+      Box box = ToleranceBox(x, *y, t);
       box.x0 = std::max(box.x0, low);
       box.x1 = std::min(box.x1, high - 1);
       if (box.empty()) continue;
@@ -702,6 +706,7 @@ class ElementSearch {
       result_.bounded = true;
       return found;
     }
+    std::vector<std::int32_t> cursors(family.size(), 0);
     FlatMap<std::uint64_t, Vote> votes(
         std::min<std::size_t>(kBandEntries, static_cast<std::size_t>(proposals)));
     for (std::int64_t bandLow = low; bandLow < high && !result_.bounded; bandLow += bandWidth) {
@@ -709,7 +714,7 @@ class ElementSearch {
       votes.Clear();
       for (std::size_t k = 0; k < family.size() && !result_.bounded; ++k) {
         const auto cluster = static_cast<std::int32_t>(k);
-        Proposals(family[k], bandLow, bandHigh, [&](std::int64_t ex, std::int64_t ey) {
+        Proposals(family[k], bandLow, bandHigh, cursors[k], [&](std::int64_t ex, std::int64_t ey) {
           Vote& vote = votes.Insert(Pack(ex, ey), Vote{}).first;
           if (vote.lastCluster != cluster) {
             vote.lastCluster = cluster;
@@ -753,7 +758,7 @@ class ElementSearch {
 
   std::vector<std::int32_t> xClass_, yClass_;
   std::vector<std::int32_t> placeRows_;   // Y's distinct places, first rows, in row order
-  std::vector<std::int32_t> yPlaces_;     // by class, from placeStart_[class]
+  std::vector<Point> yPlaces_;            // by class, from placeStart_[class]
   std::vector<std::int32_t> placeStart_;  // by class, and one past the last
   std::int32_t width_ = 1;                // of the cells of the pairs
   std::vector<std::int32_t> order_;       // X in the pseudo-random order
@@ -761,7 +766,8 @@ class ElementSearch {
   std::vector<Cluster> clusters_;         // pairs first, then single elements
   std::int32_t pairCount_ = 0;
   FlatMap<PairKey, std::int32_t> pairKeys_;
-  std::vector<std::int32_t> pairStart_, pairYs_;
+  std::vector<std::int32_t> pairStart_;
+  std::vector<Point> pairYs_;
 };
 
 // By rows, row i of both drawings has a partner under e exactly when it is the same, so the
@@ -786,7 +792,7 @@ OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t toleranc
     const Element& o = indexed.oldElements[i];
     const Element& n = indexed.newElements[i];
     if (o.shape != n.shape) continue;
-    const Box b = ToleranceBox(o, n, t);
+    const Box b = ToleranceBox(o, n.point, t);
     if (b.empty()) continue;
     area += b.area();
     boxes.push_back(b);
