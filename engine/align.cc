@@ -12,9 +12,10 @@
 //
 // A cluster proposes the translations under which all its elements have partners (a single
 // x: the translations that put x within the tolerance of an element of its shape; a pair x,
-// x' with no tolerance: y - x for the pairs y, y' of Y with y' - y = x' - x, filed once for
-// the whole search), so V(e) is the number of clusters that propose e, and a translation
-// that no cluster proposes has count <= m - G.
+// x' with no tolerance: y - x for the pairs y, y' of Y with y' - y = x' - x; the pairs of X
+// of the smallest span go first, so that those of Y that can match them lie close together
+// and are found by one sweep), so V(e) is the number of clusters that propose e, and a
+// translation that no cluster proposes has count <= m - G.
 //
 // The search. c is the best count found (first the zero offset's). When G >= m - c + 1 no
 // unproposed translation can reach c, and a proposed one can only when V(e) >= G - (m - c):
@@ -22,15 +23,18 @@
 // until m - G + V(e) falls below c (or reaches it for a translation the order puts after the
 // best). So the answer is the best translation over all translations, whatever the
 // duplicates (a cluster votes once per translation) and near ties (nothing is cut by rank).
-// A first round of a few clusters finds a good c cheaply, so that the second needs only
-// G = min(m, 2(m - c) + 1) clusters: few when the best makes most elements the same, all of X
-// when it makes half or less.
+// A first round of a few clusters finds a good c cheaply (pairs, then single elements where
+// pairs find no half of X the same), so that the second needs only G = min(m, 2(m - c) + 1)
+// clusters: few when the best makes most elements the same, all of X when it makes half or
+// less.
 //
 // The cost is the proposals of the clusters: for single elements the elements of Y of their
 // shape (times the (2T + 1)^2 translations of a tolerance box), for pairs the pairs of Y with
 // their difference, which for scattered points is a handful; plus one O(m) count per
 // candidate. Proposals are filed in bands of translations so that memory stays bounded, and
-// all work is counted against kSearchWork: a search that reaches it stops and says so.
+// all work is counted against kSearchWork: a round that would pass it is not run, and where
+// more candidates reach the vote than the bound can count, the first of them are counted; a
+// search that reaches the bound before the certificate ends stops and says so.
 #include "engine/align.h"
 
 #include <algorithm>
