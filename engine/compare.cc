@@ -82,8 +82,9 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
   }
   const IndexedDrawings indexed =
       IndexElements(oldDrawing, newDrawing, options.match == MatchMode::kElements);
+  OffsetSearch search;
   if (options.align) {
-    const OffsetSearch search = FindOffset(indexed, options.match, options.tolerance);
+    search = FindOffset(indexed, options.match, options.tolerance);
     result.offset = search.offset;
     result.offsetBounded = search.bounded;
   }
@@ -93,7 +94,8 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
     pairing = PairRows(indexed, result.offset, options.tolerance);
   } else {
     pairing = EmptyPairing(indexed);
-    PairSameElements(indexed, result.offset, options.tolerance, true, pairing);
+    if (search.placesOfOld.empty()) PlacesOfOld(indexed, result.offset, search.placesOfOld);
+    PairSamePlaces(indexed, search.placesOfOld, result.offset, options.tolerance, true, pairing);
     PairChangedElements(indexed, result.offset, options.tolerance, pairing);
   }
 

@@ -98,8 +98,9 @@ IndexedDrawings IndexElements(const piclib::Drawing& oldDrawing, const piclib::D
     indexed.newPlaceOfRow.resize(indexed.newElements.size());
     for (std::size_t j = 0; j < indexed.newElements.size(); ++j) {
       const Element& e = indexed.newElements[j];
-      const auto [id, added] = indexed.newPlaces.Insert(
-          PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(indexed.newPlaceRows.size()));
+      const auto [id, added] =
+          indexed.newPlaces.Insert(PlaceOf(e.shape, e.point).value(),
+                                   static_cast<std::int32_t>(indexed.newPlaceRows.size()));
       if (added) indexed.newPlaceRows.push_back(static_cast<std::int32_t>(j));
       indexed.newPlaceOfRow[j] = id;
     }
