@@ -9,7 +9,6 @@ namespace {
 
 // Places in a leaf: few enough to look at together, enough to keep the tree small.
 constexpr std::int32_t kLeafPlaces = 8;
-constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
@@ -109,15 +108,14 @@ std::int32_t NearestGrid::Build(std::int32_t begin, std::int32_t end, std::int32
   return id;
 }
 
-void NearestGrid::Refresh(std::int32_t id) {
+bool NearestGrid::Refresh(std::int32_t id) {
   Node& node = nodes_[id];
-  node.live = 0;
+  const Node before = node;
   node.lowest = kNone;
   node.low.fill(std::numeric_limits<std::int32_t>::max());
   node.high.fill(std::numeric_limits<std::int32_t>::min());
   auto take = [&](const std::array<std::int32_t, 4>& low, const std::array<std::int32_t, 4>& high,
-                  std::int32_t live, std::int32_t lowest) {
-    node.live += live;
+                  std::int32_t lowest) {
     node.lowest = std::min(node.lowest, lowest);
     for (int d = 0; d < dimensions_; ++d) {
       node.low[d] = std::min(node.low[d], low[d]);
@@ -127,14 +125,15 @@ void NearestGrid::Refresh(std::int32_t id) {
   if (node.left < 0) {
     for (std::int32_t p = node.begin; p < node.end; ++p) {
       const Place& place = places_[p];
-      if (place.head < place.end) take(place.point, place.point, 1, order_[place.head]);
+      if (place.head < place.end) take(place.point, place.point, order_[place.head]);
     }
-    return;
+  } else {
+    for (std::int32_t child : {node.left, node.right}) {
+      const Node& c = nodes_[child];
+      if (c.lowest != kNone) take(c.low, c.high, c.lowest);
+    }
   }
-  for (std::int32_t child : {node.left, node.right}) {
-    const Node& c = nodes_[child];
-    if (c.live > 0) take(c.low, c.high, c.live, c.lowest);
-  }
+  return node.lowest != before.lowest || node.low != before.low || node.high != before.high;
 }
 
 std::int64_t NearestGrid::Bound(const Node& node, const std::array<std::int32_t, 4>& point) const {
@@ -149,7 +148,7 @@ std::int64_t NearestGrid::Bound(const Node& node, const std::array<std::int32_t,
 std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int32_t, 4>& point,
                                   const std::function<std::int64_t(std::int32_t)>& distance) {
   const std::int32_t* root = roots_.Find(static_cast<std::uint32_t>(group));
-  if (root == nullptr || nodes_[*root].live == 0) return -1;
+  if (root == nullptr || nodes_[*root].lowest == kNone) return -1;
   std::int32_t best = -1;
   std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
   // Whether a node of lower bound BOUND and lowest index LOWEST may hold a better element.
@@ -162,7 +161,7 @@ std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int3
   };
   auto add = [&](std::int32_t id) {
     const Node& node = nodes_[id];
-    if (node.live == 0) return;
+    if (node.lowest == kNone) return;
     const std::int64_t bound = Bound(node, point);
     if (!mayBeat(bound, node.lowest)) return;
     pending_.push_back(Pending{bound, node.lowest, id});
@@ -201,7 +200,9 @@ void NearestGrid::Remove(std::int32_t index) {
   const std::int32_t p = placeOf_[index];
   placeOf_[index] = -1;
   ++places_[p].head;
-  for (std::int32_t id = places_[p].leaf; id >= 0; id = nodes_[id].parent) Refresh(id);
+  // A node whose lowest index and box stay as they were leaves its ancestors as they were.
+  for (std::int32_t id = places_[p].leaf; id >= 0 && Refresh(id); id = nodes_[id].parent) {
+  }
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 // Each group's places form a k-d tree: a node halves its places at the median of one
 // coordinate (the group's varying coordinates in turn; equal coordinates go by the next ones,
 // so that every split is exact) down to leaves of a few places, and keeps, of the places still
-// filed below it, their number, their lowest index and the box that holds them. A search takes
+// filed below it, their lowest index and the box that holds them. A search takes
 // the nodes nearest first by the lower bound (the distance of the point from the box, then the
 // lowest index) and stops once no node left can beat the best element found.
 //
@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/element.h"
@@ -58,13 +59,13 @@ class NearestGrid {
     std::int32_t head = 0, end = 0;       // its indexes still filed: order_[head, end)
     std::int32_t leaf = 0;                // the node that holds it
   };
+  static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
   struct Node {
     std::array<std::int32_t, 4> low{}, high{};  // the box of its places still filed
     std::int32_t begin = 0, end = 0;            // its places: places_[begin, end)
     std::int32_t left = -1, right = -1;         // -1 for a leaf
     std::int32_t parent = -1;
-    std::int32_t live = 0;    // places still filed
-    std::int32_t lowest = 0;  // their lowest index
+    std::int32_t lowest = 0;  // the lowest index still filed below it; kNone when none is
   };
   // A node waiting in a search, by its lower bound.
   struct Pending {
@@ -74,8 +75,9 @@ class NearestGrid {
 
   std::int32_t Build(std::int32_t begin, std::int32_t end, std::int32_t parent,
                      const std::vector<int>& axes, std::size_t depth);
-  // Sets NODE's count, lowest index and box from its places (a leaf) or its children.
-  void Refresh(std::int32_t node);
+  // Sets NODE's lowest index and box from its places (a leaf) or its children; whether they
+  // changed.
+  bool Refresh(std::int32_t node);
   std::int64_t Bound(const Node& node, const std::array<std::int32_t, 4>& point) const;
   void Remove(std::int32_t index);
 
