@@ -6,19 +6,21 @@
 //
 // Each group's places form a k-d tree: a node halves its places at the median of one
 // coordinate (the group's varying coordinates in turn; equal coordinates go by the next ones,
-// so that every split is exact) down to leaves of a few places, and keeps, of the places still
-// filed below it, their lowest index and the box that holds them. A search takes
-// the nodes nearest first by the lower bound (the distance of the point from the box, then the
-// lowest index) and stops once no node left can beat the best element found.
+// so that every split is exact) down to leaves of a few places, and keeps, of its places still
+// filed, the lowest index and the box that holds them. A search opens the nodes in the order
+// of a lower bound (the distance of the point from the box, then the lowest index) and stops
+// once no node left can beat the best element found; so it finds what a scan of every element
+// finds, and a removal only refreshes the nodes above the place.
 //
-// What a search costs. A node it opens has a lower bound below the answer (distance D, index
-// I), so its box reaches inside the box of half-width D around the point while it holds an
-// element outside it (nothing filed lies nearer than D, and what lies at D has no index below
-// I): one of the faces of that box, or of the box of half-width D - 1, cuts the node. In a
-// k-d tree of N places over K coordinates such a plane cuts O(N^(1 - 1/K)) nodes, whatever the
-// places and whatever has been taken; near the point most are far from the box and never
-// opened. So a search costs about the places near the point, never more than the group's
-// nodes, and a dense cluster costs what its neighbourhood holds.
+// What a search costs. Let the answer lie at distance D with index I. A node the search opens
+// has a box within D - 1 of the point, or within D while it holds an index below I; yet none
+// of its places lies nearer than D, nor at D with an index below I. So its places lie on both
+// sides of a face of the box of half-width D - 1 or D around the point. A plane across one
+// coordinate cuts O(N^(1 - 1/K)) of the nodes of a k-d tree of N places over K coordinates,
+// whatever the places and whatever has been taken: at worst a search opens that many times the
+// 4K faces, and in practice the nodes along the faces near the point, a few leaves where the
+// places are dense. A dense cluster within the tolerance thus costs what lies near each point,
+// not the cluster; the work is what visited() counts.
 #pragma once
 
 #include <array>

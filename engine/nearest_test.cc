@@ -1,8 +1,11 @@
-// The grid of the pairings within a tolerance against a plain scan of every element: the same
-// nearest element (ties to the lowest index) with elements taken out as they are found, for
-// distances over the first point and over both points, tolerances from 0 to more than the
-// whole drawing, crowded and sparse drawings and many elements at one place; and the work of
-// a drawing whose elements all share their first point.
+// The nearest search of the pairings within a tolerance against a plain scan of every
+// element: the same nearest element (ties to the lowest index) with elements taken out as they
+// are found, for distances over the first point and over both points, tolerances from 0 to
+// more than the whole drawing, and layouts built to unbalance a tree: crowded and sparse
+// drawings, a dense cluster beside elements far away, everything on one row or one column or
+// at one place, the extreme coordinates, elements taken before the search. And the work of a
+// drawing whose elements all share their first point, and of a dense cluster whose elements
+// all lie within the tolerance of one another.
 #include "engine/nearest.h"
 
 #include <gtest/gtest.h>
