@@ -54,8 +54,9 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
     std::int32_t tolerance;
     std::int32_t spread;
     std::int32_t count;
-    std::int32_t places;  // 0, or the number of places the elements share
-    bool someTaken;       // every third element taken before the search
+    std::int32_t places;    // 0, or the number of places the elements share
+    bool someTaken;         // every third element taken before the search
+    bool onePoint = false;  // every query from one point: the taken leave a hole around it
   };
   const Case cases[] = {
       {Layout::kSpread, 0, 20, 300, 0, false},
@@ -78,6 +79,9 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
       {Layout::kExtremes, 65535, 32767, 400, 0, false},
       {Layout::kExtremes, 65535, 32767, 400, 0, true},
       {Layout::kExtremes, 1, 32767, 400, 0, false},
+      {Layout::kSpread, 70000, 32767, 400, 0, false, true},
+      {Layout::kSpread, 3, 4, 400, 0, false, true},
+      {Layout::kCluster, 100, 200, 400, 0, true, true},
   };
   Random random;
   for (Reach reach : {Reach::kFirstPoint, Reach::kBothPoints}) {
@@ -137,6 +141,7 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
           point[random.Below(4)] += random.Below(3) - 1;
         }
         if (c.places > 0 && query % 4 == 0) point = pool[random.Below(c.places)].point;
+        if (c.onePoint) point = {1, -1, 2, 0};
         std::int32_t expected = -1;
         std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
         for (std::size_t i = 0; i < elements.size(); ++i) {
