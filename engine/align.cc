@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "engine/pairing.h"
 #include "engine/placed_map.h"
 #include "engine/placement.h"
+#include "engine/radix_sort.h"
 
 namespace engine {
 namespace {
@@ -141,61 +143,70 @@ std::uint64_t HashOf(const PairKey& key) {
           static_cast<std::uint32_t>(key.dy));
 }
 
-struct CellKey {
-  std::int32_t x = 0, y = 0;
-  bool operator==(const CellKey&) const = default;
-};
-std::uint64_t HashOf(const CellKey& key) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.x)) << 32) |
-         static_cast<std::uint32_t>(key.y);
-}
+// An element in a grid of cells WIDTH wide from the lowest 16-bit coordinate: its cell, its
+// first point, its class and its row.
+struct CellPlace {
+  std::int32_t cellX = 0, cellY = 0;
+  std::uint32_t at = 0;  // the first point, in the order of (x, y)
+  std::int32_t x = 0, y = 0, cls = 0, index = -1;
 
-std::int32_t CellOf(std::int32_t coordinate, std::int32_t width) {
-  std::int32_t q = coordinate / width;
-  if (coordinate % width < 0) --q;
-  return q;
+  CellPlace() = default;
+  CellPlace(const Element& e, std::int32_t width, std::int32_t elementClass, std::int32_t row)
+      : cellX(CoordinateKey(e.point[0]) / width),
+        cellY(CoordinateKey(e.point[1]) / width),
+        at((std::uint32_t{CoordinateKey(e.point[0])} << 16) | CoordinateKey(e.point[1])),
+        x(e.point[0]),
+        y(e.point[1]),
+        cls(elementClass),
+        index(row) {}
+};
+
+// PLACES by cell, column first, in their order within a cell.
+void SortByCell(std::vector<CellPlace>& places, std::vector<CellPlace>& scratch) {
+  StableSortBy16(places, scratch,
+                 [](const CellPlace& p) { return static_cast<std::uint16_t>(p.cellY); });
+  StableSortBy16(places, scratch,
+                 [](const CellPlace& p) { return static_cast<std::uint16_t>(p.cellX); });
 }
 
 // Counts the same pairs of an offset. Without a tolerance, by elements, the count is the size
-// of the multiset intersection of OLD moved and NEW, from one index of NEW's placed elements
-// made once for all the offsets; otherwise it is CountSamePairs.
+// of the multiset intersection of OLD moved and NEW, from the index of NEW's placed elements;
+// otherwise it is CountSamePairs.
 class SameCounter {
  public:
   SameCounter(const IndexedDrawings& indexed, MatchMode match, std::int32_t tolerance)
       : indexed_(indexed), match_(match), tolerance_(tolerance) {
-    if (match_ != MatchMode::kElements || tolerance_ != 0) return;
-    ids_.Reserve(indexed.newElements.size());
-    for (const Element& e : indexed.newElements) {
-      const std::int32_t id =
-          ids_.Insert(PlacedKey{e.shape, e.point}, static_cast<std::int32_t>(ids_.size())).first;
-      if (id == static_cast<std::int32_t>(available_.size())) available_.push_back(0);
-      ++available_[id];
-    }
+    if (!ByPlaces()) return;
+    available_.assign(indexed.newPlaceRows.size() + 1, 0);
+    for (std::int32_t id : indexed.newPlaceOfRow) ++available_[id];
     used_.assign(available_.size(), 0);
   }
 
   std::int64_t Count(const Offset& offset) {
-    if (match_ != MatchMode::kElements || tolerance_ != 0) {
-      return CountSamePairs(indexed_, match_, offset, tolerance_);
-    }
+    if (!ByPlaces()) return CountSamePairs(indexed_, match_, offset, tolerance_);
+    PlacesOfOld(indexed_, offset, places_);
     std::int64_t same = 0;
     touched_.clear();
-    for (const Element& o : indexed_.oldElements) {
-      const std::int32_t* id = ids_.Find(PlacedKey{o.shape, Shifted(o, offset)});
-      if (id == nullptr || used_[*id] == available_[*id]) continue;
-      if (used_[*id]++ == 0) touched_.push_back(*id);
+    for (std::int32_t id : places_) {
+      if (used_[id] == available_[id]) continue;  // and never for no place
+      if (used_[id]++ == 0) touched_.push_back(id);
       ++same;
     }
     for (std::int32_t id : touched_) used_[id] = 0;
     return same;
   }
 
+  // PlacesOfOld of the last offset counted, taken (empty with a tolerance or by rows).
+  std::vector<std::int32_t> TakePlaces() { return std::move(places_); }
+
  private:
+  bool ByPlaces() const { return match_ == MatchMode::kElements && tolerance_ == 0; }
+
   const IndexedDrawings& indexed_;
   MatchMode match_;
   std::int32_t tolerance_;
-  PlacedMap ids_;
-  std::vector<std::int32_t> available_, used_, touched_;
+  std::vector<std::int32_t> available_, used_, touched_;  // by place, and none last
+  std::vector<std::int32_t> places_;
 };
 
 // The state of one search by elements.
@@ -217,9 +228,13 @@ class ElementSearch {
     // same at the zero offset: no translation gives more, and the zero offset goes first.
     if (tolerance_ >= Spread()) return result_;
     bestCount_ = CountInFull(best_);
-    if (bestCount_ == LargestCount()) return result_;
+    bestPlaces_ = counter_.TakePlaces();
+    if (bestCount_ == LargestCount()) return Finish();
     Classify();
     MakeClusters();
+    // The pairs of Y for as many pairs of X as the certificate needs when the best makes all
+    // but a thirty-second of X the same, so that drawings that differ little file them once.
+    FilePairs(static_cast<std::int32_t>(std::max<std::int64_t>(kFirstRoundClusters, m / 16)));
 
     // A first round finds a good count with a few clusters; its candidates are not a
     // certificate, only a start.
@@ -266,6 +281,7 @@ class ElementSearch {
 
   OffsetSearch Finish() {
     result_.offset = best_;
+    result_.placesOfOld = std::move(bestPlaces_);
     return result_;
   }
 
@@ -294,6 +310,7 @@ class ElementSearch {
     if (count > bestCount_ || (count == bestCount_ && PreferredOffset(offset, best_))) {
       best_ = offset;
       bestCount_ = count;
+      bestPlaces_ = counter_.TakePlaces();
     }
   }
 
@@ -328,44 +345,61 @@ class ElementSearch {
     return ClassKey{e.shape, e.point[2] - e.point[0], e.point[3] - e.point[1]};
   }
 
-  // Every element's class, and Y's distinct places by class in order of their first x.
+  // Every element's class, and Y's distinct places by class in order of their first x (then
+  // of their rows).
   void Classify() {
-    FlatMap<ClassKey, std::int32_t> classes(xs_.size() + ys_.size());
+    FlatMap<ClassKey, std::int32_t> classes;
+    ClassKey lastKey;
+    std::int32_t lastClass = -1;
     auto classOf = [&](const Element& e) {
-      return classes.Insert(KeyOf(e), static_cast<std::int32_t>(classes.size())).first;
+      const ClassKey key = KeyOf(e);
+      if (lastClass < 0 || !(key == lastKey)) {
+        lastClass = classes.Insert(key, static_cast<std::int32_t>(classes.size())).first;
+        lastKey = key;
+      }
+      return lastClass;
     };
     xClass_.resize(xs_.size());
     for (std::size_t i = 0; i < xs_.size(); ++i) xClass_[i] = classOf(xs_[i]);
     yClass_.resize(ys_.size());
-    PlacedMap placed(ys_.size());
-    for (std::size_t j = 0; j < ys_.size(); ++j) {
-      yClass_[j] = classOf(ys_[j]);
-      const auto index = static_cast<std::int32_t>(j);
-      if (placed.Insert(PlacedKey{ys_[j].shape, ys_[j].point}, index).first == index) {
-        if (static_cast<std::size_t>(yClass_[j]) >= yPlaces_.size())
-          yPlaces_.resize(yClass_[j] + 1);
-        yPlaces_[yClass_[j]].push_back(index);
+    for (std::size_t j = 0; j < ys_.size(); ++j) yClass_[j] = classOf(ys_[j]);
+    if (xIsOld_) {
+      placeRows_ = indexed_.newPlaceRows;
+    } else {
+      PlacedMap placed(ys_.size());
+      for (std::size_t j = 0; j < ys_.size(); ++j) {
+        const auto index = static_cast<std::int32_t>(j);
+        if (placed.Insert(PlaceOf(ys_[j].shape, ys_[j].point).value(), index).second) {
+          placeRows_.push_back(index);
+        }
       }
     }
-    yPlaces_.resize(classes.size());
-    // Sorted as (x, index) values, which stay in the cache, not through the elements.
-    std::vector<std::pair<std::int32_t, std::int32_t>> byX;
-    for (std::vector<std::int32_t>& places : yPlaces_) {
-      byX.clear();
-      for (std::int32_t j : places) byX.emplace_back(ys_[j].point[0], j);
-      std::sort(byX.begin(), byX.end());
-      for (std::size_t k = 0; k < places.size(); ++k) places[k] = byX[k].second;
-    }
+    std::vector<std::int32_t> places = placeRows_, scratch;
+    StableSortBy16(places, scratch, [&](std::int32_t j) { return CoordinateKey(ys_[j].point[0]); });
+    placeStart_.assign(classes.size() + 1, 0);
+    for (std::int32_t j : places) ++placeStart_[yClass_[j] + 1];
+    for (std::size_t k = 1; k < placeStart_.size(); ++k) placeStart_[k] += placeStart_[k - 1];
+    std::vector<std::int32_t> next(placeStart_.begin(), placeStart_.end() - 1);
+    yPlaces_.resize(places.size());
+    for (std::int32_t j : places) yPlaces_[next[yClass_[j]]++] = j;
   }
 
-  std::size_t PlacesOf(std::int32_t xIndex) const { return yPlaces_[xClass_[xIndex]].size(); }
+  // The places of Y of class CLS, in order of their first x.
+  std::pair<const std::int32_t*, const std::int32_t*> PlacesOfClass(std::int32_t cls) const {
+    return {yPlaces_.data() + placeStart_[cls], yPlaces_.data() + placeStart_[cls + 1]};
+  }
+  std::size_t PlacesOf(std::int32_t xIndex) const {
+    return static_cast<std::size_t>(placeStart_[xClass_[xIndex] + 1] -
+                                    placeStart_[xClass_[xIndex]]);
+  }
 
   // X in a fixed pseudo-random order, so that any prefix of the clusters is spread over the
   // drawing; elements of shapes with many places in Y are paired with a near element of X
   // of their own cell (without a tolerance), the rest stand alone.
   void MakeClusters() {
+    const auto m = static_cast<std::int32_t>(xs_.size());
     std::vector<std::int32_t> order(xs_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+    for (std::int32_t i = 0; i < m; ++i) order[i] = i;
     std::uint64_t state = 0x616c69676eULL;
     for (std::size_t i = order.size(); i > 1; --i) {
       state = Mix(state);
@@ -392,35 +426,55 @@ class ElementSearch {
     width_ = static_cast<std::int32_t>(std::clamp<double>(
         std::sqrt(area / static_cast<double>(std::max<std::size_t>(ys_.size(), 1))), 1, 65536));
 
-    // One waiting element per cell: the next one of its cell pairs with it, the one with the
-    // smaller first point first.
-    FlatMap<CellKey, std::int32_t> waiting(xs_.size());
+    // The elements that may pair, by cell and within a cell in the pseudo-random order (sorted
+    // by rank, then by cell); each cell pairs its elements one after another, two elements at
+    // one place never, and the pairs go in the order of the rank of their second element.
+    std::vector<std::int32_t> rank(xs_.size());
+    for (std::int32_t k = 0; k < m; ++k) rank[order[k]] = k;
+    std::vector<CellPlace> byCell(xs_.size()), scratch;
+    for (std::int32_t i = 0; i < m; ++i) {
+      if (PlacesOf(i) > kPairedShape) byCell[rank[i]] = CellPlace(xs_[i], width_, xClass_[i], i);
+    }
+    byCell.erase(std::remove_if(byCell.begin(), byCell.end(),
+                                [](const CellPlace& p) { return p.index < 0; }),
+                 byCell.end());
+    SortByCell(byCell, scratch);
+    std::vector<Cluster> pairByRank(xs_.size(), Cluster{-1, -1});
     std::vector<bool> paired(xs_.size());
-    for (std::int32_t i : order) {
-      if (PlacesOf(i) <= kPairedShape) continue;
-      const Element& x = xs_[i];
-      const CellKey cell{CellOf(x.point[0], width_), CellOf(x.point[1], width_)};
-      auto [other, added] = waiting.Insert(cell, i);
-      if (added) continue;
-      if (other >= 0 && !(xs_[other].point == x.point && xs_[other].shape == x.shape)) {
-        const bool otherFirst = std::pair(xs_[other].point[0], xs_[other].point[1]) <=
-                                std::pair(x.point[0], x.point[1]);
-        clusters_.push_back(otherFirst ? Cluster{other, i} : Cluster{i, other});
-        paired[other] = paired[i] = true;
-        other = -1;
-      } else if (other < 0) {
-        other = i;
+    const CellPlace* waiting = nullptr;
+    for (const CellPlace& p : byCell) {
+      if (waiting != nullptr && (waiting->cellX != p.cellX || waiting->cellY != p.cellY)) {
+        waiting = nullptr;
+      }
+      if (waiting == nullptr) {
+        waiting = &p;
+      } else if (!(waiting->cls == p.cls && waiting->at == p.at)) {
+        pairByRank[rank[p.index]] = waiting->at <= p.at ? Cluster{waiting->index, p.index}
+                                                        : Cluster{p.index, waiting->index};
+        paired[waiting->index] = paired[p.index] = true;
+        waiting = nullptr;
       }
     }
+    for (const Cluster& c : pairByRank) {
+      if (c.first >= 0) clusters_.push_back(c);
+    }
+    // The pairs of the smallest span first (then by rank): the pairs of Y that a family's
+    // pairs can match are those of at most its largest span, and those are few.
+    std::vector<Cluster> moved;
+    StableSortBy16(clusters_, moved, [&](const Cluster& c) { return SpanOf(c); });
     pairCount_ = static_cast<std::int32_t>(clusters_.size());
     for (std::int32_t i : order) {
       if (!paired[i]) clusters_.push_back(Cluster{i, -1});
     }
-    if (pairCount_ > 0 && !FilePairsOfY()) {
-      clusters_.clear();
-      pairCount_ = 0;
-      for (std::int32_t i : order) clusters_.push_back(Cluster{i, -1});
-    }
+    order_ = std::move(order);
+  }
+
+  // The largest coordinate difference of the first points of a pair (less than 65536).
+  std::uint16_t SpanOf(const Cluster& c) const {
+    const Element& a = xs_[c.first];
+    const Element& b = xs_[c.second];
+    return static_cast<std::uint16_t>(
+        std::max(std::abs(b.point[0] - a.point[0]), std::abs(b.point[1] - a.point[1])));
   }
 
   PairKey KeyOfPair(const Cluster& c) const {
@@ -430,105 +484,106 @@ class ElementSearch {
                    b.point[1] - a.point[1]};
   }
 
-  // For the pairs of X, the places y of Y whose pair y, y' has the pair's classes and
-  // difference of first points, each list in order of y's first x. A pair of X lies in one
-  // cell, its first point not after its second (by x, then y), so y' lies in y's cell column
-  // or the next, at most one cell up or down. False (nothing filed) where crowded cells would
-  // make the pairs looked at many more than Y's elements: single elements cost no more there.
-  bool FilePairsOfY() {
-    struct Placed {
-      std::int32_t cellX, cellY, x, y, cls, index;
-    };
-    std::vector<Placed> placed;
-    for (const std::vector<std::int32_t>& places : yPlaces_) {
-      if (places.size() <= kPairedShape) continue;
-      for (std::int32_t j : places) {
-        placed.push_back(Placed{CellOf(ys_[j].point[0], width_), CellOf(ys_[j].point[1], width_),
-                                ys_[j].point[0], ys_[j].point[1], yClass_[j], j});
+  // For the first COUNT pairs of X, the places y of Y whose pair y, y' has the pair's classes
+  // and difference of first points, each list in order of y's first x. With S the largest
+  // span of those pairs, a pair's first point is not after its second (by x, then y), so y'
+  // lies at most S to the right of y and at most S above or below it: in y's column of width
+  // S + 1 or the next, within S of y's height. False (nothing filed) where crowded columns
+  // would make the pairs looked at many more than Y's elements: single elements cost no more
+  // there.
+  bool FilePairsOfY(std::int32_t count) {
+    std::int32_t span = 0;
+    for (std::int32_t p = 0; p < count; ++p) {
+      span = std::max<std::int32_t>(span, SpanOf(clusters_[p]));
+    }
+    const std::int32_t width = span + 1;
+    std::vector<CellPlace> placed, scratch;
+    placed.reserve(placeRows_.size());
+    for (std::int32_t j : placeRows_) {
+      const auto [begin, end] = PlacesOfClass(yClass_[j]);
+      if (static_cast<std::size_t>(end - begin) > kPairedShape) {
+        placed.emplace_back(ys_[j], width, yClass_[j], j);
       }
     }
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-      return std::tie(a.cellX, a.cellY, a.index) < std::tie(b.cellX, b.cellY, b.index);
-    });
-    // Each cell's run of PLACED, in the same order.
-    struct Run {
-      std::int32_t cellX, cellY, begin, end;
+    // By column, and within a column by height.
+    StableSortBy16(placed, scratch, [](const CellPlace& p) { return CoordinateKey(p.y); });
+    StableSortBy16(placed, scratch,
+                   [](const CellPlace& p) { return static_cast<std::uint16_t>(p.cellX); });
+    struct Column {
+      std::int32_t cellX, begin, end;
     };
-    std::vector<Run> runs;
+    std::vector<Column> columns;
     for (std::size_t k = 0; k < placed.size(); ++k) {
-      if (runs.empty() || runs.back().cellX != placed[k].cellX ||
-          runs.back().cellY != placed[k].cellY) {
-        runs.push_back(Run{placed[k].cellX, placed[k].cellY, static_cast<std::int32_t>(k), 0});
+      if (columns.empty() || columns.back().cellX != placed[k].cellX) {
+        columns.push_back(Column{placed[k].cellX, static_cast<std::int32_t>(k), 0});
       }
-      runs.back().end = static_cast<std::int32_t>(k) + 1;
+      columns.back().end = static_cast<std::int32_t>(k) + 1;
     }
-    FlatMap<PairKey, std::int32_t> keys(static_cast<std::size_t>(pairCount_));
-    for (std::int32_t p = 0; p < pairCount_; ++p) {
+    FlatMap<PairKey, std::int32_t> keys(static_cast<std::size_t>(count));
+    for (std::int32_t p = 0; p < count; ++p) {
       keys.Insert(KeyOfPair(clusters_[p]), static_cast<std::int32_t>(keys.size()));
     }
     struct Entry {
       std::int32_t key;  // index in pairKeys_
       std::int32_t y;
+      std::int32_t x;  // y's first x
     };
     std::vector<Entry> entries;
     const std::int64_t most = kPairsPerElement * static_cast<std::int64_t>(ys_.size());
     std::int64_t looked = 0;
-    auto before = [](const Run& r, std::int32_t x, std::int32_t y) {
-      return r.cellX < x || (r.cellX == x && r.cellY < y);
-    };
-    // The runs go in order of their cells, so the next column's cells one up to one down
-    // come at a position that only moves forward.
-    std::size_t next = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      const Run& run = runs[r];
-      while (next < runs.size() && before(runs[next], run.cellX + 1, run.cellY - 1)) ++next;
-      std::size_t near[6];
-      std::size_t nearCount = 0;
-      if (r > 0 && runs[r - 1].cellX == run.cellX && runs[r - 1].cellY == run.cellY - 1) {
-        near[nearCount++] = r - 1;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      // This column and the next, each swept from the lowest place within S below.
+      Column sides[2] = {columns[c], Column{0, 0, 0}};
+      if (c + 1 < columns.size() && columns[c + 1].cellX == columns[c].cellX + 1) {
+        sides[1] = columns[c + 1];
       }
-      near[nearCount++] = r;
-      if (r + 1 < runs.size() && runs[r + 1].cellX == run.cellX &&
-          runs[r + 1].cellY == run.cellY + 1) {
-        near[nearCount++] = r + 1;
-      }
-      for (std::size_t q = next; q < runs.size() && before(runs[q], run.cellX + 1, run.cellY + 2);
-           ++q) {
-        near[nearCount++] = q;
-      }
-      for (std::size_t n = 0; n < nearCount; ++n) {
-        const Run& other = runs[near[n]];
-        looked += static_cast<std::int64_t>(run.end - run.begin) * (other.end - other.begin);
-        if (looked > most) return false;
-        for (std::int32_t ka = run.begin; ka < run.end; ++ka) {
-          const Placed& a = placed[ka];
-          for (std::int32_t kb = other.begin; kb < other.end; ++kb) {
-            const Placed& b = placed[kb];
-            if (b.x < a.x || (b.x == a.x && b.y < a.y) || kb == ka) continue;
-            const std::int32_t* k = keys.Find(PairKey{a.cls, b.cls, b.x - a.x, b.y - a.y});
-            if (k != nullptr) entries.push_back(Entry{*k, a.index});
+      std::int32_t low[2] = {sides[0].begin, sides[1].begin};
+      for (std::int32_t ka = sides[0].begin; ka < sides[0].end; ++ka) {
+        const CellPlace& a = placed[ka];
+        for (int side = 0; side < 2; ++side) {
+          std::int32_t kb = low[side];
+          while (kb < sides[side].end && placed[kb].y < a.y - span) ++kb;
+          low[side] = kb;
+          for (; kb < sides[side].end && placed[kb].y <= a.y + span; ++kb) {
+            const CellPlace& b = placed[kb];
+            ++looked;
+            const std::int32_t dx = b.x - a.x;
+            if (b.at < a.at || kb == ka || dx > span) continue;
+            const std::int32_t* k = keys.Find(PairKey{a.cls, b.cls, dx, b.y - a.y});
+            if (k != nullptr) entries.push_back(Entry{*k, a.index, a.x});
           }
         }
+        if (looked > most) return false;
       }
     }
     Spend(static_cast<std::int64_t>(placed.size()) + looked);
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-      if (a.key != b.key) return a.key < b.key;
-      return ys_[a.y].point[0] < ys_[b.y].point[0];
-    });
+    // By key, and within a key by x.
+    std::vector<Entry> sorted;
+    StableSortBy16(entries, sorted, [](const Entry& e) { return CoordinateKey(e.x); });
     pairStart_.assign(keys.size() + 1, 0);
-    pairYs_.resize(entries.size());
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-      ++pairStart_[entries[e].key + 1];
-      pairYs_[e] = entries[e].y;
-    }
+    for (const Entry& e : entries) ++pairStart_[e.key + 1];
     for (std::size_t k = 1; k < pairStart_.size(); ++k) pairStart_[k] += pairStart_[k - 1];
+    std::vector<std::int32_t> at(pairStart_.begin(), pairStart_.end() - 1);
+    pairYs_.resize(entries.size());
+    for (const Entry& e : entries) pairYs_[at[e.key]++] = e.y;
     pairKeys_ = std::move(keys);
+    filedPairs_ = count;
     return true;
   }
 
+  // Files the pairs of Y for the first COUNT pairs of X, unless they are already; where that
+  // is refused every cluster becomes a single element.
+  void FilePairs(std::int32_t count) {
+    count = std::min(count, pairCount_);
+    if (count <= filedPairs_ || FilePairsOfY(count)) return;
+    clusters_.clear();
+    pairCount_ = 0;
+    for (std::int32_t i : order_) clusters_.push_back(Cluster{i, -1});
+  }
+
   // G disjoint clusters, pairs split into single elements where there are too few.
-  std::vector<Cluster> Family(std::int32_t g) const {
+  std::vector<Cluster> Family(std::int32_t g) {
+    FilePairs(g);
     std::vector<Cluster> family(clusters_.begin(), clusters_.begin() + std::min(g, clusterCount()));
     for (std::int32_t p = pairCount_ - 1; static_cast<std::int32_t>(family.size()) < g && p >= 0;
          --p) {
@@ -562,9 +617,7 @@ class ElementSearch {
       std::tie(begin, end) = PairPartners(c);
       if (begin == nullptr) return;
     } else {
-      const std::vector<std::int32_t>& places = yPlaces_[xClass_[c.first]];
-      begin = places.data();
-      end = places.data() + places.size();
+      std::tie(begin, end) = PlacesOfClass(xClass_[c.first]);
     }
     const std::int32_t* from = byFirstX(begin, end, x.point[0] + low - t);
     const std::int32_t* to = byFirstX(from, end, x.point[0] + high + t);
@@ -675,11 +728,16 @@ class ElementSearch {
   bool centres_ = false;  // tolerance boxes give only their centres (best effort)
   Offset best_;
   std::int64_t bestCount_ = 0;
+  std::vector<std::int32_t> bestPlaces_;  // of BEST_, where the counter gives them
 
   std::vector<std::int32_t> xClass_, yClass_;
-  std::vector<std::vector<std::int32_t>> yPlaces_;  // by class
-  std::int32_t width_ = 1;                          // of the cells of the pairs
-  std::vector<Cluster> clusters_;                   // pairs first, then single elements
+  std::vector<std::int32_t> placeRows_;   // Y's distinct places, first rows, in row order
+  std::vector<std::int32_t> yPlaces_;     // by class, from placeStart_[class]
+  std::vector<std::int32_t> placeStart_;  // by class, and one past the last
+  std::int32_t width_ = 1;                // of the cells of the pairs
+  std::vector<std::int32_t> order_;       // X in the pseudo-random order
+  std::int32_t filedPairs_ = 0;           // pairs of X whose pairs of Y are filed
+  std::vector<Cluster> clusters_;         // pairs first, then single elements
   std::int32_t pairCount_ = 0;
   FlatMap<PairKey, std::int32_t> pairKeys_;
   std::vector<std::int32_t> pairStart_, pairYs_;

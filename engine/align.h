@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/compare.h"
 #include "engine/element.h"
@@ -27,6 +28,9 @@ struct OffsetSearch {
   bool bounded = false;      // the work bound was reached: OFFSET may not be the best
   std::int64_t work = 0;     // as counted against kSearchWork
   std::int64_t counted = 0;  // translations counted in full
+  // PlacesOfOld for OFFSET where the search made it (by elements without a tolerance), so
+  // that the pairing need not; otherwise empty.
+  std::vector<std::int32_t> placesOfOld;
 };
 
 // The translation (added to OLD's coordinates) that makes the most same pairs under MATCH

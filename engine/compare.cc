@@ -80,9 +80,11 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
     result.counts.same = static_cast<std::int64_t>(result.same.size());
     return result;
   }
-  const IndexedDrawings indexed = IndexElements(oldDrawing, newDrawing);
+  const IndexedDrawings indexed =
+      IndexElements(oldDrawing, newDrawing, options.match == MatchMode::kElements);
+  OffsetSearch search;
   if (options.align) {
-    const OffsetSearch search = FindOffset(indexed, options.match, options.tolerance);
+    search = FindOffset(indexed, options.match, options.tolerance);
     result.offset = search.offset;
     result.offsetBounded = search.bounded;
   }
@@ -92,10 +94,15 @@ DiffResult DiffDrawings(const piclib::Drawing& oldDrawing, const piclib::Drawing
     pairing = PairRows(indexed, result.offset, options.tolerance);
   } else {
     pairing = EmptyPairing(indexed);
-    PairSameElements(indexed, result.offset, options.tolerance, true, pairing);
+    if (search.placesOfOld.empty()) PlacesOfOld(indexed, result.offset, search.placesOfOld);
+    PairSamePlaces(indexed, search.placesOfOld, result.offset, options.tolerance, true, pairing);
     PairChangedElements(indexed, result.offset, options.tolerance, pairing);
   }
 
+  const auto sameCount =
+      static_cast<std::size_t>(std::count(pairing.same.begin(), pairing.same.end(), true));
+  result.same.reserve(sameCount);
+  result.differences.reserve(pairing.newOfOld.size() + pairing.oldOfNew.size() - 2 * sameCount);
   for (std::size_t i = 0; i < pairing.newOfOld.size(); ++i) {
     const std::int32_t oldIndex = static_cast<std::int32_t>(i);
     const std::int32_t newIndex = pairing.newOfOld[i];

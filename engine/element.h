@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/placed_map.h"
 #include "piclib/reader.h"
 
 namespace engine {
@@ -28,9 +29,16 @@ struct IndexedDrawings {
   std::vector<Element> oldElements;  // [i] is row i + 1 of OLD
   std::vector<Element> newElements;
   std::int32_t shapeCount = 0;  // shapes are 0 to shapeCount - 1
+
+  // NEW's distinct placed elements (shape and coordinates), for the comparison by elements:
+  // an id for each, numbered in the order of their first rows.
+  PlacedMap newPlaces;                      // to the id
+  std::vector<std::int32_t> newPlaceOfRow;  // [j]: the id of NEW's row j + 1
+  std::vector<std::int32_t> newPlaceRows;   // [id]: the index of the first row with it
 };
 
-// Gives every row of both drawings its Element.
-IndexedDrawings IndexElements(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing);
+// Gives every row of both drawings its Element, and files NEW's places when PLACES is set.
+IndexedDrawings IndexElements(const piclib::Drawing& oldDrawing, const piclib::Drawing& newDrawing,
+                              bool places);
 
 }  // namespace engine

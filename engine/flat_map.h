@@ -1,12 +1,15 @@
 // The engine's one hash table: a flat open-addressing map from small keys to small values,
 // for every table of placed elements, cells and votes that the comparison looks up many times
-// per element. Linear probing in a power-of-two array kept at most half full; entries are
-// never removed one by one (Clear empties the whole map and keeps its room).
+// per element. Linear probing in a power-of-two array kept at most half full, with a byte of
+// each key's hash beside it; entries are never removed one by one (Clear empties the whole map
+// and keeps its room).
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,71 +38,95 @@ class FlatMap {
   void Reserve(std::size_t expected) {
     std::size_t capacity = 16;
     while (capacity < 2 * expected) capacity *= 2;
-    if (capacity > slots_.size()) Rehash(capacity);
+    if (capacity > capacity_) Rehash(capacity);
   }
 
   // KEY's value, or null when KEY is not in the map.
   const Value* Find(const Key& key) const {
-    const Slot& slot = slots_[SlotOf(key)];
-    return slot.used ? &slot.value : nullptr;
+    const Probe probe = ProbeFor(key);
+    return probe.found ? &slots_[probe.at].value : nullptr;
   }
   Value* Find(const Key& key) {
-    Slot& slot = slots_[SlotOf(key)];
-    return slot.used ? &slot.value : nullptr;
+    const Probe probe = ProbeFor(key);
+    return probe.found ? &slots_[probe.at].value : nullptr;
   }
 
   // KEY's value, added as VALUE first when KEY is not in the map; the flag tells whether it
   // was added. The reference holds until the next Insert.
   std::pair<Value&, bool> Insert(const Key& key, const Value& value) {
-    if (2 * (size_ + 1) > slots_.size()) Rehash(2 * slots_.size());
-    Slot& slot = slots_[SlotOf(key)];
-    const bool added = !slot.used;
-    if (added) {
-      slot = Slot{key, value, true};
+    if (2 * (size_ + 1) > capacity_) Rehash(2 * capacity_);
+    const Probe probe = ProbeFor(key);
+    Slot& slot = slots_[probe.at];
+    if (!probe.found) {
+      tags_[probe.at] = probe.tag;
+      slot.key = key;
+      slot.value = value;
       ++size_;
     }
-    return {slot.value, added};
+    return {slot.value, !probe.found};
   }
 
   std::size_t size() const { return size_; }
 
   // Empties the map, keeping its room.
   void Clear() {
-    for (Slot& slot : slots_) slot.used = false;
+    std::fill(tags_.begin(), tags_.end(), std::uint8_t{0});
     size_ = 0;
   }
 
   // Calls VISIT(key, value) for every entry, in no particular order.
   template <typename Visit>
   void ForEach(Visit visit) const {
-    for (const Slot& slot : slots_) {
-      if (slot.used) visit(slot.key, slot.value);
+    for (std::size_t at = 0; at < capacity_; ++at) {
+      if (tags_[at] != 0) visit(slots_[at].key, slots_[at].value);
     }
   }
 
  private:
   struct Slot {
-    Key key{};
-    Value value{};
-    bool used = false;
+    Key key;
+    Value value;
+  };
+  struct Probe {
+    std::size_t at;    // KEY's slot, or the empty slot where it belongs
+    std::uint8_t tag;  // KEY's tag
+    bool found;
   };
 
-  std::size_t SlotOf(const Key& key) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = static_cast<std::size_t>(Mix(HashOf(key))) & mask;
-    while (slots_[at].used && !(slots_[at].key == key)) at = (at + 1) & mask;
-    return at;
+  // A slot's tag is 0 when it is empty, else the high 7 bits of its key's hash with the top
+  // bit set: a probe reads the small array of tags and only looks at a key whose tag agrees,
+  // so that a look-up that fails rarely touches the slots themselves.
+  Probe ProbeFor(const Key& key) const {
+    const std::uint64_t hash = Mix(HashOf(key));
+    const std::size_t mask = capacity_ - 1;
+    const auto tag = static_cast<std::uint8_t>(0x80 | (hash >> 57));
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    while (tags_[at] != 0) {
+      if (tags_[at] == tag && slots_[at].key == key) return Probe{at, tag, true};
+      at = (at + 1) & mask;
+    }
+    return Probe{at, tag, false};
   }
 
   void Rehash(std::size_t capacity) {
-    std::vector<Slot> old(capacity);
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (slot.used) slots_[SlotOf(slot.key)] = slot;
+    std::vector<std::uint8_t> oldTags(capacity);
+    oldTags.swap(tags_);
+    // Slots are only read where a tag is set, so they start unfilled.
+    std::unique_ptr<Slot[]> oldSlots = std::make_unique_for_overwrite<Slot[]>(capacity);
+    oldSlots.swap(slots_);
+    const std::size_t oldCapacity = capacity_;
+    capacity_ = capacity;
+    for (std::size_t at = 0; at < oldCapacity; ++at) {
+      if (oldTags[at] == 0) continue;
+      const Probe probe = ProbeFor(oldSlots[at].key);
+      tags_[probe.at] = probe.tag;
+      slots_[probe.at] = oldSlots[at];
     }
   }
 
-  std::vector<Slot> slots_ = std::vector<Slot>(16);
+  std::vector<std::uint8_t> tags_;
+  std::unique_ptr<Slot[]> slots_;
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };
 

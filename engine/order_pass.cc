@@ -116,17 +116,22 @@ std::vector<PositionPair> PatienceAnchors(const std::vector<std::int32_t>& a,
     if (countA[a[i]] == 1 && countB[a[i]] == 1) unique.emplace_back(i, whereB[a[i]]);
   }
   // Longest increasing run of the B positions: TAILS[l] is the index in UNIQUE of the
-  // smallest end of a run of length l + 1.
-  std::vector<std::int32_t> tails, previous(unique.size(), -1);
+  // smallest end of a run of length l + 1, and ENDS[l] that end. Runs in order extend the
+  // longest, which is tried first.
+  std::vector<std::int32_t> tails, ends, previous(unique.size(), -1);
   for (std::size_t u = 0; u < unique.size(); ++u) {
-    auto at = std::lower_bound(
-        tails.begin(), tails.end(), unique[u].second,
-        [&](std::int32_t t, std::int32_t value) { return unique[t].second < value; });
-    if (at != tails.begin()) previous[u] = *(at - 1);
-    if (at == tails.end()) {
+    const std::int32_t value = unique[u].second;
+    const auto at = !ends.empty() && ends.back() < value
+                        ? ends.end()
+                        : std::lower_bound(ends.begin(), ends.end(), value);
+    const auto l = at - ends.begin();
+    if (l > 0) previous[u] = tails[l - 1];
+    if (at == ends.end()) {
       tails.push_back(static_cast<std::int32_t>(u));
+      ends.push_back(value);
     } else {
-      *at = static_cast<std::int32_t>(u);
+      tails[l] = static_cast<std::int32_t>(u);
+      ends[l] = value;
     }
   }
   std::vector<PositionPair> anchors;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/nearest.h"
 #include "engine/order_pass.h"
@@ -65,20 +66,33 @@ Pairing EmptyPairing(const IndexedDrawings& indexed) {
   return pairing;
 }
 
+void PlacesOfOld(const IndexedDrawings& indexed, const Offset& offset,
+                 std::vector<std::int32_t>& places) {
+  const std::vector<Element>& olds = indexed.oldElements;
+  const auto unequal = static_cast<std::int32_t>(indexed.newPlaces.size());
+  places.resize(olds.size());
+  for (std::size_t i = 0; i < olds.size(); ++i) {
+    const std::optional<PlacedKey> key = PlaceOf(olds[i].shape, Shifted(olds[i], offset));
+    const std::int32_t* id = key ? indexed.newPlaces.Find(*key) : nullptr;
+    places[i] = id != nullptr ? *id : unequal;
+  }
+}
+
 std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offset,
                               std::int32_t tolerance, bool orderPass, Pairing& pairing) {
+  std::vector<std::int32_t> places;
+  PlacesOfOld(indexed, offset, places);
+  return PairSamePlaces(indexed, places, offset, tolerance, orderPass, pairing);
+}
+
+std::int64_t PairSamePlaces(const IndexedDrawings& indexed, const std::vector<std::int32_t>& a,
+                            const Offset& offset, std::int32_t tolerance, bool orderPass,
+                            Pairing& pairing) {
   const std::vector<Element>& olds = indexed.oldElements;
   const std::vector<Element>& news = indexed.newElements;
-  // Every distinct placed element gets a value; equal values are exactly equal elements.
-  PlacedMap values(olds.size() + news.size());
-  auto valueOf = [&](std::int32_t shape, const std::array<std::int32_t, 4>& point) {
-    return values.Insert(PlacedKey{shape, point}, static_cast<std::int32_t>(values.size())).first;
-  };
-  std::vector<std::int32_t> a(olds.size()), b(news.size());
-  for (std::size_t i = 0; i < olds.size(); ++i)
-    a[i] = valueOf(olds[i].shape, Shifted(olds[i], offset));
-  for (std::size_t j = 0; j < news.size(); ++j) b[j] = valueOf(news[j].shape, news[j].point);
-  const auto valueCount = static_cast<std::int32_t>(values.size());
+  // Equal values pair: NEW's places and OLD's moved elements.
+  const std::vector<std::int32_t>& b = indexed.newPlaceOfRow;
+  const auto valueCount = static_cast<std::int32_t>(indexed.newPlaces.size()) + 1;
 
   std::int64_t made = 0;
   if (orderPass) {

@@ -28,6 +28,16 @@ Pairing EmptyPairing(const IndexedDrawings& indexed);
 std::int64_t PairSameElements(const IndexedDrawings& indexed, const Offset& offset,
                               std::int32_t tolerance, bool orderPass, Pairing& pairing);
 
+// For each OLD element moved by OFFSET, the id of its equal among NEW's places
+// (IndexedDrawings::newPlaces), or the number of places where it has none.
+void PlacesOfOld(const IndexedDrawings& indexed, const Offset& offset,
+                 std::vector<std::int32_t>& places);
+
+// PairSameElements with PLACES from PlacesOfOld for OFFSET.
+std::int64_t PairSamePlaces(const IndexedDrawings& indexed, const std::vector<std::int32_t>& places,
+                            const Offset& offset, std::int32_t tolerance, bool orderPass,
+                            Pairing& pairing);
+
 // Steps 2 and 3: of the elements left, pairs of the same kind word and the same first point
 // within TOLERANCE (nearest first, then the lowest row), then pairs equal apart from their
 // coordinates (the lowest row), each OLD element in row order. These pairs are changed.

@@ -3,28 +3,40 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/flat_map.h"
 
 namespace engine {
 
-// An element's shape and its coordinates after a move.
+// An element's shape and its coordinates, packed: each coordinate as it can stand in a
+// drawing (16 bits, biased to 0 to 65535), so that a table of a drawing's places stays small.
 struct PlacedKey {
+  std::uint32_t first = 0;   // x, then y in the high half
+  std::uint32_t second = 0;  // the second point's (of a one-point kind, its zeros)
   std::int32_t shape = 0;
-  std::array<std::int32_t, 4> point{};
-  // Field by field: the compiler would otherwise call memcmp for the array.
-  bool operator==(const PlacedKey& o) const {
-    return shape == o.shape && point[0] == o.point[0] && point[1] == o.point[1] &&
-           point[2] == o.point[2] && point[3] == o.point[3];
-  }
+  bool operator==(const PlacedKey&) const = default;
 };
 
-// A multiply-add of the fields (small integers); the map mixes it.
+// The key of an element of SHAPE with the coordinates POINT (moved, perhaps), or nothing when
+// one of them lies outside what a drawing holds: such an element equals none of a drawing's.
+inline std::optional<PlacedKey> PlaceOf(std::int32_t shape,
+                                        const std::array<std::int32_t, 4>& point) {
+  std::array<std::uint32_t, 4> biased{};
+  for (std::size_t c = 0; c < point.size(); ++c) {
+    biased[c] = static_cast<std::uint32_t>(point[c]) + 32768u;
+    if (biased[c] > 65535u) return std::nullopt;
+  }
+  return PlacedKey{biased[0] | (biased[1] << 16), biased[2] | (biased[3] << 16), shape};
+}
+
+// The fields side by side (the map mixes them).
 inline std::uint64_t HashOf(const PlacedKey& key) {
-  std::uint64_t h = static_cast<std::uint32_t>(key.shape);
-  for (std::int32_t p : key.point) h = h * 0x100000001B3ULL + static_cast<std::uint32_t>(p);
-  return h;
+  return ((std::uint64_t{key.first} << 32) | key.second) ^
+         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.shape)) *
+          0x9E3779B97F4A7C15ULL);
 }
 
 // Placed elements to small values.
