@@ -743,6 +743,10 @@ class ElementSearch {
   std::vector<std::int32_t> pairStart_, pairYs_;
 };
 
+// Rows' tolerance boxes holding at most this many translations in all are counted one
+// translation at a time (a few MiB at most); larger ones are swept.
+constexpr std::int64_t kRowTranslations = std::int64_t{1} << 17;
+
 // How many of a set of boxes of translations hold each translation, swept along x: a segment
 // tree over the pieces of y between the boxes' edges that adds a box's count to its pieces
 // and gives the most any y has, with the preferred such y (smallest |y|, then negative y
@@ -848,7 +852,25 @@ OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t toleranc
   }
   result.work += 2 * static_cast<std::int64_t>(boxes.size());
   Candidate best{Offset{}, static_cast<std::int32_t>(atZero), OffsetPreference(Offset{})};
-  if (boxes.empty()) return result;
+  auto consider = [&](const Offset& offset, std::int32_t count) {
+    const Candidate c{offset, count, OffsetPreference(offset)};
+    if (Before(c, best)) best = c;
+  };
+  // Boxes of a few translations in all (no tolerance, say) are counted translation by
+  // translation: the same answer as the sweep, sooner.
+  std::int64_t area = 0;
+  for (const Box& b : boxes) area += b.area();
+  if (area <= kRowTranslations) {
+    FlatMap<std::uint64_t, std::int32_t> counts(static_cast<std::size_t>(area));
+    for (const Box& b : boxes) {
+      for (std::int64_t x = b.x0; x <= b.x1; ++x) {
+        for (std::int64_t y = b.y0; y <= b.y1; ++y) ++counts.Insert(Pack(x, y), 0).first;
+      }
+    }
+    counts.ForEach([&](std::uint64_t key, std::int32_t count) { consider(Unpack(key), count); });
+    result.offset = best.offset;
+    return result;
+  }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   BoxDepth depth(std::move(ys));
@@ -871,10 +893,9 @@ OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t toleranc
       depth.Add(edges[k].first, edges[k].last, edges[k].count);
     }
     if (k == edges.size() || depth.most() == 0) continue;
-    const Offset offset{static_cast<std::int32_t>(std::clamp<std::int64_t>(0, x, edges[k].x - 1)),
-                        static_cast<std::int32_t>(depth.best())};
-    const Candidate c{offset, depth.most(), OffsetPreference(offset)};
-    if (Before(c, best)) best = c;
+    consider(Offset{static_cast<std::int32_t>(std::clamp<std::int64_t>(0, x, edges[k].x - 1)),
+                    static_cast<std::int32_t>(depth.best())},
+             depth.most());
   }
   result.offset = best.offset;
   return result;
