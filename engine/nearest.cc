@@ -1,6 +1,7 @@
 #include "engine/nearest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <tuple>
 
@@ -55,9 +56,17 @@ NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vec
     }
     places_.back().end = static_cast<std::int32_t>(k) + 1;
   }
-  nodes_.reserve(4 * (places_.size() / kLeafPlaces + 1));
   const auto placeCount = static_cast<std::int32_t>(places_.size());
-  for (std::int32_t begin = 0, end = 0; begin < placeCount; begin = end) {
+  if (tolerance_ == 0) {
+    // Within 0 is at the place itself: a table of the places finds it.
+    exact_.Reserve(places_.size());
+    for (std::int32_t p = 0; p < placeCount; ++p) {
+      places_[p].leaf = -1;
+      if (const auto key = PlaceOf(groupOfPlace[p], places_[p].point)) exact_.Insert(*key, p);
+    }
+  }
+  nodes_.reserve(tolerance_ == 0 ? 0 : 4 * (places_.size() / kLeafPlaces + 1));
+  for (std::int32_t begin = 0, end = 0; begin < placeCount && tolerance_ > 0; begin = end) {
     while (end < placeCount && groupOfPlace[end] == groupOfPlace[begin]) ++end;
     std::vector<int> axes;  // the coordinates that vary within the group
     for (int d = 0; d < dimensions_; ++d) {
@@ -147,6 +156,18 @@ std::int64_t NearestGrid::Bound(const Node& node, const std::array<std::int32_t,
 
 std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int32_t, 4>& point,
                                   const std::function<std::int64_t(std::int32_t)>& distance) {
+  if (tolerance_ == 0) {
+    std::array<std::int32_t, 4> at = point;
+    for (int d = dimensions_; d < 4; ++d) at[d] = 0;
+    const auto key = PlaceOf(group, at);
+    const std::int32_t* p = key ? exact_.Find(*key) : nullptr;
+    if (p == nullptr || places_[*p].head == places_[*p].end) return -1;
+    ++visited_;
+    const std::int32_t index = order_[places_[*p].head];
+    if (distance(index) > 0) return -1;
+    Remove(index);
+    return index;
+  }
   const std::int32_t* root = roots_.Find(static_cast<std::uint32_t>(group));
   if (root == nullptr || nodes_[*root].lowest == kNone) return -1;
   std::int32_t best = -1;
@@ -185,6 +206,12 @@ std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int3
       if (place.head == place.end) continue;
       ++visited_;
       const std::int32_t index = order_[place.head];
+      // The place's own distance from the point is a lower bound: most are passed over on it.
+      std::int64_t near = 0;
+      for (int d = 0; d < dimensions_; ++d) {
+        near = std::max(near, std::abs(static_cast<std::int64_t>(place.point[d]) - point[d]));
+      }
+      if (!mayBeat(near, index)) continue;
       const std::int64_t d = distance(index);
       if (d <= tolerance_ && (d < bestDistance || (d == bestDistance && index < best))) {
         best = index;

@@ -10,7 +10,8 @@
 // filed, the lowest index and the box that holds them. A search opens the nodes in the order
 // of a lower bound (the distance of the point from the box, then the lowest index) and stops
 // once no node left can beat the best element found; so it finds what a scan of every element
-// finds, and a removal only refreshes the nodes above the place.
+// finds, and a removal only refreshes the nodes above the place. With no tolerance the
+// nearest is at the point's own place, and a table of the places stands in for the trees.
 //
 // What a search costs. Let the answer lie at distance D with index I. A node the search opens
 // has a box within D - 1 of the point, or within D while it holds an index below I; yet none
@@ -31,6 +32,7 @@
 
 #include "engine/element.h"
 #include "engine/flat_map.h"
+#include "engine/placed_map.h"
 
 namespace engine {
 
@@ -59,7 +61,7 @@ class NearestGrid {
   struct Place {
     std::array<std::int32_t, 4> point{};  // 0 beyond the coordinates the distance reads
     std::int32_t head = 0, end = 0;       // its indexes still filed: order_[head, end)
-    std::int32_t leaf = 0;                // the node that holds it
+    std::int32_t leaf = 0;                // the node that holds it; -1 with no tolerance
   };
   static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
   struct Node {
@@ -88,6 +90,7 @@ class NearestGrid {
   std::vector<Place> places_;
   std::vector<Node> nodes_;
   FlatMap<std::uint64_t, std::int32_t> roots_;  // group to the root of its tree
+  PlacedMap exact_;                             // with no tolerance, group and place to place
   std::vector<std::int32_t> order_;             // the filed indexes, place by place, ascending
   std::vector<std::int32_t> placeOf_;           // of each index, -1 when not filed
   std::vector<Pending> pending_;                // a search's queue, kept for its room

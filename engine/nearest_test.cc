@@ -46,6 +46,7 @@ enum class Layout {
   kRow,       // every y the same
   kColumn,    // every x the same
   kExtremes,  // coordinates -32768 or 32767, or anywhere between
+  kOneEnd,    // every second point at (3, -4), the queries' near it
 };
 
 TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
@@ -82,6 +83,8 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
       {Layout::kSpread, 70000, 32767, 400, 0, false, true},
       {Layout::kSpread, 3, 4, 400, 0, false, true},
       {Layout::kCluster, 100, 200, 400, 0, true, true},
+      {Layout::kOneEnd, 0, 5, 400, 0, false},
+      {Layout::kOneEnd, 1, 5, 400, 0, true},
   };
   Random random;
   for (Reach reach : {Reach::kFirstPoint, Reach::kBothPoints}) {
@@ -104,6 +107,7 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
         if (e.twoPoint) e.point[2] = coordinate(), e.point[3] = coordinate();
         if (c.layout == Layout::kRow) e.point[1] = e.point[3] = 7;
         if (c.layout == Layout::kColumn) e.point[0] = e.point[2] = -7;
+        if (c.layout == Layout::kOneEnd) e.point[2] = 3, e.point[3] = -4;
       };
       std::vector<Element> pool(c.places > 0 ? c.places : 1);
       for (Element& e : pool) {
@@ -142,6 +146,7 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
         }
         if (c.places > 0 && query % 4 == 0) point = pool[random.Below(c.places)].point;
         if (c.onePoint) point = {1, -1, 2, 0};
+        if (c.layout == Layout::kOneEnd) point[2] = 3 + random.Below(3) - 1, point[3] = -4;
         std::int32_t expected = -1;
         std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
         for (std::size_t i = 0; i < elements.size(); ++i) {
