@@ -12,9 +12,10 @@
 //
 // A cluster proposes the translations under which all its elements have partners (a single
 // x: the translations that put x within the tolerance of an element of its shape; a pair x,
-// x' with no tolerance: y - x for the pairs y, y' of Y with y' - y = x' - x, filed once for
-// the whole search), so V(e) is the number of clusters that propose e, and a translation
-// that no cluster proposes has count <= m - G.
+// x' with no tolerance: y - x for the pairs y, y' of Y with y' - y = x' - x; the pairs of X
+// of the smallest span go first, so that those of Y that can match them lie close together
+// and are found by one sweep), so V(e) is the number of clusters that propose e, and a
+// translation that no cluster proposes has count <= m - G.
 //
 // The search. c is the best count found (first the zero offset's). When G >= m - c + 1 no
 // unproposed translation can reach c, and a proposed one can only when V(e) >= G - (m - c):
@@ -22,18 +23,22 @@
 // until m - G + V(e) falls below c (or reaches it for a translation the order puts after the
 // best). So the answer is the best translation over all translations, whatever the
 // duplicates (a cluster votes once per translation) and near ties (nothing is cut by rank).
-// A first round of a few clusters finds a good c cheaply, so that the second needs only
-// G = min(m, 2(m - c) + 1) clusters: few when the best makes most elements the same, all of X
-// when it makes half or less.
+// A first round of a few clusters finds a good c cheaply (pairs, then single elements where
+// pairs find no half of X the same), so that the second needs only G = min(m, 2(m - c) + 1)
+// clusters: few when the best makes most elements the same, all of X when it makes half or
+// less.
 //
 // The cost is the proposals of the clusters: for single elements the elements of Y of their
 // shape (times the (2T + 1)^2 translations of a tolerance box), for pairs the pairs of Y with
 // their difference, which for scattered points is a handful; plus one O(m) count per
 // candidate. Proposals are filed in bands of translations so that memory stays bounded, and
-// all work is counted against kSearchWork: a search that reaches it stops and says so.
+// all work is counted against kSearchWork: a round that would pass it is not run, and where
+// more candidates reach the vote than the bound can count, the first of them are counted; a
+// search that reaches the bound before the certificate ends stops and says so.
 #include "engine/align.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -95,11 +100,13 @@ struct Box {
   bool empty() const { return x0 > x1 || y0 > y1; }
   std::int64_t area() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
 };
-Box ToleranceBox(const Element& from, const Element& to, std::int64_t t) {
-  const std::int64_t ex = to.point[0] - from.point[0], ey = to.point[1] - from.point[1];
+using Point = std::array<std::int32_t, 4>;  // an element's coordinates (Element::point)
+
+Box ToleranceBox(const Element& from, const Point& to, std::int64_t t) {
+  const std::int64_t ex = to[0] - from.point[0], ey = to[1] - from.point[1];
   Box box{ex - t, ex + t, ey - t, ey + t};
   if (from.twoPoint) {
-    const std::int64_t fx = to.point[2] - from.point[2], fy = to.point[3] - from.point[3];
+    const std::int64_t fx = to[2] - from.point[2], fy = to[3] - from.point[3];
     box.x0 = std::max(box.x0, fx - t);
     box.x1 = std::min(box.x1, fx + t);
     box.y0 = std::max(box.y0, fy - t);
@@ -237,22 +244,16 @@ class ElementSearch {
     FilePairs(static_cast<std::int32_t>(std::max<std::int64_t>(kFirstRoundClusters, m / 16)));
 
     // A first round finds a good count with a few clusters; its candidates are not a
-    // certificate, only a start.
-    {
-      const std::int32_t g = std::min<std::int32_t>(kFirstRoundClusters, clusterCount());
-      std::vector<Candidate> found = Candidates(Family(g), 1, kFirstRoundCounted);
-      if (result_.bounded) {
-        // Too large to file whole: the offsets of the pairs themselves, as a best effort.
-        result_.bounded = false;
-        centres_ = true;
-        found = Candidates(Family(g), 1, kFirstRoundCounted);
-        result_.bounded = true;
-      }
-      for (const Candidate& c : found) {
-        // Those with half the votes of the first or fewer are left to the certificate.
-        if (result_.bounded || 2 * c.votes <= found.front().votes) break;
-        Consider(c.offset);
-      }
+    // certificate, only a start. Pairs propose little, but where they find no half of X the
+    // same (their differences may not recur in Y, as in a lattice wider than the cells, or
+    // recur everywhere, as in a lattice) single elements, which propose every place of their
+    // shape, try again.
+    const std::int32_t first = std::min<std::int32_t>(kFirstRoundClusters, clusterCount());
+    FirstRound(Family(first));
+    if (!result_.bounded && pairCount_ > 0 && 2 * bestCount_ < m) {
+      std::vector<Cluster> singles;
+      for (std::int32_t k = 0; k < first; ++k) singles.push_back(Cluster{order_[k], -1});
+      FirstRound(singles);
     }
     if (result_.bounded) return Finish();
 
@@ -262,12 +263,17 @@ class ElementSearch {
     const std::vector<Cluster> family = Family(g);
     const auto G = static_cast<std::int64_t>(family.size());
     const auto least = static_cast<std::int32_t>(std::max<std::int64_t>(1, G - unmatched));
+    bool ended = false;  // by the bound, not by running out of candidates or work
     for (const Candidate& c : Candidates(family, least)) {
       if (result_.bounded) break;
       const std::int64_t bound = m - G + c.votes;
-      if (bound < bestCount_ || (bound == bestCount_ && !PreferredOffset(c.offset, best_))) break;
+      if (bound < bestCount_ || (bound == bestCount_ && !PreferredOffset(c.offset, best_))) {
+        ended = true;
+        break;
+      }
       Consider(c.offset);
     }
+    if (truncated_ && !ended) result_.bounded = true;
     return Finish();
   }
 
@@ -278,6 +284,25 @@ class ElementSearch {
   };
 
   std::int32_t clusterCount() const { return static_cast<std::int32_t>(clusters_.size()); }
+
+  // Counts the candidates of FAMILY with the most votes, those with more than half the votes
+  // of the first. Where FAMILY would pass the work bound, a tolerance box gives only its
+  // centre, the offsets of the element pairs themselves, as a best effort that says so.
+  void FirstRound(const std::vector<Cluster>& family) {
+    std::vector<Candidate> found = Candidates(family, 1, kFirstRoundCounted);
+    const bool bounded = result_.bounded;
+    if (bounded) {
+      result_.bounded = false;
+      centres_ = true;
+      found = Candidates(family, 1, kFirstRoundCounted);
+      centres_ = false;
+    }
+    for (const Candidate& c : found) {
+      if (result_.bounded || 2 * c.votes <= found.front().votes) break;
+      Consider(c.offset);
+    }
+    if (bounded) result_.bounded = true;
+  }
 
   OffsetSearch Finish() {
     result_.offset = best_;
@@ -381,11 +406,11 @@ class ElementSearch {
     for (std::size_t k = 1; k < placeStart_.size(); ++k) placeStart_[k] += placeStart_[k - 1];
     std::vector<std::int32_t> next(placeStart_.begin(), placeStart_.end() - 1);
     yPlaces_.resize(places.size());
-    for (std::int32_t j : places) yPlaces_[next[yClass_[j]]++] = j;
+    for (std::int32_t j : places) yPlaces_[next[yClass_[j]]++] = ys_[j].point;
   }
 
   // The places of Y of class CLS, in order of their first x.
-  std::pair<const std::int32_t*, const std::int32_t*> PlacesOfClass(std::int32_t cls) const {
+  std::pair<const Point*, const Point*> PlacesOfClass(std::int32_t cls) const {
     return {yPlaces_.data() + placeStart_[cls], yPlaces_.data() + placeStart_[cls + 1]};
   }
   std::size_t PlacesOf(std::int32_t xIndex) const {
@@ -565,7 +590,7 @@ class ElementSearch {
     for (std::size_t k = 1; k < pairStart_.size(); ++k) pairStart_[k] += pairStart_[k - 1];
     std::vector<std::int32_t> at(pairStart_.begin(), pairStart_.end() - 1);
     pairYs_.resize(entries.size());
-    for (const Entry& e : entries) pairYs_[at[e.key]++] = e.y;
+    for (const Entry& e : entries) pairYs_[at[e.key]++] = ys_[e.y].point;
     pairKeys_ = std::move(keys);
     filedPairs_ = count;
     return true;
@@ -596,35 +621,36 @@ class ElementSearch {
   }
 
   // The Y places a pair of X proposes to (those y whose pair y, y' has its difference).
-  std::pair<const std::int32_t*, const std::int32_t*> PairPartners(const Cluster& c) const {
+  std::pair<const Point*, const Point*> PairPartners(const Cluster& c) const {
     const std::int32_t* key = pairKeys_.Find(KeyOfPair(c));
     if (key == nullptr) return {nullptr, nullptr};
     return {pairYs_.data() + pairStart_[*key], pairYs_.data() + pairStart_[*key + 1]};
   }
   // Calls PROPOSE(ex, ey) for the translations from X to Y cluster C proposes with ex in
-  // [LOW, HIGH), each once.
+  // [LOW, HIGH), each once. CURSOR is where the cluster's places of the last band began (0 at
+  // first): bands come in order of ex, so it only moves forward.
   template <typename Propose>
-  void Proposals(const Cluster& c, std::int64_t low, std::int64_t high, Propose propose) {
+  void Proposals(const Cluster& c, std::int64_t low, std::int64_t high, std::int32_t& cursor,
+                 Propose propose) {
     const Element& x = xs_[c.first];
-    auto byFirstX = [&](const std::int32_t* begin, const std::int32_t* end, std::int64_t from) {
-      return std::lower_bound(begin, end, from,
-                              [&](std::int32_t j, std::int64_t v) { return ys_[j].point[0] < v; });
-    };
     const std::int64_t t = tolerance_;
-    const std::int32_t* begin;
-    const std::int32_t* end;
+    const Point* begin;
+    const Point* end;
     if (c.second >= 0) {
       std::tie(begin, end) = PairPartners(c);
       if (begin == nullptr) return;
     } else {
       std::tie(begin, end) = PlacesOfClass(xClass_[c.first]);
     }
-    const std::int32_t* from = byFirstX(begin, end, x.point[0] + low - t);
-    const std::int32_t* to = byFirstX(from, end, x.point[0] + high + t);
+    const std::int64_t fromX = x.point[0] + low - t, toX = x.point[0] + high + t;
+    const Point* from = begin + cursor;
+    while (from != end && (*from)[0] < fromX) ++from;
+    cursor = static_cast<std::int32_t>(from - begin);
+    const Point* to = from;
+    while (to != end && (*to)[0] < toX) ++to;
     Spend(1 + (to - from));
-    for (const std::int32_t* j = from; j != to; ++j) {
-      const Element& y = ys_[*j];
-      const std::int64_t ex = y.point[0] - x.point[0], ey = y.point[1] - x.point[1];
+    for (const Point* y = from; y != to; ++y) {
+      const std::int64_t ex = (*y)[0] - x.point[0], ey = (*y)[1] - x.point[1];
       if (t == 0) {
         propose(ex, ey);
         continue;
@@ -633,7 +659,7 @@ class ElementSearch {
         if (ex >= low && ex < high) propose(ex, ey);
         continue;
       }
-      Box box = ToleranceBox(x, y, t);
+      Box box = ToleranceBox(x, *y, t);
       box.x0 = std::max(box.x0, low);
       box.x1 = std::min(box.x1, high - 1);
       if (box.empty()) continue;
@@ -683,6 +709,7 @@ class ElementSearch {
       result_.bounded = true;
       return found;
     }
+    std::vector<std::int32_t> cursors(family.size(), 0);
     FlatMap<std::uint64_t, Vote> votes(
         std::min<std::size_t>(kBandEntries, static_cast<std::size_t>(proposals)));
     for (std::int64_t bandLow = low; bandLow < high && !result_.bounded; bandLow += bandWidth) {
@@ -690,7 +717,7 @@ class ElementSearch {
       votes.Clear();
       for (std::size_t k = 0; k < family.size() && !result_.bounded; ++k) {
         const auto cluster = static_cast<std::int32_t>(k);
-        Proposals(family[k], bandLow, bandHigh, [&](std::int64_t ex, std::int64_t ey) {
+        Proposals(family[k], bandLow, bandHigh, cursors[k], [&](std::int64_t ex, std::int64_t ey) {
           Vote& vote = votes.Insert(Pack(ex, ey), Vote{}).first;
           if (vote.lastCluster != cluster) {
             vote.lastCluster = cluster;
@@ -705,12 +732,13 @@ class ElementSearch {
         found.push_back(Candidate{offset, vote.votes, OffsetPreference(offset)});
       });
       KeepFirst(found, limit);
-      // Each candidate costs a count in full: more than the bound leaves room for means the
-      // search cannot end within it. The best are kept as a best effort.
+      // Each candidate costs a count in full: only the first the bound leaves room for are
+      // kept. Those left out come after them in the order the certificate counts in, so
+      // the search is still exact if it ends before the last kept.
       const std::size_t room = CountsLeft();
       if (limit == 0 && found.size() > room) {
         KeepFirst(found, room);
-        result_.bounded = true;
+        truncated_ = true;
       }
     }
     KeepFirst(found, limit);
@@ -725,14 +753,15 @@ class ElementSearch {
   const std::vector<Element>& ys_;
   SameCounter counter_;
   OffsetSearch result_;
-  bool centres_ = false;  // tolerance boxes give only their centres (best effort)
+  bool centres_ = false;    // tolerance boxes give only their centres (best effort)
+  bool truncated_ = false;  // the candidates were cut to the counts the work bound allows
   Offset best_;
   std::int64_t bestCount_ = 0;
   std::vector<std::int32_t> bestPlaces_;  // of BEST_, where the counter gives them
 
   std::vector<std::int32_t> xClass_, yClass_;
   std::vector<std::int32_t> placeRows_;   // Y's distinct places, first rows, in row order
-  std::vector<std::int32_t> yPlaces_;     // by class, from placeStart_[class]
+  std::vector<Point> yPlaces_;            // by class, from placeStart_[class]
   std::vector<std::int32_t> placeStart_;  // by class, and one past the last
   std::int32_t width_ = 1;                // of the cells of the pairs
   std::vector<std::int32_t> order_;       // X in the pseudo-random order
@@ -740,7 +769,8 @@ class ElementSearch {
   std::vector<Cluster> clusters_;         // pairs first, then single elements
   std::int32_t pairCount_ = 0;
   FlatMap<PairKey, std::int32_t> pairKeys_;
-  std::vector<std::int32_t> pairStart_, pairYs_;
+  std::vector<std::int32_t> pairStart_;
+  std::vector<Point> pairYs_;
 };
 
 // Rows' tolerance boxes holding at most this many translations in all are counted one
@@ -844,7 +874,7 @@ OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t toleranc
     const Element& o = indexed.oldElements[i];
     const Element& n = indexed.newElements[i];
     if (o.shape != n.shape) continue;
-    const Box b = ToleranceBox(o, n, tolerance);
+    const Box b = ToleranceBox(o, n.point, tolerance);
     if (b.empty()) continue;
     boxes.push_back(b);
     ys.push_back(b.y0);

@@ -360,6 +360,51 @@ TEST(AlignTest, FindsTheOffsetOfALatticeAmongNearTies) {
 // OLD: a pattern of points of one kind and one point E apart from it. NEW: OLD moved far, by
 // (20000, 20000), beside 200 copies of the pattern without E nearer the zero offset: every
 // copy's offset makes one fewer the same than the best (over 30,000 elements).
+// Drawings of tens of thousands of copies of one point where many translations nearly tie. A
+// block with every point of a 182 x 181 square, half of it moved by (3, 5): the certificate
+// has more candidates than the work bound can count, but the first it counts ends it, so the
+// answer is exact. A lattice 300 apart with half of it moved and as many unrelated points:
+// no search within the bound can rule out every other lattice step, and it says so.
+TEST(AlignTest, LargeLatticesOfNearTies) {
+  struct LatticeCase {
+    const char* name;
+    int side, step;
+    bool unrelated;  // NEW also holds as many unrelated points as it keeps
+    bool bounded;
+  };
+  const LatticeCase cases[] = {
+      {"a dense block", 182, 1, false, false},
+      {"a lattice wider than the cells", 181, 300, true, true},
+  };
+  for (const LatticeCase& c : cases) {
+    Random random(11);
+    Rows oldRows, newRows;
+    for (int x = 0; x < c.side; ++x) {
+      for (int y = 0; y < c.side - (c.step == 1 ? 1 : 0); ++y) {
+        const std::int32_t px = -27000 * (c.step > 1) + c.step * x;
+        const std::int32_t py = -27000 * (c.step > 1) + c.step * y;
+        oldRows.push_back(Circle(Small(px), Small(py), 3));
+        if (random.Below(2) == 0) newRows.push_back(Circle(Small(px + 3), Small(py + 5), 3));
+      }
+    }
+    const auto kept = static_cast<std::int64_t>(newRows.size());
+    for (std::int64_t k = 0; c.unrelated && k < kept; ++k) {
+      newRows.push_back(
+          Circle(Small(random.Between(-30000, 30000)), Small(random.Between(-30000, 30000)), 3));
+    }
+    for (std::size_t i = newRows.size(); i > 1; --i) {
+      std::swap(newRows[i - 1], newRows[random.Below(static_cast<std::int32_t>(i))]);
+    }
+    const DiffResult result = DiffDrawings(MakeDrawing(oldRows), MakeDrawing(newRows),
+                                           DiffOptions{MatchMode::kElements, 0, true});
+    EXPECT_EQ(result.offsetBounded, c.bounded) << c.name;
+    if (c.bounded) continue;
+    EXPECT_EQ(result.offset.x, 3) << c.name;
+    EXPECT_EQ(result.offset.y, 5) << c.name;
+    EXPECT_EQ(result.counts.same, kept) << c.name;
+  }
+}
+
 TEST(AlignTest, ShiftedCopiesThatMissOneElementDoNotWin) {
   for (int patternSize : {150, 151, 152}) {
     Random random(13 + static_cast<std::uint64_t>(patternSize));
