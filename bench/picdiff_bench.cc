@@ -25,6 +25,11 @@
 //   DiffTolerance/circles/n:N/t:T/align:A   the circles pair at tolerance T, with --align
 //                        when A is 1: a tolerance that puts every pair within it, and the
 //                        comparison without the offset search
+//   Nearest/dense/n:N/t:T/align:A   a dense cluster: N lines of one shape, all distinct but
+//                        with every coordinate within a box 2T wide, inside a frame of four
+//                        lines far away; NEW is OLD with every first point moved by (1, 0), so
+//                        that only the pairing within the tolerance T pairs them. Beside
+//                        ReadPair/denseT/N of the same files
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -161,6 +166,40 @@ void MakePair(int n, Kind kind, std::uint64_t seed, std::string& oldBytes, std::
 
 const fixture::TempDir* gFixtures = nullptr;  // where the picture files are
 
+const std::vector<int> kDenseSizes = {8192, 32767};
+const std::vector<int> kDenseTolerances = {100, 1000};
+
+// OLD and NEW of the dense cluster of N lines at tolerance T (see Nearest/dense above).
+void MakeDensePair(int n, int t, std::string& oldBytes, std::string& newBytes) {
+  Random r(static_cast<std::uint64_t>(n) * 7 + static_cast<std::uint64_t>(t));
+  auto inBox = [&] {
+    return static_cast<std::int16_t>(r.Next() % static_cast<std::uint32_t>(2 * t + 1));
+  };
+  std::vector<Element> olds, news;
+  const std::int16_t frame[4][4] = {{-30000, -30000, 30000, -30000},
+                                    {30000, -30000, 30000, 30000},
+                                    {30000, 30000, -30000, 30000},
+                                    {-30000, 30000, -30000, -30000}};
+  for (const auto& f : frame) {
+    Element e;
+    e.w[0] = f[0], e.w[1] = f[1], e.w[2] = 1, e.w[3] = f[2], e.w[4] = f[3];
+    olds.push_back(e);
+  }
+  while (static_cast<int>(olds.size()) < n) {
+    Element e;
+    e.w[0] = inBox(), e.w[1] = inBox(), e.w[2] = 1, e.w[3] = inBox(), e.w[4] = inBox();
+    olds.push_back(e);
+  }
+  news = olds;
+  for (Element& e : news) ++e.w[0];
+  oldBytes = Bytes(olds);
+  newBytes = Bytes(news);
+}
+
+std::string DenseKind(int t) {
+  return "dense" + std::to_string(t);
+}
+
 // The name of OLD (NEW when SECOND) of the pair of KIND with N elements, in gFixtures.
 std::string PairName(const std::string& kind, int n, bool second) {
   return kind + std::to_string(n) + (second ? "b" : "a") + ".pic";
@@ -233,6 +272,22 @@ void DiffTolerance(benchmark::State& state) {
     result = engine::DiffDrawings(oldDrawing, newDrawing, options);
     benchmark::DoNotOptimize(result.differences.data());
   }
+  state.counters["same"] = static_cast<double>(result.counts.same);
+}
+
+// The dense pair of N lines at tolerance T, with --align when A is 1.
+void DiffDense(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto t = static_cast<std::int32_t>(state.range(1));
+  const piclib::Drawing oldDrawing = piclib::ReadDrawing(PairPath(DenseKind(t), n, false));
+  const piclib::Drawing newDrawing = piclib::ReadDrawing(PairPath(DenseKind(t), n, true));
+  const engine::DiffOptions options{engine::MatchMode::kElements, t, state.range(2) == 1};
+  engine::DiffResult result;
+  for (auto _ : state) {
+    result = engine::DiffDrawings(oldDrawing, newDrawing, options);
+    benchmark::DoNotOptimize(result.differences.data());
+  }
+  if (result.counts.same != n) state.SkipWithError("the dense pair did not pair within T");
   state.counters["same"] = static_cast<double>(result.counts.same);
 }
 
@@ -348,6 +403,21 @@ void PrintSummary(const bench::RatioReporter& reporter, int processors) {
   }
 }
 
+void PrintDenseSummary(const bench::RatioReporter& reporter) {
+  std::printf("\ndense cluster: Nearest/dense / ReadPair of the same files (real time):\n");
+  for (int t : kDenseTolerances) {
+    for (int n : kDenseSizes) {
+      const double read = Seconds(reporter, "ReadPair/" + DenseKind(t) + "/" + std::to_string(n));
+      for (int align : {0, 1}) {
+        const std::string name = "Nearest/dense/n:" + std::to_string(n) +
+                                 "/t:" + std::to_string(t) + "/align:" + std::to_string(align);
+        const double diff = Seconds(reporter, name);
+        if (diff > 0 && read > 0) std::printf("  %s: %.2f\n", name.c_str(), diff / read);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,6 +427,24 @@ int main(int argc, char** argv) {
   const fixture::TempDir fixtures;
   gFixtures = &fixtures;
   MakeFixtures(fixtures);
+  for (int t : kDenseTolerances) {
+    std::string a, b;
+    for (int n : kDenseSizes) {
+      MakeDensePair(n, t, a, b);
+      fixtures.Write(PairName(DenseKind(t), n, false), a);
+      fixtures.Write(PairName(DenseKind(t), n, true), b);
+    }
+    auto* read =
+        benchmark::RegisterBenchmark(("ReadPair/" + DenseKind(t)).c_str(), ReadPair, DenseKind(t));
+    for (int n : kDenseSizes) read->Arg(n);
+    read->Unit(benchmark::kMillisecond);
+  }
+  auto* dense = benchmark::RegisterBenchmark("Nearest/dense", DiffDense)
+                    ->ArgNames({"n", "t", "align"})
+                    ->Unit(benchmark::kMillisecond);
+  for (int t : kDenseTolerances) {
+    for (int n : kDenseSizes) dense->Args({n, t, 0})->Args({n, t, 1});
+  }
   for (const std::string& kind : kKinds) {
     auto* read = benchmark::RegisterBenchmark(("ReadPair/" + kind).c_str(), ReadPair, kind);
     auto* diff = benchmark::RegisterBenchmark(("DiffAligned/" + kind).c_str(), DiffAligned, kind);
@@ -386,5 +474,6 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter({});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintSummary(reporter, processors);
+  PrintDenseSummary(reporter);
   return 0;
 }

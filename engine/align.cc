@@ -41,8 +41,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/flat_map.h"
@@ -72,11 +74,8 @@ Offset Unpack(std::uint64_t key) {
 constexpr int kFirstRoundClusters = 32;  // clusters of the round that finds a good count
 constexpr int kFirstRoundCounted = 16;   // of its proposals, counted in full
 constexpr std::size_t kBandEntries = std::size_t{1} << 15;  // proposals filed at once
-constexpr std::size_t kPairedShape = 8;  // Y places of a shape above which pairs are used
-constexpr std::int64_t kPairsPerElement = 32;
-constexpr std::int64_t kRowProposals =
-    std::int64_t{1}
-    << 22;  // translations filed by rows  // most pairs of Y filed, per element of Y
+constexpr std::size_t kPairedShape = 8;        // Y places of a shape above which pairs are used
+constexpr std::int64_t kPairsPerElement = 32;  // most pairs of Y filed, per element of Y
 
 struct Vote {
   std::int32_t votes = 0;
@@ -774,9 +773,91 @@ class ElementSearch {
   std::vector<Point> pairYs_;
 };
 
+// Rows' tolerance boxes holding at most this many translations in all are counted one
+// translation at a time (a few MiB at most); larger ones are swept.
+constexpr std::int64_t kRowTranslations = std::int64_t{1} << 17;
+
+// How many of a set of boxes of translations hold each translation, swept along x: a segment
+// tree over the pieces of y between the boxes' edges that adds a box's count to its pieces
+// and gives the most any y has, with the preferred such y (smallest |y|, then negative y
+// first: for a fixed x, the order of OffsetPreference).
+class BoxDepth {
+ public:
+  // Pieces of y cut at EDGES (sorted, distinct, at least two): piece k is [edges[k],
+  // edges[k + 1]).
+  explicit BoxDepth(std::vector<std::int64_t> edges) : edges_(std::move(edges)) {
+    const std::size_t pieces = edges_.size() - 1;
+    while (leaves_ < pieces) leaves_ *= 2;
+    nodes_.resize(2 * leaves_);
+    for (std::size_t k = 0; k < leaves_; ++k) {
+      Node& leaf = nodes_[leaves_ + k];
+      if (k >= pieces) {
+        leaf.most = kNoPiece;
+        continue;
+      }
+      leaf.y = std::clamp<std::int64_t>(0, edges_[k], edges_[k + 1] - 1);
+      leaf.rank = OffsetPreference(Offset{0, static_cast<std::int32_t>(leaf.y)});
+    }
+    for (std::size_t node = leaves_ - 1; node >= 1; --node) Pull(node);
+  }
+
+  // The piece that starts at Y, an edge.
+  std::int32_t PieceOf(std::int64_t y) const {
+    return static_cast<std::int32_t>(std::lower_bound(edges_.begin(), edges_.end(), y) -
+                                     edges_.begin());
+  }
+  // Adds COUNT to the pieces FIRST to LAST.
+  void Add(std::int32_t first, std::int32_t last, std::int32_t count) {
+    std::size_t low = leaves_ + static_cast<std::size_t>(first);
+    std::size_t high = leaves_ + static_cast<std::size_t>(last) + 1;
+    const std::size_t lowLeaf = low, highLeaf = high - 1;
+    for (; low < high; low /= 2, high /= 2) {
+      if (low % 2 == 1) Raise(low++, count);
+      if (high % 2 == 1) Raise(--high, count);
+    }
+    // The nodes above both ends, once each (the leaves are all at one depth).
+    std::size_t left = lowLeaf / 2, right = highLeaf / 2;
+    for (; left != right; left /= 2, right /= 2) {
+      Pull(left);
+      Pull(right);
+    }
+    for (; left >= 1; left /= 2) Pull(left);
+  }
+  // The most boxes any y lies in, and the preferred y among those.
+  std::int32_t most() const { return nodes_[1].most; }
+  std::int64_t best() const { return nodes_[1].y; }
+
+ private:
+  static constexpr std::int32_t kNoPiece = std::numeric_limits<std::int32_t>::min() / 2;
+  struct Node {
+    std::int32_t most = 0;   // of the node's pieces, with the counts added here and below
+    std::int32_t added = 0;  // added to the whole node
+    std::int64_t y = 0;      // the preferred y of the most
+    std::uint64_t rank = 0;  // its OffsetPreference at x = 0
+  };
+  void Raise(std::size_t node, std::int32_t count) {
+    nodes_[node].most += count;
+    nodes_[node].added += count;
+  }
+  void Pull(std::size_t node) {
+    const Node& l = nodes_[2 * node];
+    const Node& r = nodes_[2 * node + 1];
+    const Node& from = l.most > r.most || (l.most == r.most && l.rank < r.rank) ? l : r;
+    nodes_[node].most = nodes_[node].added + from.most;
+    nodes_[node].y = from.y;
+    nodes_[node].rank = from.rank;
+  }
+
+  std::vector<std::int64_t> edges_;
+  std::size_t leaves_ = 1;
+  std::vector<Node> nodes_;  // node k has the children 2k and 2k + 1; the leaves from leaves_
+};
+
 // By rows, row i of both drawings has a partner under e exactly when it is the same, so the
-// votes of the rows are the counts themselves: every translation that can score is proposed
-// and the best is the one with the most votes, ties by the preference order.
+// count of e is the number of the rows' tolerance boxes that hold it. A sweep over x keeps
+// that number for every y between the boxes' edges; within a stretch of x where no box starts
+// or ends it is the same for every x, and the stretch's best is at its x nearest to 0. So the
+// best translation of all, ties by the preference order, costs O(m log m) in O(m) memory.
 OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t tolerance) {
   OffsetSearch result;
   const std::size_t rows = std::min(indexed.oldElements.size(), indexed.newElements.size());
@@ -787,39 +868,65 @@ OffsetSearch FindRowOffset(const IndexedDrawings& indexed, std::int32_t toleranc
   }
   result.work = static_cast<std::int64_t>(rows);
   if (atZero == pairable) return result;
-  // The boxes of translations that make each row pair the same; when they hold more than
-  // kRowProposals translations in all, only their centres, as a best effort that says so.
-  const std::int64_t t = tolerance;
   std::vector<Box> boxes;
-  std::int64_t area = 0;
+  std::vector<std::int64_t> ys;  // the edges of the boxes in y
   for (std::size_t i = 0; i < rows; ++i) {
     const Element& o = indexed.oldElements[i];
     const Element& n = indexed.newElements[i];
     if (o.shape != n.shape) continue;
-    const Box b = ToleranceBox(o, n.point, t);
+    const Box b = ToleranceBox(o, n.point, tolerance);
     if (b.empty()) continue;
-    area += b.area();
     boxes.push_back(b);
+    ys.push_back(b.y0);
+    ys.push_back(b.y1 + 1);
   }
-  if (area > kRowProposals) {
-    result.bounded = true;
-    for (Box& b : boxes) {
-      b.x0 = b.x1 = (b.x0 + b.x1) / 2;
-      b.y0 = b.y1 = (b.y0 + b.y1) / 2;
-    }
-  }
-  FlatMap<std::uint64_t, std::int32_t> votes(boxes.size());
-  for (const Box& b : boxes) {
-    result.work += b.area();
-    for (std::int64_t x = b.x0; x <= b.x1; ++x) {
-      for (std::int64_t y = b.y0; y <= b.y1; ++y) ++votes.Insert(Pack(x, y), 0).first;
-    }
-  }
+  result.work += 2 * static_cast<std::int64_t>(boxes.size());
   Candidate best{Offset{}, static_cast<std::int32_t>(atZero), OffsetPreference(Offset{})};
-  votes.ForEach([&](std::uint64_t key, std::int32_t count) {
-    const Candidate c{Unpack(key), count, OffsetPreference(Unpack(key))};
+  auto consider = [&](const Offset& offset, std::int32_t count) {
+    const Candidate c{offset, count, OffsetPreference(offset)};
     if (Before(c, best)) best = c;
-  });
+  };
+  // Boxes of a few translations in all (no tolerance, say) are counted translation by
+  // translation: the same answer as the sweep, sooner.
+  std::int64_t area = 0;
+  for (const Box& b : boxes) area += b.area();
+  if (area <= kRowTranslations) {
+    FlatMap<std::uint64_t, std::int32_t> counts(static_cast<std::size_t>(area));
+    for (const Box& b : boxes) {
+      for (std::int64_t x = b.x0; x <= b.x1; ++x) {
+        for (std::int64_t y = b.y0; y <= b.y1; ++y) ++counts.Insert(Pack(x, y), 0).first;
+      }
+    }
+    counts.ForEach([&](std::uint64_t key, std::int32_t count) { consider(Unpack(key), count); });
+    result.offset = best.offset;
+    return result;
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  BoxDepth depth(std::move(ys));
+  // Each box starts at its x0 and ends after its x1.
+  struct Edge {
+    std::int64_t x;
+    std::int32_t first, last, count;  // its pieces of y
+  };
+  std::vector<Edge> edges;
+  edges.reserve(2 * boxes.size());
+  for (const Box& b : boxes) {
+    const std::int32_t first = depth.PieceOf(b.y0), last = depth.PieceOf(b.y1 + 1) - 1;
+    edges.push_back(Edge{b.x0, first, last, 1});
+    edges.push_back(Edge{b.x1 + 1, first, last, -1});
+  }
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.x < b.x; });
+  for (std::size_t k = 0; k < edges.size();) {
+    const std::int64_t x = edges[k].x;
+    for (; k < edges.size() && edges[k].x == x; ++k) {
+      depth.Add(edges[k].first, edges[k].last, edges[k].count);
+    }
+    if (k == edges.size() || depth.most() == 0) continue;
+    consider(Offset{static_cast<std::int32_t>(std::clamp<std::int64_t>(0, x, edges[k].x - 1)),
+                    static_cast<std::int32_t>(depth.best())},
+             depth.most());
+  }
   result.offset = best.offset;
   return result;
 }

@@ -427,5 +427,106 @@ TEST(AlignTest, ShiftedCopiesThatMissOneElementDoNotWin) {
   }
 }
 
+// By rows, the best translation among tolerance boxes of any size, against a count of every
+// translation that can be the preferred best: within each piece of the boxes' arrangement
+// the preferred point is its x and its y nearest to 0, so each coordinate is 0, a box's edge
+// or one past it. Coordinates anywhere (the extremes too), tolerances from 0 to the whole
+// range, and a drawing of 32,767 rows at T = 10 whose tolerance boxes hold 14 million
+// translations in all, each of 20,000 rows moved by (37, -12) and jittered by up to 10.
+TEST(AlignTest, FindsTheBestRowTranslationOfBoxesOfAnySize) {
+  auto sameUnder = [](const piclib::DrawingRow& a, const piclib::DrawingRow& b, std::int64_t x,
+                      std::int64_t y, std::int64_t t) {
+    if (!SameShape(a, b)) return false;
+    for (int c : {0, 1, 3, 4}) {
+      if (c >= 3 && !IsLine(a)) continue;
+      if (std::abs(a.columns[c] + (c == 0 || c == 3 ? x : y) - b.columns[c]) > t) return false;
+    }
+    return true;
+  };
+  struct Case {
+    std::int32_t tolerance;
+    std::int32_t spread;  // coordinates from -spread to spread, and now and then an extreme
+    std::int32_t rows;
+  };
+  const Case cases[] = {{0, 5, 30},       {2, 10, 30},        {5, 30, 40},
+                        {1000, 3000, 30}, {30000, 32767, 30}, {65534, 32767, 20}};
+  Random random(21);
+  for (const Case& c : cases) {
+    for (int round = 0; round < 8; ++round) {
+      auto coordinate = [&] {
+        if (random.Below(8) == 0) return random.Below(2) == 0 ? -32768 : 32767;
+        return random.Between(-c.spread, c.spread);
+      };
+      auto element = [&] {
+        return random.Below(2) == 0 ? Circle(Small(coordinate()), Small(coordinate()), 1)
+                                    : Line(Small(coordinate()), Small(coordinate()),
+                                           Small(coordinate()), Small(coordinate()));
+      };
+      Rows oldRows, newRows;
+      const std::int32_t dx = random.Between(-c.spread, c.spread);
+      const std::int32_t dy = random.Between(-c.spread, c.spread);
+      for (std::int32_t i = 0; i < c.rows; ++i) {
+        oldRows.push_back(element());
+        newRows.push_back(random.Below(3) == 0 ? element() : oldRows.back());
+        if (random.Below(3) > 0) continue;
+        piclib::DrawingRow& row = newRows.back();
+        for (int k : {0, 1, 3, 4}) {
+          if (k < 3 || IsLine(row)) {
+            const std::int32_t jitter = random.Between(-c.tolerance, c.tolerance);
+            row.columns[k] =
+                Small(std::clamp(row.columns[k] + (k % 3 == 0 ? dx : dy) + jitter, -32768, 32767));
+          }
+        }
+      }
+      std::set<std::int64_t> xs = {0}, ys = {0};
+      for (std::int32_t i = 0; i < c.rows; ++i) {
+        for (int k : {0, 1, 3, 4}) {
+          const std::int64_t e = newRows[i].columns[k] - oldRows[i].columns[k];
+          for (std::int64_t v :
+               {e - c.tolerance - 1, e - c.tolerance, e + c.tolerance, e + c.tolerance + 1}) {
+            (k % 3 == 0 ? xs : ys).insert(v);
+          }
+        }
+      }
+      Best best;
+      bool first = true;
+      for (std::int64_t x : xs) {
+        for (std::int64_t y : ys) {
+          std::int64_t same = 0;
+          for (std::int32_t i = 0; i < c.rows; ++i) {
+            same += sameUnder(oldRows[i], newRows[i], x, y, c.tolerance);
+          }
+          const Offset offset{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+          if (first || same > best.same || (same == best.same && Preferred(offset, best.offset))) {
+            best = Best{offset, same};
+            first = false;
+          }
+        }
+      }
+      ExpectAligned(oldRows, newRows, DiffOptions{MatchMode::kRows, c.tolerance, true},
+                    Expected{best.offset, best.same},
+                    "rows, -t " + std::to_string(c.tolerance) + ", round " + std::to_string(round) +
+                        "\nOLD " + Show(oldRows) + "\nNEW " + Show(newRows));
+    }
+  }
+
+  Rows oldRows, newRows;
+  for (std::int32_t i = 0; i < 32767; ++i) {
+    const piclib::DrawingRow row =
+        Circle(Small(random.Between(-30000, 30000)), Small(random.Between(-30000, 30000)), 4);
+    oldRows.push_back(row);
+    newRows.push_back(i < 20000
+                          ? Moved(row, 37 + random.Between(-10, 10), -12 + random.Between(-10, 10))
+                          : Circle(Small(random.Between(-30000, 30000)),
+                                   Small(random.Between(-30000, 30000)), 4));
+  }
+  const DiffResult result = DiffDrawings(MakeDrawing(oldRows), MakeDrawing(newRows),
+                                         DiffOptions{MatchMode::kRows, 10, true});
+  EXPECT_FALSE(result.offsetBounded);
+  EXPECT_EQ(result.offset.x, 37);
+  EXPECT_EQ(result.offset.y, -12);
+  EXPECT_GE(result.counts.same, 20000);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,222 +1,235 @@
 #include "engine/nearest.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <tuple>
 
 namespace engine {
+namespace {
+
+// Places in a leaf: few enough to look at together, enough to keep the tree small.
+constexpr std::int32_t kLeafPlaces = 8;
+
+}  // namespace
 
 NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vector<bool>& taken,
                          std::int32_t tolerance, Reach reach,
                          const std::function<std::int32_t(const Element&)>& groupOf)
     : tolerance_(tolerance),
       dimensions_(reach == Reach::kFirstPoint ? 2 : 4),
-      bucketOf_(newElements.size(), -1) {
-  std::vector<std::int32_t> filed;
-  for (std::size_t i = 0; i < newElements.size(); ++i) {
-    if (taken.empty() || !taken[i]) filed.push_back(static_cast<std::int32_t>(i));
-  }
-  if (filed.empty()) return;
-  // Cells about as wide as the mean spacing of the elements over the coordinates that vary,
-  // and no wider than the tolerance needs: then a ring or two finds the nearest.
-  std::array<std::int64_t, 4> lowest{}, highest{};
-  for (int d = 0; d < dimensions_; ++d) {
-    lowest[d] = highest[d] = newElements[filed[0]].point[d];
-  }
-  for (std::int32_t i : filed) {
-    for (int d = 0; d < dimensions_; ++d) {
-      lowest[d] = std::min<std::int64_t>(lowest[d], newElements[i].point[d]);
-      highest[d] = std::max<std::int64_t>(highest[d], newElements[i].point[d]);
-    }
-  }
-  // Second points that never vary (one-point kinds) leave a plane.
-  if (dimensions_ == 4 && lowest[2] == highest[2] && lowest[3] == highest[3]) dimensions_ = 2;
-  double volume = 1;
-  int varying = 0;
-  for (int d = 0; d < dimensions_; ++d) {
-    if (highest[d] == lowest[d]) continue;
-    volume *= static_cast<double>(highest[d] - lowest[d] + 1);
-    ++varying;
-  }
-  const double spacing =
-      varying == 0 ? 1 : std::pow(volume / static_cast<double>(filed.size()), 1.0 / varying);
-  width_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(spacing), 1, tolerance_ + 1);
-  for (int d = 0; d < dimensions_; ++d) {
-    low_[d] = CellOf(lowest[d]);
-    high_[d] = CellOf(highest[d]);
-  }
-
-  // Group, cell, place, index: cells and places become runs.
+      placeOf_(newElements.size(), -1) {
   struct Filed {
-    GridCell key;
+    std::int32_t group;
     std::array<std::int32_t, 4> place;
     std::int32_t index;
   };
   std::vector<Filed> sorted;
-  sorted.reserve(filed.size());
-  for (std::int32_t i : filed) {
-    Filed f{GridCell{groupOf(newElements[i]), {}}, newElements[i].point, i};
-    for (int d = 0; d < dimensions_; ++d) f.key.cell[d] = CellOf(newElements[i].point[d]);
+  for (std::size_t i = 0; i < newElements.size(); ++i) {
+    if (!taken.empty() && taken[i]) continue;
+    sorted.push_back(
+        Filed{groupOf(newElements[i]), newElements[i].point, static_cast<std::int32_t>(i)});
+  }
+  if (sorted.empty()) return;
+  // Second points that never vary (one-point kinds) leave a plane.
+  if (dimensions_ == 4 && std::all_of(sorted.begin(), sorted.end(), [&](const Filed& f) {
+        return f.place[2] == sorted[0].place[2] && f.place[3] == sorted[0].place[3];
+      })) {
+    dimensions_ = 2;
+  }
+  for (Filed& f : sorted) {
     for (int d = dimensions_; d < 4; ++d) f.place[d] = 0;
-    sorted.push_back(f);
   }
   std::sort(sorted.begin(), sorted.end(), [](const Filed& a, const Filed& b) {
-    return std::tie(a.key.group, a.key.cell, a.place, a.index) <
-           std::tie(b.key.group, b.key.cell, b.place, b.index);
+    return std::tie(a.group, a.place, a.index) < std::tie(b.group, b.place, b.index);
   });
-  for (std::size_t k = 0; k < sorted.size(); ++k) filed[k] = sorted[k].index;
-  order_ = filed;
-  cells_.Reserve(filed.size());
+
+  // Group, place, index: places and groups become runs.
+  order_.reserve(sorted.size());
+  std::vector<std::int32_t> groupOfPlace;
   for (std::size_t k = 0; k < sorted.size(); ++k) {
-    const Filed& f = sorted[k];
-    const bool newBucket =
-        k == 0 || !(sorted[k - 1].key == f.key) || sorted[k - 1].place != f.place;
-    if (newBucket) {
-      Bucket bucket;
-      bucket.head = static_cast<std::int32_t>(k);
-      auto [cell, cellAdded] = cells_.Insert(f.key, static_cast<std::int32_t>(cellBuckets_.size()));
-      if (cellAdded) cellBuckets_.emplace_back();
-      auto [group, groupAdded] = groups_.Insert(static_cast<std::uint32_t>(f.key.group),
-                                                static_cast<std::int32_t>(groupBuckets_.size()));
-      if (groupAdded) groupBuckets_.emplace_back();
-      const auto id = static_cast<std::int32_t>(buckets_.size());
-      bucket.cell = cell;
-      bucket.group = group;
-      bucket.cellSlot = static_cast<std::int32_t>(cellBuckets_[cell].size());
-      bucket.groupSlot = static_cast<std::int32_t>(groupBuckets_[group].size());
-      cellBuckets_[cell].push_back(id);
-      groupBuckets_[group].push_back(id);
-      buckets_.push_back(bucket);
+    order_.push_back(sorted[k].index);
+    if (k == 0 || sorted[k - 1].group != sorted[k].group ||
+        sorted[k - 1].place != sorted[k].place) {
+      places_.push_back(Place{sorted[k].place, static_cast<std::int32_t>(k), 0, 0});
+      groupOfPlace.push_back(sorted[k].group);
     }
-    buckets_.back().end = static_cast<std::int32_t>(k) + 1;
-    bucketOf_[f.index] = static_cast<std::int32_t>(buckets_.size()) - 1;
+    places_.back().end = static_cast<std::int32_t>(k) + 1;
+  }
+  const auto placeCount = static_cast<std::int32_t>(places_.size());
+  if (tolerance_ == 0) {
+    // Within 0 is at the place itself: a table of the places finds it.
+    exact_.Reserve(places_.size());
+    for (std::int32_t p = 0; p < placeCount; ++p) {
+      places_[p].leaf = -1;
+      if (const auto key = PlaceOf(groupOfPlace[p], places_[p].point)) exact_.Insert(*key, p);
+    }
+  }
+  nodes_.reserve(tolerance_ == 0 ? 0 : 4 * (places_.size() / kLeafPlaces + 1));
+  for (std::int32_t begin = 0, end = 0; begin < placeCount && tolerance_ > 0; begin = end) {
+    while (end < placeCount && groupOfPlace[end] == groupOfPlace[begin]) ++end;
+    std::vector<int> axes;  // the coordinates that vary within the group
+    for (int d = 0; d < dimensions_; ++d) {
+      const auto [low, high] = std::minmax_element(
+          places_.begin() + begin, places_.begin() + end,
+          [d](const Place& a, const Place& b) { return a.point[d] < b.point[d]; });
+      if (low->point[d] != high->point[d]) axes.push_back(d);
+    }
+    roots_.Insert(static_cast<std::uint32_t>(groupOfPlace[begin]), Build(begin, end, -1, axes, 0));
+  }
+  for (std::size_t p = 0; p < places_.size(); ++p) {
+    for (std::int32_t k = places_[p].head; k < places_[p].end; ++k) {
+      placeOf_[order_[k]] = static_cast<std::int32_t>(p);
+    }
   }
 }
 
-std::int32_t NearestGrid::CellOf(std::int64_t coordinate) const {
-  std::int64_t q = coordinate / width_;
-  if (coordinate % width_ < 0) --q;
-  return static_cast<std::int32_t>(q);
+std::int32_t NearestGrid::Build(std::int32_t begin, std::int32_t end, std::int32_t parent,
+                                const std::vector<int>& axes, std::size_t depth) {
+  const auto id = static_cast<std::int32_t>(nodes_.size());
+  nodes_.emplace_back();
+  nodes_[id].begin = begin;
+  nodes_[id].end = end;
+  nodes_[id].parent = parent;
+  if (end - begin <= kLeafPlaces) {
+    for (std::int32_t p = begin; p < end; ++p) places_[p].leaf = id;
+  } else {
+    // Ordered by the axis, then by the coordinates after it in turn: distinct places never
+    // compare equal, so the halves are split exactly at the median.
+    const int axis = axes[depth % axes.size()];
+    const int dims = dimensions_;
+    auto before = [axis, dims](const Place& a, const Place& b) {
+      for (int k = 0; k < dims; ++k) {
+        const int d = (axis + k) % dims;
+        if (a.point[d] != b.point[d]) return a.point[d] < b.point[d];
+      }
+      return false;
+    };
+    const std::int32_t middle = begin + (end - begin) / 2;
+    std::nth_element(places_.begin() + begin, places_.begin() + middle, places_.begin() + end,
+                     before);
+    const std::int32_t left = Build(begin, middle, id, axes, depth + 1);
+    const std::int32_t right = Build(middle, end, id, axes, depth + 1);
+    nodes_[id].left = left;
+    nodes_[id].right = right;
+  }
+  Refresh(id);
+  return id;
 }
 
-template <typename Visit, typename Done>
-void NearestGrid::Search(std::int32_t group, const std::array<std::int32_t, 4>& point, Visit visit,
-                         Done done) {
-  const std::int32_t* groupIndex = groups_.Find(static_cast<std::uint32_t>(group));
-  if (groupIndex == nullptr || groupBuckets_[*groupIndex].empty()) return;
-  const std::vector<std::int32_t>& all = groupBuckets_[*groupIndex];
-  const int dims = dimensions_;
-  std::array<std::int64_t, 4> c{};
-  std::int64_t farthest = 0, nearest = 0;
-  for (int d = 0; d < dims; ++d) {
-    c[d] = CellOf(point[d]);
-    farthest = std::max({farthest, c[d] - low_[d], high_[d] - c[d]});
-    nearest = std::max({nearest, low_[d] - c[d], c[d] - high_[d]});
-  }
-  // A coordinate within the tolerance lies at most this many cells away; rings that miss
-  // the cells in use are passed over, and each ring is cut to them.
-  const std::int64_t lastRing = std::min<std::int64_t>(tolerance_ / width_ + 1, farthest);
-  auto visitBucket = [&](std::int32_t id) {
-    ++visited_;
-    return visit(order_[buckets_[id].head]);
+bool NearestGrid::Refresh(std::int32_t id) {
+  Node& node = nodes_[id];
+  const Node before = node;
+  node.lowest = kNone;
+  node.low.fill(std::numeric_limits<std::int32_t>::max());
+  node.high.fill(std::numeric_limits<std::int32_t>::min());
+  auto take = [&](const std::array<std::int32_t, 4>& low, const std::array<std::int32_t, 4>& high,
+                  std::int32_t lowest) {
+    node.lowest = std::min(node.lowest, lowest);
+    for (int d = 0; d < dimensions_; ++d) {
+      node.low[d] = std::min(node.low[d], low[d]);
+      node.high[d] = std::max(node.high[d], high[d]);
+    }
   };
-  auto visitCell = [&](const std::array<std::int64_t, 4>& at) {
-    GridCell key;
-    key.group = group;
-    for (int d = 0; d < dims; ++d) key.cell[d] = static_cast<std::int32_t>(at[d]);
-    const std::int32_t* cell = cells_.Find(key);
-    if (cell == nullptr) return true;
-    for (std::int32_t id : cellBuckets_[*cell]) {
-      if (!visitBucket(id)) return false;
+  if (node.left < 0) {
+    for (std::int32_t p = node.begin; p < node.end; ++p) {
+      const Place& place = places_[p];
+      if (place.head < place.end) take(place.point, place.point, order_[place.head]);
     }
-    return true;
-  };
-  for (std::int64_t ring = nearest; ring <= lastRing; ++ring) {
-    // The cells of the ring: the cube of side 2 ring + 1 cut to the cells in use, without
-    // its inside.
-    std::array<std::int64_t, 4> lo{}, hi{};
-    std::int64_t cube = 1, inside = ring > 0 ? 1 : 0;
-    for (int d = 0; d < dims; ++d) {
-      lo[d] = std::max(c[d] - ring, low_[d]);
-      hi[d] = std::min(c[d] + ring, high_[d]);
-      cube *= std::max<std::int64_t>(0, hi[d] - lo[d] + 1);
-      inside *= std::max<std::int64_t>(
-          0, std::min(c[d] + ring - 1, high_[d]) - std::max(c[d] - ring + 1, low_[d]) + 1);
+  } else {
+    for (std::int32_t child : {node.left, node.right}) {
+      const Node& c = nodes_[child];
+      if (c.lowest != kNone) take(c.low, c.high, c.lowest);
     }
-    if (cube - inside > static_cast<std::int64_t>(all.size())) {
-      for (std::int32_t id : all) {
-        if (!visitBucket(id)) return;
-      }
-      return;
-    }
-    if (cube == 0) continue;
-    // An odometer over the cube; where every earlier coordinate is inside the ring, the last
-    // takes only its two ends.
-    std::array<std::int64_t, 4> at = lo;
-    bool going = true;
-    while (going) {
-      bool inner = true;
-      for (int d = 0; d + 1 < dims; ++d)
-        inner = inner && at[d] > c[d] - ring && at[d] < c[d] + ring;
-      const int last = dims - 1;
-      if (inner && ring > 0) {
-        for (std::int64_t v : {c[last] - ring, c[last] + ring}) {
-          if (v < lo[last] || v > hi[last]) continue;
-          at[last] = v;
-          if (!visitCell(at)) return;
-        }
-      } else {
-        for (at[last] = lo[last]; at[last] <= hi[last]; ++at[last]) {
-          if (!visitCell(at)) return;
-        }
-      }
-      // The next combination of the earlier coordinates.
-      int d = last - 1;
-      for (; d >= 0; --d) {
-        if (++at[d] <= hi[d]) break;
-        at[d] = lo[d];
-      }
-      going = d >= 0;
-      at[last] = lo[last];
-    }
-    if (done(ring)) return;
   }
+  return node.lowest != before.lowest || node.low != before.low || node.high != before.high;
+}
+
+std::int64_t NearestGrid::Bound(const Node& node, const std::array<std::int32_t, 4>& point) const {
+  std::int64_t bound = 0;
+  for (int d = 0; d < dimensions_; ++d) {
+    bound = std::max({bound, static_cast<std::int64_t>(node.low[d]) - point[d],
+                      static_cast<std::int64_t>(point[d]) - node.high[d]});
+  }
+  return bound;
 }
 
 std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int32_t, 4>& point,
                                   const std::function<std::int64_t(std::int32_t)>& distance) {
+  if (tolerance_ == 0) {
+    std::array<std::int32_t, 4> at = point;
+    for (int d = dimensions_; d < 4; ++d) at[d] = 0;
+    const auto key = PlaceOf(group, at);
+    const std::int32_t* p = key ? exact_.Find(*key) : nullptr;
+    if (p == nullptr || places_[*p].head == places_[*p].end) return -1;
+    ++visited_;
+    const std::int32_t index = order_[places_[*p].head];
+    if (distance(index) > 0) return -1;
+    Remove(index);
+    return index;
+  }
+  const std::int32_t* root = roots_.Find(static_cast<std::uint32_t>(group));
+  if (root == nullptr || nodes_[*root].lowest == kNone) return -1;
   std::int32_t best = -1;
   std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
-  Search(
-      group, point,
-      [&](std::int32_t index) {
-        const std::int64_t d = distance(index);
-        if (d <= tolerance_ && (d < bestDistance || (d == bestDistance && index < best))) {
-          best = index;
-          bestDistance = d;
-        }
-        return true;
-      },
-      // Every element of a farther ring is more than RING cells' width away.
-      [&](std::int64_t ring) { return best >= 0 && bestDistance <= ring * width_; });
+  // Whether a node of lower bound BOUND and lowest index LOWEST may hold a better element.
+  auto mayBeat = [&](std::int64_t bound, std::int32_t lowest) {
+    return bound <= tolerance_ &&
+           (bound < bestDistance || (bound == bestDistance && lowest < best));
+  };
+  auto later = [](const Pending& a, const Pending& b) {
+    return std::tie(a.bound, a.lowest) > std::tie(b.bound, b.lowest);
+  };
+  auto add = [&](std::int32_t id) {
+    const Node& node = nodes_[id];
+    if (node.lowest == kNone) return;
+    const std::int64_t bound = Bound(node, point);
+    if (!mayBeat(bound, node.lowest)) return;
+    pending_.push_back(Pending{bound, node.lowest, id});
+    std::push_heap(pending_.begin(), pending_.end(), later);
+  };
+  pending_.clear();
+  add(*root);
+  while (!pending_.empty() && mayBeat(pending_.front().bound, pending_.front().lowest)) {
+    const std::int32_t id = pending_.front().node;
+    std::pop_heap(pending_.begin(), pending_.end(), later);
+    pending_.pop_back();
+    ++visited_;
+    const Node& node = nodes_[id];
+    if (node.left >= 0) {
+      add(node.left);
+      add(node.right);
+      continue;
+    }
+    for (std::int32_t p = node.begin; p < node.end; ++p) {
+      const Place& place = places_[p];
+      if (place.head == place.end) continue;
+      ++visited_;
+      const std::int32_t index = order_[place.head];
+      // The place's own distance from the point is a lower bound: most are passed over on it.
+      std::int64_t near = 0;
+      for (int d = 0; d < dimensions_; ++d) {
+        near = std::max(near, std::abs(static_cast<std::int64_t>(place.point[d]) - point[d]));
+      }
+      if (!mayBeat(near, index)) continue;
+      const std::int64_t d = distance(index);
+      if (d <= tolerance_ && (d < bestDistance || (d == bestDistance && index < best))) {
+        best = index;
+        bestDistance = d;
+      }
+    }
+  }
   if (best >= 0) Remove(best);
   return best;
 }
 
 void NearestGrid::Remove(std::int32_t index) {
-  const std::int32_t id = bucketOf_[index];
-  bucketOf_[index] = -1;
-  Bucket& bucket = buckets_[id];
-  if (++bucket.head < bucket.end) return;
-  auto takeOut = [&](std::vector<std::int32_t>& list, std::int32_t Bucket::*slot) {
-    const std::int32_t moved = list.back();
-    list[bucket.*slot] = moved;
-    buckets_[moved].*slot = bucket.*slot;
-    list.pop_back();
-  };
-  takeOut(cellBuckets_[bucket.cell], &Bucket::cellSlot);
-  takeOut(groupBuckets_[bucket.group], &Bucket::groupSlot);
+  const std::int32_t p = placeOf_[index];
+  placeOf_[index] = -1;
+  ++places_[p].head;
+  // A node whose lowest index and box stay as they were leaves its ancestors as they were.
+  for (std::int32_t id = places_[p].leaf; id >= 0 && Refresh(id); id = nodes_[id].parent) {
+  }
 }
 
 }  // namespace engine

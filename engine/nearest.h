@@ -1,42 +1,43 @@
-// A grid of NEW's elements for the pairings within a tolerance. Elements are filed by a group
-// (their shape, or their kind word), by the cell of the coordinates the distance reads (the
-// first point, or both points) and, within a cell, by their exact coordinates: elements at
-// one place are one bucket, lowest index first, so that a search meets each place once
-// however many elements share it. Cells are about as wide as the elements' mean spacing (at
-// most the tolerance + 1). A search looks at the cells in rings around a point, nearest
-// first, cut to the cells in use, and stops once no farther ring can hold a nearer element;
-// where a ring would have more cells than the group has places, it looks at the group's places
-// instead. So a large tolerance costs about the places near the point, never more than the
-// group's places.
+// The search for the nearest element of NEW within a tolerance, for the pairings within a
+// tolerance. Elements are filed by a group (their shape, or their kind word) and by their
+// place: the coordinates the distance reads (the first point, or both points). Elements at
+// one place are one entry, lowest index first, so that a search meets each place once however
+// many elements share it.
+//
+// Each group's places form a k-d tree: a node halves its places at the median of one
+// coordinate (the group's varying coordinates in turn; equal coordinates go by the next ones,
+// so that every split is exact) down to leaves of a few places, and keeps, of its places still
+// filed, the lowest index and the box that holds them. A search opens the nodes in the order
+// of a lower bound (the distance of the point from the box, then the lowest index) and stops
+// once no node left can beat the best element found; so it finds what a scan of every element
+// finds, and a removal only refreshes the nodes above the place. With no tolerance the
+// nearest is at the point's own place, and a table of the places stands in for the trees.
+//
+// What a search costs. Let the answer lie at distance D with index I. A node the search opens
+// has a box within D - 1 of the point, or within D while it holds an index below I; yet none
+// of its places lies nearer than D, nor at D with an index below I. So its places lie on both
+// sides of a face of the box of half-width D - 1 or D around the point. A plane across one
+// coordinate cuts O(N^(1 - 1/K)) of the nodes of a k-d tree of N places over K coordinates,
+// whatever the places and whatever has been taken: at worst a search opens that many times the
+// 4K faces, and in practice the nodes along the faces near the point, a few leaves where the
+// places are dense. A dense cluster within the tolerance thus costs what lies near each point,
+// not the cluster; the work is what visited() counts.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/element.h"
 #include "engine/flat_map.h"
-#include "engine/mix.h"
+#include "engine/placed_map.h"
 
 namespace engine {
 
 // The coordinates a distance reads: the first point (columns 0 and 1) or both points.
 enum class Reach : std::uint8_t { kFirstPoint, kBothPoints };
-
-// A cell of the grid: the group and the cell of each coordinate the distance reads (0 for
-// the others).
-struct GridCell {
-  std::int32_t group = 0;
-  std::array<std::int32_t, 4> cell{};
-  bool operator==(const GridCell&) const = default;
-};
-// A multiply-add of the fields (small integers); the map mixes it.
-inline std::uint64_t HashOf(const GridCell& key) {
-  std::uint64_t h = static_cast<std::uint32_t>(key.group);
-  for (std::int32_t c : key.cell) h = h * 0x100000001B3ULL + static_cast<std::uint32_t>(c);
-  return h;
-}
 
 class NearestGrid {
  public:
@@ -53,36 +54,46 @@ class NearestGrid {
   std::int32_t Nearest(std::int32_t group, const std::array<std::int32_t, 4>& point,
                        const std::function<std::int64_t(std::int32_t index)>& distance);
 
-  // The places (buckets) searches have looked at so far, for tests of the cost.
+  // The places and nodes searches have looked at so far, for tests of the cost.
   std::int64_t visited() const { return visited_; }
 
  private:
-  struct Bucket {
-    std::int32_t head = 0, end = 0;  // its indexes still filed: order_[head, end)
-    std::int32_t cellSlot = 0, groupSlot = 0;
-    std::int32_t cell = 0, group = 0;
+  struct Place {
+    std::array<std::int32_t, 4> point{};  // 0 beyond the coordinates the distance reads
+    std::int32_t head = 0, end = 0;       // its indexes still filed: order_[head, end)
+    std::int32_t leaf = 0;                // the node that holds it; -1 with no tolerance
+  };
+  static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
+  struct Node {
+    std::array<std::int32_t, 4> low{}, high{};  // the box of its places still filed
+    std::int32_t begin = 0, end = 0;            // its places: places_[begin, end)
+    std::int32_t left = -1, right = -1;         // -1 for a leaf
+    std::int32_t parent = -1;
+    std::int32_t lowest = 0;  // the lowest index still filed below it; kNone when none is
+  };
+  // A node waiting in a search, by its lower bound.
+  struct Pending {
+    std::int64_t bound;
+    std::int32_t lowest, node;
   };
 
-  std::int32_t CellOf(std::int64_t coordinate) const;
-  // Calls VISIT(index) for the first filed element of each place of GROUP that may lie
-  // within the tolerance of POINT, ring by ring (or the whole group at once); VISIT returns
-  // false to stop, and DONE(ring) tells after each ring whether the rest can be left.
-  template <typename Visit, typename Done>
-  void Search(std::int32_t group, const std::array<std::int32_t, 4>& point, Visit visit, Done done);
+  std::int32_t Build(std::int32_t begin, std::int32_t end, std::int32_t parent,
+                     const std::vector<int>& axes, std::size_t depth);
+  // Sets NODE's lowest index and box from its places (a leaf) or its children; whether they
+  // changed.
+  bool Refresh(std::int32_t node);
+  std::int64_t Bound(const Node& node, const std::array<std::int32_t, 4>& point) const;
   void Remove(std::int32_t index);
 
   std::int64_t tolerance_;
-  int dimensions_;          // 2 or 4: coordinates of the cells (2 when no second point varies)
-  std::int64_t width_ = 1;  // of a cell
-  // The cells that hold elements lie within these, per dimension.
-  std::array<std::int64_t, 4> low_{}, high_{};
-  FlatMap<GridCell, std::int32_t> cells_;                // to an index of cellBuckets_
-  std::vector<std::vector<std::int32_t>> cellBuckets_;   // live buckets of each cell
-  FlatMap<std::uint64_t, std::int32_t> groups_;          // to an index of groupBuckets_
-  std::vector<std::vector<std::int32_t>> groupBuckets_;  // live buckets of each group
-  std::vector<Bucket> buckets_;
-  std::vector<std::int32_t> order_;     // the filed indexes, bucket by bucket, ascending
-  std::vector<std::int32_t> bucketOf_;  // of each index, -1 when not filed
+  int dimensions_;  // 2 or 4: the coordinates of a place (2 when no second point varies)
+  std::vector<Place> places_;
+  std::vector<Node> nodes_;
+  FlatMap<std::uint64_t, std::int32_t> roots_;  // group to the root of its tree
+  PlacedMap exact_;                             // with no tolerance, group and place to place
+  std::vector<std::int32_t> order_;             // the filed indexes, place by place, ascending
+  std::vector<std::int32_t> placeOf_;           // of each index, -1 when not filed
+  std::vector<Pending> pending_;                // a search's queue, kept for its room
   std::int64_t visited_ = 0;
 };
 

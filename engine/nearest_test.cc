@@ -1,8 +1,11 @@
-// The grid of the pairings within a tolerance against a plain scan of every element: the same
-// nearest element (ties to the lowest index) with elements taken out as they are found, for
-// distances over the first point and over both points, tolerances from 0 to more than the
-// whole drawing, crowded and sparse drawings and many elements at one place; and the work of
-// a drawing whose elements all share their first point.
+// The nearest search of the pairings within a tolerance against a plain scan of every
+// element: the same nearest element (ties to the lowest index) with elements taken out as they
+// are found, for distances over the first point and over both points, tolerances from 0 to
+// more than the whole drawing, and layouts built to unbalance a tree: crowded and sparse
+// drawings, a dense cluster beside elements far away, everything on one row or one column or
+// at one place, the extreme coordinates, elements taken before the search. And the work of a
+// drawing whose elements all share their first point, and of a dense cluster whose elements
+// all lie within the tolerance of one another.
 #include "engine/nearest.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +39,77 @@ std::int64_t DistanceOver(Reach reach, const std::array<std::int32_t, 4>& p, con
   return largest;
 }
 
+// How a case lays out its elements.
+enum class Layout {
+  kSpread,    // every coordinate from -spread to spread
+  kCluster,   // within a box spread wide at the origin, and a few far away at the corners
+  kRow,       // every y the same
+  kColumn,    // every x the same
+  kExtremes,  // coordinates -32768 or 32767, or anywhere between
+  kOneEnd,    // every second point at (3, -4), the queries' near it
+};
+
 TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
   struct Case {
+    Layout layout;
     std::int32_t tolerance;
-    std::int32_t spread;  // coordinates from -spread to spread
+    std::int32_t spread;
     std::int32_t count;
-    std::int32_t places;  // 0, or the number of places the elements share
+    std::int32_t places;    // 0, or the number of places the elements share
+    bool someTaken;         // every third element taken before the search
+    bool onePoint = false;  // every query from one point: the taken leave a hole around it
   };
-  const Case cases[] = {{0, 20, 300, 0},    {1, 20, 300, 0},       {3, 200, 400, 0},
-                        {50, 1000, 500, 0}, {5000, 30000, 400, 0}, {70000, 32767, 300, 0},
-                        {2, 20, 400, 7},    {0, 5, 300, 3}};
+  const Case cases[] = {
+      {Layout::kSpread, 0, 20, 300, 0, false},
+      {Layout::kSpread, 1, 20, 300, 0, false},
+      {Layout::kSpread, 3, 200, 400, 0, false},
+      {Layout::kSpread, 50, 1000, 500, 0, false},
+      {Layout::kSpread, 5000, 30000, 400, 0, false},
+      {Layout::kSpread, 70000, 32767, 300, 0, false},
+      {Layout::kSpread, 2, 20, 400, 7, false},
+      {Layout::kSpread, 0, 5, 300, 3, false},
+      {Layout::kSpread, 4, 10, 500, 0, true},
+      {Layout::kSpread, 3, 10, 300, 1, false},  // all at one place
+      {Layout::kCluster, 100, 200, 600, 0, false},
+      {Layout::kCluster, 1000, 2000, 600, 0, true},
+      {Layout::kCluster, 5, 6, 600, 0, false},
+      {Layout::kRow, 3, 100, 500, 0, false},
+      {Layout::kRow, 2, 10, 500, 40, true},
+      {Layout::kColumn, 3, 100, 500, 0, true},
+      {Layout::kColumn, 200, 100, 500, 0, false},
+      {Layout::kExtremes, 65535, 32767, 400, 0, false},
+      {Layout::kExtremes, 65535, 32767, 400, 0, true},
+      {Layout::kExtremes, 1, 32767, 400, 0, false},
+      {Layout::kSpread, 70000, 32767, 400, 0, false, true},
+      {Layout::kSpread, 3, 4, 400, 0, false, true},
+      {Layout::kCluster, 100, 200, 400, 0, true, true},
+      {Layout::kOneEnd, 0, 5, 400, 0, false},
+      {Layout::kOneEnd, 1, 5, 400, 0, true},
+  };
   Random random;
   for (Reach reach : {Reach::kFirstPoint, Reach::kBothPoints}) {
     for (const Case& c : cases) {
-      auto coordinate = [&] { return random.Below(2 * c.spread + 1) - c.spread; };
-      std::vector<Element> pool(c.places > 0 ? c.places : 1);
+      auto coordinate = [&] {
+        switch (c.layout) {
+          case Layout::kCluster:
+            return random.Below(c.spread + 1);
+          case Layout::kExtremes:
+            return random.Below(3) == 0   ? random.Below(65536) - 32768
+                   : random.Below(2) == 0 ? -32768
+                                          : 32767;
+          default:
+            return random.Below(2 * c.spread + 1) - c.spread;
+        }
+      };
       auto fill = [&](Element& e) {
         e.point = {coordinate(), coordinate(), 0, 0};
         e.twoPoint = e.shape > 0;
         if (e.twoPoint) e.point[2] = coordinate(), e.point[3] = coordinate();
+        if (c.layout == Layout::kRow) e.point[1] = e.point[3] = 7;
+        if (c.layout == Layout::kColumn) e.point[0] = e.point[2] = -7;
+        if (c.layout == Layout::kOneEnd) e.point[2] = 3, e.point[3] = -4;
       };
+      std::vector<Element> pool(c.places > 0 ? c.places : 1);
       for (Element& e : pool) {
         e.shape = random.Below(3);
         fill(e);
@@ -69,13 +123,30 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
           fill(e);
         }
       }
-      NearestGrid grid(elements, {}, c.tolerance, reach, [](const Element& e) { return e.shape; });
+      if (c.layout == Layout::kCluster) {
+        for (std::int32_t k = 0; k < 4; ++k) {
+          const std::int32_t far = k % 2 == 0 ? -30000 : 30000;
+          elements[k * 37].point = {far, -far, far, far};
+        }
+      }
       std::vector<bool> removed(elements.size());
+      if (c.someTaken) {
+        for (std::size_t i = 0; i < removed.size(); i += 3) removed[i] = true;
+      }
+      NearestGrid grid(elements, c.someTaken ? removed : std::vector<bool>{}, c.tolerance, reach,
+                       [](const Element& e) { return e.shape; });
       for (int query = 0; query < c.count; ++query) {
         const std::int32_t group = random.Below(3);
         std::array<std::int32_t, 4> point{coordinate(), coordinate(), 0, 0};
-        if (c.places > 0 && query % 2 == 0) point = pool[random.Below(c.places)].point;
-        if (group > 0 && c.places == 0) point[2] = coordinate(), point[3] = coordinate();
+        if (group > 0) point[2] = coordinate(), point[3] = coordinate();
+        // Half the queries near an element: near ties, and points one step off its place.
+        if (query % 2 == 0) {
+          point = elements[random.Below(c.count)].point;
+          point[random.Below(4)] += random.Below(3) - 1;
+        }
+        if (c.places > 0 && query % 4 == 0) point = pool[random.Below(c.places)].point;
+        if (c.onePoint) point = {1, -1, 2, 0};
+        if (c.layout == Layout::kOneEnd) point[2] = 3 + random.Below(3) - 1, point[3] = -4;
         std::int32_t expected = -1;
         std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
         for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -86,7 +157,8 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
         }
         auto distance = [&](std::int32_t i) { return DistanceOver(reach, point, elements[i]); };
         ASSERT_EQ(grid.Nearest(group, point, distance), expected)
-            << "tolerance " << c.tolerance << ", query " << query;
+            << "layout " << static_cast<int>(c.layout) << ", tolerance " << c.tolerance
+            << ", query " << query;
         if (expected >= 0) removed[expected] = true;
       }
     }
@@ -139,6 +211,55 @@ TEST(NearestGridTest, ElementsThatShareTheirFirstPointCostAFewPlacesEach) {
   EXPECT_EQ(aligned.counts.same, kCount);
   EXPECT_EQ(aligned.offset.x, 0);
   EXPECT_EQ(aligned.offset.y, 0);
+}
+
+// 32,767 distinct lines of one shape with every coordinate within a box the tolerance wide,
+// and a frame of four lines far away that makes the drawing large: every line lies within
+// the tolerance of most others. Each query, a line with its first point moved by (1, 0),
+// costs what lies near it, not the whole cluster.
+TEST(NearestGridTest, ADenseClusterCostsAFewPlacesPerQuery) {
+  constexpr std::int32_t kCount = 32767, kTolerance = 100;
+  Random random;
+  std::vector<Element> lines(kCount);
+  for (std::int32_t i = 0; i < kCount; ++i) {
+    lines[i].twoPoint = true;
+    for (std::int32_t& c : lines[i].point) c = random.Below(2 * kTolerance + 1);
+  }
+  for (std::int32_t k = 0; k < 4; ++k) {
+    const std::int32_t far = k < 2 ? -30000 : 30000;
+    lines[k].point = {far, k % 2 == 0 ? far : -far, -far, far};
+  }
+  for (Reach reach : {Reach::kFirstPoint, Reach::kBothPoints}) {
+    NearestGrid grid(lines, {}, kTolerance, reach, [](const Element&) { return 0; });
+    std::int32_t found = 0;
+    for (std::int32_t i = 0; i < kCount; ++i) {
+      std::array<std::int32_t, 4> point = lines[i].point;
+      point[0] += 1;
+      const std::int32_t j = grid.Nearest(
+          0, point, [&](std::int32_t n) { return DistanceOver(reach, point, lines[n]); });
+      if (j >= 0) ++found;
+    }
+    // Nearly every query finds one: over the first point alone the last ones may find all
+    // within the tolerance taken.
+    EXPECT_GT(found, kCount - kCount / 100);
+    EXPECT_LT(grid.visited(), 100 * kCount);
+  }
+
+  // The comparison of the two drawings pairs every line within the tolerance, also with the
+  // offset search.
+  std::vector<piclib::DrawingRow> oldRows, newRows;
+  for (const Element& e : lines) {
+    auto at = [&](int d) { return static_cast<std::int16_t>(e.point[d]); };
+    oldRows.push_back(engine_test::Line(at(0), at(1), at(2), at(3)));
+    newRows.push_back(engine_test::Line(static_cast<std::int16_t>(at(0) + 1), at(1), at(2), at(3)));
+  }
+  const piclib::Drawing oldDrawing = engine_test::MakeDrawing(oldRows);
+  const piclib::Drawing newDrawing = engine_test::MakeDrawing(newRows);
+  for (bool align : {false, true}) {
+    const DiffResult result =
+        DiffDrawings(oldDrawing, newDrawing, DiffOptions{MatchMode::kElements, kTolerance, align});
+    EXPECT_EQ(result.counts.same, kCount) << "align " << align;
+  }
 }
 
 }  // namespace
