@@ -76,6 +76,9 @@ constexpr int kFirstRoundCounted = 16;   // of its proposals, counted in full
 constexpr std::size_t kBandEntries = std::size_t{1} << 15;  // proposals filed at once
 constexpr std::size_t kPairedShape = 8;        // Y places of a shape above which pairs are used
 constexpr std::int64_t kPairsPerElement = 32;  // most pairs of Y filed, per element of Y
+// Steps of the work bound per element of a count within a tolerance (measured: some 16 times
+// a look-up or a filed proposal), so that the bound bounds the time too.
+constexpr std::int64_t kToleranceCountSteps = 16;
 
 struct Vote {
   std::int32_t votes = 0;
@@ -318,13 +321,19 @@ class ElementSearch {
 
   // The full counts the work bound still has room for (at most kBandEntries).
   std::size_t CountsLeft() const {
-    const std::int64_t each = static_cast<std::int64_t>(xs_.size() + ys_.size());
     return static_cast<std::size_t>(std::clamp<std::int64_t>(
-        (kSearchWork - result_.work) / each, 1, static_cast<std::int64_t>(kBandEntries)));
+        (kSearchWork - result_.work) / CountWork(), 1, static_cast<std::int64_t>(kBandEntries)));
+  }
+
+  // The work of a count in full: a look-up per element without a tolerance; within one, the
+  // order pass and a nearest search per element left cost about kToleranceCountSteps.
+  std::int64_t CountWork() const {
+    const auto elements = static_cast<std::int64_t>(xs_.size() + ys_.size());
+    return tolerance_ == 0 ? elements : kToleranceCountSteps * elements;
   }
 
   std::int64_t CountInFull(const Offset& offset) {
-    Spend(static_cast<std::int64_t>(xs_.size() + ys_.size()));
+    Spend(CountWork());
     ++result_.counted;
     return counter_.Count(offset);
   }

@@ -13,7 +13,7 @@ constexpr std::int32_t kLeafPlaces = 8;
 
 }  // namespace
 
-NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vector<bool>& taken,
+NearestTree::NearestTree(const std::vector<Element>& newElements, const std::vector<bool>& taken,
                          std::int32_t tolerance, Reach reach,
                          const std::function<std::int32_t(const Element&)>& groupOf)
     : tolerance_(tolerance),
@@ -84,7 +84,7 @@ NearestGrid::NearestGrid(const std::vector<Element>& newElements, const std::vec
   }
 }
 
-std::int32_t NearestGrid::Build(std::int32_t begin, std::int32_t end, std::int32_t parent,
+std::int32_t NearestTree::Build(std::int32_t begin, std::int32_t end, std::int32_t parent,
                                 const std::vector<int>& axes, std::size_t depth) {
   const auto id = static_cast<std::int32_t>(nodes_.size());
   nodes_.emplace_back();
@@ -117,7 +117,7 @@ std::int32_t NearestGrid::Build(std::int32_t begin, std::int32_t end, std::int32
   return id;
 }
 
-bool NearestGrid::Refresh(std::int32_t id) {
+bool NearestTree::Refresh(std::int32_t id) {
   Node& node = nodes_[id];
   const Node before = node;
   node.lowest = kNone;
@@ -145,7 +145,7 @@ bool NearestGrid::Refresh(std::int32_t id) {
   return node.lowest != before.lowest || node.low != before.low || node.high != before.high;
 }
 
-std::int64_t NearestGrid::Bound(const Node& node, const std::array<std::int32_t, 4>& point) const {
+std::int64_t NearestTree::Bound(const Node& node, const std::array<std::int32_t, 4>& point) const {
   std::int64_t bound = 0;
   for (int d = 0; d < dimensions_; ++d) {
     bound = std::max({bound, static_cast<std::int64_t>(node.low[d]) - point[d],
@@ -154,7 +154,7 @@ std::int64_t NearestGrid::Bound(const Node& node, const std::array<std::int32_t,
   return bound;
 }
 
-std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int32_t, 4>& point,
+std::int32_t NearestTree::Nearest(std::int32_t group, const std::array<std::int32_t, 4>& point,
                                   const std::function<std::int64_t(std::int32_t)>& distance) {
   if (tolerance_ == 0) {
     std::array<std::int32_t, 4> at = point;
@@ -223,7 +223,7 @@ std::int32_t NearestGrid::Nearest(std::int32_t group, const std::array<std::int3
   return best;
 }
 
-void NearestGrid::Remove(std::int32_t index) {
+void NearestTree::Remove(std::int32_t index) {
   const std::int32_t p = placeOf_[index];
   placeOf_[index] = -1;
   ++places_[p].head;

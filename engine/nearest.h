@@ -39,11 +39,11 @@ namespace engine {
 // The coordinates a distance reads: the first point (columns 0 and 1) or both points.
 enum class Reach : std::uint8_t { kFirstPoint, kBothPoints };
 
-class NearestGrid {
+class NearestTree {
  public:
   // Files the elements of NEWELEMENTS whose TAKEN entry is false (an empty TAKEN files
   // all), under the group GROUPOF gives each, for distances that read REACH.
-  NearestGrid(const std::vector<Element>& newElements, const std::vector<bool>& taken,
+  NearestTree(const std::vector<Element>& newElements, const std::vector<bool>& taken,
               std::int32_t tolerance, Reach reach,
               const std::function<std::int32_t(const Element&)>& groupOf);
 

@@ -49,7 +49,7 @@ enum class Layout {
   kOneEnd,    // every second point at (3, -4), the queries' near it
 };
 
-TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
+TEST(NearestTreeTest, FindsWhatAScanOfEveryElementFinds) {
   struct Case {
     Layout layout;
     std::int32_t tolerance;
@@ -133,7 +133,7 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
       if (c.someTaken) {
         for (std::size_t i = 0; i < removed.size(); i += 3) removed[i] = true;
       }
-      NearestGrid grid(elements, c.someTaken ? removed : std::vector<bool>{}, c.tolerance, reach,
+      NearestTree tree(elements, c.someTaken ? removed : std::vector<bool>{}, c.tolerance, reach,
                        [](const Element& e) { return e.shape; });
       for (int query = 0; query < c.count; ++query) {
         const std::int32_t group = random.Below(3);
@@ -156,7 +156,7 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
           nearest = d;
         }
         auto distance = [&](std::int32_t i) { return DistanceOver(reach, point, elements[i]); };
-        ASSERT_EQ(grid.Nearest(group, point, distance), expected)
+        ASSERT_EQ(tree.Nearest(group, point, distance), expected)
             << "layout " << static_cast<int>(c.layout) << ", tolerance " << c.tolerance
             << ", query " << query;
         if (expected >= 0) removed[expected] = true;
@@ -168,7 +168,7 @@ TEST(NearestGridTest, FindsWhatAScanOfEveryElementFinds) {
 // 32,767 lines from (0, 0) to points at least 2 apart: with the tolerance 1 no two are the
 // same, yet all share their first point. A search meets each place of its cells once, so the
 // work of every query stays a few cells, not the whole drawing.
-TEST(NearestGridTest, ElementsThatShareTheirFirstPointCostAFewPlacesEach) {
+TEST(NearestTreeTest, ElementsThatShareTheirFirstPointCostAFewPlacesEach) {
   constexpr std::int32_t kCount = 32767;
   std::vector<Element> lines(kCount);
   for (std::int32_t i = 0; i < kCount; ++i) {
@@ -177,16 +177,16 @@ TEST(NearestGridTest, ElementsThatShareTheirFirstPointCostAFewPlacesEach) {
     lines[i].point = {0, 0, 2 * (i % 181) - 181, 2 * (i / 181) - 181};
   }
   for (Reach reach : {Reach::kFirstPoint, Reach::kBothPoints}) {
-    NearestGrid grid(lines, {}, 1, reach, [](const Element&) { return 0; });
+    NearestTree tree(lines, {}, 1, reach, [](const Element&) { return 0; });
     for (std::int32_t i = kCount; i-- > 0;) {
       std::array<std::int32_t, 4> point = lines[i].point;
       point[3] += 1;  // within the tolerance of line I only
-      const std::int32_t found = grid.Nearest(
+      const std::int32_t found = tree.Nearest(
           0, point, [&](std::int32_t j) { return DistanceOver(reach, point, lines[j]); });
       // Over the first point every line is as near: the lowest row goes first.
       ASSERT_EQ(found, reach == Reach::kFirstPoint ? kCount - 1 - i : i);
     }
-    EXPECT_LT(grid.visited(), 100 * kCount);
+    EXPECT_LT(tree.visited(), 100 * kCount);
   }
 
   // The comparison of such drawings, one moved by (1, 0): every step stays near linear.
@@ -217,7 +217,7 @@ TEST(NearestGridTest, ElementsThatShareTheirFirstPointCostAFewPlacesEach) {
 // and a frame of four lines far away that makes the drawing large: every line lies within
 // the tolerance of most others. Each query, a line with its first point moved by (1, 0),
 // costs what lies near it, not the whole cluster.
-TEST(NearestGridTest, ADenseClusterCostsAFewPlacesPerQuery) {
+TEST(NearestTreeTest, ADenseClusterCostsAFewPlacesPerQuery) {
   constexpr std::int32_t kCount = 32767, kTolerance = 100;
   Random random;
   std::vector<Element> lines(kCount);
@@ -230,19 +230,19 @@ TEST(NearestGridTest, ADenseClusterCostsAFewPlacesPerQuery) {
     lines[k].point = {far, k % 2 == 0 ? far : -far, -far, far};
   }
   for (Reach reach : {Reach::kFirstPoint, Reach::kBothPoints}) {
-    NearestGrid grid(lines, {}, kTolerance, reach, [](const Element&) { return 0; });
+    NearestTree tree(lines, {}, kTolerance, reach, [](const Element&) { return 0; });
     std::int32_t found = 0;
     for (std::int32_t i = 0; i < kCount; ++i) {
       std::array<std::int32_t, 4> point = lines[i].point;
       point[0] += 1;
-      const std::int32_t j = grid.Nearest(
+      const std::int32_t j = tree.Nearest(
           0, point, [&](std::int32_t n) { return DistanceOver(reach, point, lines[n]); });
       if (j >= 0) ++found;
     }
     // Nearly every query finds one: over the first point alone the last ones may find all
     // within the tolerance taken.
     EXPECT_GT(found, kCount - kCount / 100);
-    EXPECT_LT(grid.visited(), 100 * kCount);
+    EXPECT_LT(tree.visited(), 100 * kCount);
   }
 
   // The comparison of the two drawings pairs every line within the tolerance, also with the

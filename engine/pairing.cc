@@ -111,12 +111,12 @@ std::int64_t PairSamePlaces(const IndexedDrawings& indexed, const std::vector<st
   }
   if (tolerance == 0) return made;
 
-  NearestGrid grid(news, NewTaken(pairing), tolerance, Reach::kBothPoints,
+  NearestTree tree(news, NewTaken(pairing), tolerance, Reach::kBothPoints,
                    [](const Element& e) { return e.shape; });
   for (std::size_t i = 0; i < olds.size(); ++i) {
     if (pairing.newOfOld[i] >= 0) continue;
     const Element& o = olds[i];
-    const std::int32_t j = grid.Nearest(
+    const std::int32_t j = tree.Nearest(
         o.shape, Shifted(o, offset), [&](std::int32_t n) { return Distance(o, offset, news[n]); });
     if (j < 0) continue;
     Pair(pairing, static_cast<std::int32_t>(i), j, true);
@@ -129,7 +129,7 @@ void PairChangedElements(const IndexedDrawings& indexed, const Offset& offset,
                          std::int32_t tolerance, Pairing& pairing) {
   const std::vector<Element>& olds = indexed.oldElements;
   const std::vector<Element>& news = indexed.newElements;
-  NearestGrid byKind(news, NewTaken(pairing), tolerance, Reach::kFirstPoint,
+  NearestTree byKind(news, NewTaken(pairing), tolerance, Reach::kFirstPoint,
                      [](const Element& e) { return static_cast<std::int32_t>(e.kindWord); });
   for (std::size_t i = 0; i < olds.size(); ++i) {
     if (pairing.newOfOld[i] >= 0) continue;
