@@ -150,11 +150,14 @@ std::vector<PositionPair> OrderPreservingPairs(const std::vector<std::int32_t>& 
   std::vector<PositionPair> pairs;
   Stretch whole{0, static_cast<std::int32_t>(a.size()), 0, static_cast<std::int32_t>(b.size())};
   PairCommonStart(a, b, whole, pairs);
+  // Drawings that share no value have nothing to pair (a moved drawing compared without the
+  // offset, say), and Myers's search would run to its bound.
+  std::vector<std::int32_t> mark(valueCount, -1);
+  std::int32_t stamp = 0;
+  if (!ShareAValue(a, b, whole, mark, stamp++)) return pairs;
   if (PairByMyers(a, b, whole, pairs)) return pairs;
 
   std::vector<PositionPair> anchors = PatienceAnchors(a, b, whole, valueCount);
-  std::vector<std::int32_t> mark(valueCount, -1);
-  std::int32_t stamp = 0;
   Stretch gap{whole.aBegin, 0, whole.bBegin, 0};
   for (const PositionPair& anchor : anchors) {
     gap.aEnd = anchor.first;
