@@ -1,5 +1,6 @@
 #include "picdiff/text_format.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "toolkit/escape.h"
@@ -30,18 +31,30 @@ std::string Signed(std::int64_t value) {
   return (value > 0 ? "+" : "") + std::to_string(value);
 }
 
-std::string RowLine(char marker, std::int32_t row, const piclib::DrawingRow& element) {
-  std::string line(1, marker);
-  line += ' ';
-  line += std::to_string(row);
-  line += ':';
+// Appends VALUE in decimal, without a temporary string: a listing holds a number for every
+// column of every element that differs.
+void AppendNumber(std::string& out, std::int64_t value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// Appends the line of a removed or added element, in COLOUR when the style asks for colour.
+void AppendRowLine(std::string& out, const Style& style, std::string_view colour, char marker,
+                   std::int32_t row, const piclib::DrawingRow& element) {
+  if (style.color) out += colour;
+  out += marker;
+  out += ' ';
+  AppendNumber(out, row);
+  out += ':';
   for (int c = 0; c < 8; ++c) {
-    line += ' ';
-    line += std::to_string(element.columns[c]);
+    out += ' ';
+    AppendNumber(out, element.columns[c]);
   }
-  line += ' ';
-  toolkit::AppendQuotedText(line, element.text);
-  return line;
+  out += ' ';
+  toolkit::AppendQuotedText(out, element.text);
+  if (style.color) out += kReset;
+  out += '\n';
 }
 
 void AppendHeader(std::string& out, const Style& style, std::string_view marker,
@@ -59,14 +72,24 @@ void AppendChanged(std::string& out, const Style& style, const Comparison& c,
                    const engine::Difference& d) {
   const piclib::DrawingRow& o = c.oldDrawing->rows[d.oldRow - 1];
   const piclib::DrawingRow& n = c.newDrawing->rows[d.newRow - 1];
-  out += "~ " + std::to_string(d.oldRow) + " -> " + std::to_string(d.newRow) + ":";
+  out += "~ ";
+  AppendNumber(out, d.oldRow);
+  out += " -> ";
+  AppendNumber(out, d.newRow);
+  out += ':';
   const char* separator = " ";
   for (int column : d.changedColumns) {
     out += separator;
-    out += "column " + std::to_string(column) + " ";
-    AppendColored(out, style, kRed, std::to_string(o.columns[column]));
+    out += "column ";
+    AppendNumber(out, column);
+    out += ' ';
+    if (style.color) out += kRed;
+    AppendNumber(out, o.columns[column]);
+    if (style.color) out += kReset;
     out += " -> ";
-    AppendColored(out, style, kGreen, std::to_string(n.columns[column]));
+    if (style.color) out += kGreen;
+    AppendNumber(out, n.columns[column]);
+    if (style.color) out += kReset;
     separator = ", ";
   }
   if (d.textChanged) {
@@ -113,12 +136,10 @@ void RenderTextComparison(const Comparison& c, const Style& style, std::string& 
   for (const engine::Difference& d : c.result.differences) {
     switch (d.change) {
       case engine::Change::kRemoved:
-        AppendColored(out, style, kRed, RowLine('-', d.oldRow, c.oldDrawing->rows[d.oldRow - 1]));
-        out += '\n';
+        AppendRowLine(out, style, kRed, '-', d.oldRow, c.oldDrawing->rows[d.oldRow - 1]);
         break;
       case engine::Change::kAdded:
-        AppendColored(out, style, kGreen, RowLine('+', d.newRow, c.newDrawing->rows[d.newRow - 1]));
-        out += '\n';
+        AppendRowLine(out, style, kGreen, '+', d.newRow, c.newDrawing->rows[d.newRow - 1]);
         break;
       case engine::Change::kChanged:
         AppendChanged(out, style, c, d);
